@@ -1,0 +1,21 @@
+// Built-in functions (token BUILTIN). Each reads its own operands from the
+// read position, pushes exactly one value and sets the value kind.
+#pragma once
+
+#include "engine/expressions/evaluator.h"
+
+namespace tarn {
+
+void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);
+
+// Families, each in a unit of its own.
+void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);     // strings and number formatting
+void RunNumericBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);  // arithmetic and random numbers
+void RunSystemBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);   // process, time, files, console, screen
+
+// Argument helpers: evaluate one operand expression.
+double NumberArg(Runtime& rt);
+int32_t WholeArg(Runtime& rt);
+std::string TextArg(Runtime& rt);
+
+} // namespace tarn

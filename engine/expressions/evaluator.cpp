@@ -1,0 +1,410 @@
+#include "engine/expressions/evaluator.h"
+
+#include "engine/codes/tokens.h"
+#include "engine/errors.h"
+#include "engine/expressions/builtins.h"
+#include "engine/expressions/calls.h"
+#include "engine/expressions/format.h"
+#include "engine/expressions/values.h"
+#include "engine/objects/object_hooks.h"
+#include "engine/state/records.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tarn {
+
+void EvalStacks::PushNumber(double v) {
+    if (numberCount >= kEvalStackSize) ThrowLimit("Expression too complex: number stack overflow");
+    numbers[numberCount++] = v;
+    isString = false;
+}
+
+void EvalStacks::PushString(std::string_view s) {
+    if (stringCount >= kEvalStackSize) ThrowLimit("Expression too complex: string stack overflow");
+    strings[stringCount++].assign(s.data(), s.size());
+    isString = true;
+}
+
+void EvalStacks::PushString(std::string&& s) {
+    if (stringCount >= kEvalStackSize) ThrowLimit("Expression too complex: string stack overflow");
+    strings[stringCount++] = std::move(s);
+    isString = true;
+}
+
+namespace {
+
+[[noreturn]] void Malformed(const char* what) {
+    ThrowLimit(std::string("Malformed expression: ") + what + " without its operands");
+}
+
+// Keeps the nesting count and the work-area level right however the
+// evaluation ends.
+struct EvalLevel {
+    Runtime& rt;
+    explicit EvalLevel(Runtime& r) : rt(r) {
+        if (++rt.nesting > rt.maxNesting) {
+            --rt.nesting;
+            ThrowLimit("Nesting too deep (more than " + std::to_string(rt.maxNesting) + " levels)");
+        }
+        rt.CheckNesting();
+        if (size_t(rt.evalLevel) == rt.evalFrames.size())
+            rt.evalFrames.push_back(std::make_unique<Runtime::EvalFrame>());
+        ++rt.evalLevel;
+    }
+    ~EvalLevel() {
+        --rt.evalLevel;
+        --rt.nesting;
+    }
+    Runtime::EvalFrame& Frame() { return *rt.evalFrames[size_t(rt.evalLevel - 1)]; }
+};
+
+// Floating results are checked the way the processor's unmasked exceptions
+// would report them: NaN is an invalid operation, infinity from finite
+// operands an overflow.
+inline double Checked(double r, double a, double b) {
+    if (__builtin_expect(!std::isfinite(r), 0)) {
+        if (std::isnan(r)) ThrowArithmetic(kMsgInvalidOp);
+        if (std::isfinite(a) && std::isfinite(b)) ThrowArithmetic(kMsgOverflow);
+    }
+    return r;
+}
+
+double IntPower(double base, int64_t e) {
+    uint64_t n = uint64_t(e < 0 ? -e : e);
+    double result = 1, x = base;
+    while (n) {
+        if (n & 1) result *= x;
+        n >>= 1;
+        if (n) x *= x;
+    }
+    if (e < 0) {
+        if (result == 0) ThrowArithmetic(kMsgFloatDivByZero);
+        result = 1 / result;
+    }
+    return result;
+}
+
+double Power(double left, double right) {
+    if (right == 0) return 1;
+    if (right == std::trunc(right) && std::fabs(right) < 2147483647.0)
+        return Checked(IntPower(left, int64_t(right)), left, right);
+    if (left < 0) throw RuntimeError(ErrorKind::Arithmetic, "");
+    if (left == 0) {
+        if (right > 0) return 0;
+        ThrowArithmetic(kMsgFloatDivByZero);
+    }
+    return Checked(std::exp(right * std::log(left)), left, right);
+}
+
+int32_t InverseModulo(int32_t a, int32_t m) {
+    if (m <= 0) return m - 1;
+    for (int64_t n = int64_t(m) - 1; n >= 0; --n) {
+        int32_t product = int32_t(uint32_t(a) * uint32_t(n));
+        if (product % m == 1) return int32_t(n);
+    }
+    return -1;
+}
+
+int Compare(const std::string& a, const std::string& b) {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c != 0) return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void RemoveAll(std::string& s, const std::string& pattern) {
+    if (pattern.empty()) return;
+    size_t at;
+    while ((at = s.find(pattern)) != std::string::npos) s.erase(at, pattern.size());
+}
+
+} // namespace
+
+void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st) {
+    switch (cell.kind) {
+        case kVarText:
+            if (st.isString) st.PushString(cell.text);
+            else st.PushNumber(Val(cell.text, rt.Format()));
+            break;
+        case kVarInt:
+            if (st.StringContext()) st.PushString(std::to_string(cell.whole));
+            else st.PushNumber(cell.whole);
+            break;
+        default:
+            if (st.StringContext()) st.PushString(FormatGeneral15(cell.real, rt.Format()));
+            else st.PushNumber(cell.real);
+            break;
+    }
+}
+
+namespace {
+
+void PushScalar(ScalarStore& store, uint8_t type, int index, EvalStacks& st) {
+    switch (type) {
+        case kString: st.PushString(StringVar(store, index)); break;
+        case kFixedString: st.PushString(ReadFixed(FixedVar(store, index))); break;
+        default: st.PushNumber(store.numbers.Get(type, NumericVar(store, type, index))); break;
+    }
+}
+
+void PushElement(Runtime& rt, uint8_t type, int arrayNo, EvalStacks& st) {
+    size_t entry = LocateElement(rt, type, arrayNo);
+    switch (type) {
+        case kString: st.PushString(rt.arrays.strings[entry]); break;
+        case kFixedString: st.PushString(ReadFixed(rt.arrays.fixed[entry])); break;
+        case kVariant: PushVariant(rt, rt.variants[entry], st); break;
+        default: st.PushNumber(rt.arrays.numbers.Get(type, entry)); break;
+    }
+}
+
+int64_t SlotOf(Runtime& rt, int slot) {
+    if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
+    int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    return i;
+}
+
+void PushParameter(Runtime& rt, EvalStacks& st) {
+    uint8_t kind = rt.U8();
+    uint8_t slot = rt.U8();
+    if (kind == kString) {
+        st.PushString(rt.frames.strings[size_t(SlotOf(rt, slot))]);
+    } else if (kind >= kByte && kind <= kDouble) {
+        st.PushNumber(ReadParameterNumber(kind, rt.frames.numbers[size_t(SlotOf(rt, slot))]));
+    } else if (kind == kVariant) {
+        PushVariant(rt, VariantVar(rt, rt.frames.refs[size_t(SlotOf(rt, slot))].index), st);
+    } else if (kind >= kArrayKindBase && kind <= kArrayKindBase + 7) {
+        PushElement(rt, uint8_t(kind - kArrayKindBase), rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
+    } else if (kind == kArrayKindBase + kVariant) {
+        PushElement(rt, kVariant, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
+    } else if (kind == kRecordKind) {
+        ReadRecordParameter(rt, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
+    } else {
+        int16_t number = rt.frames.refs[size_t(SlotOf(rt, slot))].index;
+        uint8_t property = rt.U8();
+        ReadObjectProperty(rt, kind, number, property, st);
+    }
+}
+
+void PushLiteral(Runtime& rt, EvalStacks& st) {
+    switch (rt.U8()) {
+        case kString: {
+            uint16_t n = rt.U16();
+            int32_t available = rt.size - rt.pos;
+            int32_t take = n < available ? int32_t(n) : (available > 0 ? available : 0);
+            st.PushString(std::string_view(reinterpret_cast<const char*>(rt.code + rt.pos), size_t(take)));
+            rt.pos += take;
+            break;
+        }
+        case kByte: st.PushNumber(rt.U8()); break;
+        case kShort: st.PushNumber(rt.I16()); break;
+        case kInteger: st.PushNumber(rt.I32()); break;
+        case kWord: st.PushNumber(rt.U16()); break;
+        case kLong: st.PushNumber(rt.I32()); break;
+        case kSingle: st.PushNumber(rt.F32()); break;
+        case kDouble: st.PushNumber(rt.F64()); break;
+        default: break;
+    }
+}
+
+} // namespace
+
+Kind Evaluate(Runtime& rt, double& number, std::string& text) {
+    text.clear();
+    number = 0;
+    EvalLevel level(rt);
+    Runtime::EvalFrame& frame = level.Frame();
+    EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
+    double* ns = frame.numbers;
+    std::string* ss = frame.strings;
+
+    for (;;) {
+        if (rt.pos >= rt.size) break;
+        uint8_t token = rt.code[rt.pos++];
+        if (token == kTokEnd) break;
+        switch (token) {
+            case kTokVar: {
+                uint8_t type = rt.U8();
+                int16_t index = rt.I16();
+                if (type == kDouble) {  // the common case first
+                    st.PushNumber(rt.globals.numbers.doubles.at(NumericVar(rt.globals, kDouble, index)));
+                } else if (type == kVariant) {
+                    PushVariant(rt, VariantVar(rt, index), st);
+                } else if (type < kVariant) {
+                    PushScalar(rt.globals, type, index, st);
+                }
+                break;
+            }
+            case kTokLocal: {
+                uint8_t type = rt.U8();
+                int16_t index = rt.I16();
+                if (type <= kFixedString) {
+                    if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                    PushScalar(rt.Locals(), type, index, st);
+                }
+                break;
+            }
+            case kTokLit: PushLiteral(rt, st); break;
+            case kTokElem: {
+                uint8_t type = rt.U8();
+                int16_t arrayNo = rt.I16();
+                if (type <= kVariant) PushElement(rt, type, arrayNo, st);
+                break;
+            }
+            case kTokBuiltin: RunBuiltin(rt, rt.U8(), st); break;
+            case kTokParam: PushParameter(rt, st); break;
+            case kTokProp: {
+                uint8_t cls = rt.U8();
+                int16_t obj = rt.I16();
+                uint8_t property = rt.U8();
+                ReadObjectProperty(rt, cls, obj, property, st);
+                break;
+            }
+            case kTokObjRef: ReadObjectElementProperty(rt, st); break;
+            case kTokCallFn:
+            case kTokCallFnV:
+            case kTokCallFnI:
+            case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
+            case kTokDllFn: CallDllFunctionToken(rt, st); break;
+            case kTokField:
+            case kTokElemField:
+            case kTokRecSize:
+            case kTokRecAddr:
+            case kTokElemAddr: ReadRecordToken(rt, token, st); break;
+
+            case kTokAdd:
+                if (st.isString) {
+                    if (st.stringCount < 2) Malformed("+");
+                    ss[st.stringCount - 2] += ss[st.stringCount - 1];
+                    --st.stringCount;
+                } else {
+                    if (st.numberCount < 2) Malformed("+");
+                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                    ns[--st.numberCount - 1] = Checked(a + b, a, b);
+                }
+                break;
+            case kTokSub:
+                if (st.isString) {
+                    if (st.stringCount < 2) Malformed("-");
+                    RemoveAll(ss[st.stringCount - 2], ss[st.stringCount - 1]);
+                    --st.stringCount;
+                } else if (st.numberCount == 1) {
+                    ns[0] = -ns[0];
+                } else {
+                    if (st.numberCount < 2) Malformed("-");
+                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                    ns[--st.numberCount - 1] = Checked(a - b, a, b);
+                }
+                break;
+            case kTokMul:
+            case kTokDiv:
+            case kTokPow:
+            case kTokMod:
+            case kTokAnd:
+            case kTokOr:
+            case kTokXor:
+            case kTokShl:
+            case kTokShr:
+            case kTokInvMod:
+            case kTokIDiv: {
+                if (st.isString) break;  // no meaning for texts
+                if (st.numberCount < 2) Malformed("binary operator");
+                double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                double r;
+                switch (token) {
+                    case kTokMul: r = Checked(a * b, a, b); break;
+                    case kTokDiv:
+                        if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                        r = Checked(a / b, a, b);
+                        break;
+                    case kTokPow: r = Power(a, b); break;
+                    case kTokMod: {
+                        int32_t x = Whole(a), y = Whole(b);
+                        if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                        r = y == -1 ? 0 : x % y;
+                        break;
+                    }
+                    case kTokAnd: r = Whole(a) & Whole(b); break;
+                    case kTokOr: r = Whole(a) | Whole(b); break;
+                    case kTokXor: r = Whole(a) ^ Whole(b); break;
+                    case kTokShl: r = int32_t(uint32_t(Whole(a)) << (Whole(b) & 31)); break;
+                    case kTokShr: r = int32_t(uint32_t(Whole(a)) >> (Whole(b) & 31)); break;
+                    case kTokInvMod: r = InverseModulo(Whole(a), Whole(b)); break;
+                    default: {  // IDIV
+                        int32_t x = Truncated(a + 0.5), y = Truncated(b + 0.5);
+                        if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                        if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
+                        r = x / y;
+                        break;
+                    }
+                }
+                ns[--st.numberCount - 1] = r;
+                break;
+            }
+            case kTokEq:
+            case kTokNe:
+            case kTokGt:
+            case kTokLt:
+            case kTokGe:
+            case kTokLe: {
+                int c;
+                if (st.isString) {
+                    if (st.stringCount < 2) Malformed("comparison");
+                    c = Compare(ss[st.stringCount - 2], ss[st.stringCount - 1]);
+                    st.stringCount -= 2;
+                } else {
+                    if (st.numberCount < 2) Malformed("comparison");
+                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                    st.numberCount -= 2;
+                    // NaN compares unequal and unordered
+                    c = a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2));
+                }
+                bool t;
+                switch (token) {
+                    case kTokEq: t = c == 0; break;
+                    case kTokNe: t = c != 0; break;
+                    case kTokGt: t = c == 1; break;
+                    case kTokLt: t = c == -1; break;
+                    case kTokGe: t = c == 1 || c == 0; break;
+                    default: t = c == -1 || c == 0; break;
+                }
+                st.PushNumber(t ? -1 : 0);
+                break;
+            }
+            case kTokNot:
+                if (st.isString) break;
+                if (st.numberCount < 1) Malformed("NOT");
+                ns[st.numberCount - 1] = ~Whole(ns[st.numberCount - 1]);
+                break;
+            case kTokNeg:
+                if (st.isString) break;
+                if (st.numberCount < 1) Malformed("negation");
+                ns[st.numberCount - 1] = -ns[st.numberCount - 1];
+                break;
+            case kTokCharAt: {
+                if (st.numberCount < 1 || st.stringCount < 1) Malformed("character index");
+                int32_t k = Truncated(ns[--st.numberCount]);
+                std::string& s = ss[st.stringCount - 1];
+                if (k >= 1 && size_t(k) <= s.size()) {
+                    char c = s[size_t(k - 1)];
+                    s.assign(1, c);
+                } else {
+                    s.clear();
+                }
+                st.isString = true;
+                break;
+            }
+            default: break;  // no-operation codes
+        }
+    }
+
+    if (st.isString) {
+        if (st.stringCount > 0) text.swap(ss[0]);
+        return Kind::String;
+    }
+    number = st.numberCount > 0 ? ns[0] : 0;
+    return Kind::Number;
+}
+
+} // namespace tarn

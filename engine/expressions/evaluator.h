@@ -1,0 +1,55 @@
+// The expression evaluator: postfix streams over a number stack and a string
+// stack, with a value kind that follows the last value produced.
+#pragma once
+
+#include "engine/runtime.h"
+
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+enum class Kind : uint8_t { String = 0, Number = 1 };
+
+inline constexpr int kEvalStackSize = 8;
+
+// The stacks of one evaluation, handed to built-ins, property reads and the
+// other tokens that push a value of their own.
+struct EvalStacks {
+    double* numbers;
+    std::string* strings;
+    int numberCount = 0;
+    int stringCount = 0;
+    bool isString = true;      // the value kind
+    double& resultNumber;      // the caller's result places
+    std::string& resultString;
+
+    void PushNumber(double v);
+    void PushString(std::string_view s);
+    void PushString(std::string&& s);
+    // The caller's context is string when the kind is string and a string is stacked.
+    bool StringContext() const { return isString && stringCount > 0; }
+};
+
+// Reads one expression stream at the read position, up to and including its
+// end byte, leaving the value in the result places. Returns the value kind.
+Kind Evaluate(Runtime& rt, double& number, std::string& text);
+
+inline Kind Evaluate(Runtime& rt) { return Evaluate(rt, rt.evalNumber, rt.evalString); }
+
+// Evaluates an operand and returns its number (0 when it was a string).
+inline double EvaluateNumber(Runtime& rt) {
+    Evaluate(rt);
+    return rt.evalNumber;
+}
+
+// Evaluates an operand and returns its text (empty when it was a number).
+inline std::string EvaluateText(Runtime& rt) {
+    Evaluate(rt);
+    return rt.evalString;
+}
+
+// Pushes a variant cell converted for the evaluation's context.
+void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st);
+
+} // namespace tarn

@@ -1,0 +1,57 @@
+// Typed values: widening, narrowing and rounding, and array element location.
+#pragma once
+
+#include "engine/runtime.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tarn {
+
+// Whole value: rounded to the nearest 32-bit integer, halves to even.
+int32_t Whole(double x);
+// Truncated value: cut toward zero into a 32-bit integer.
+int32_t Truncated(double x);
+
+// Stores a number into a numeric store element, narrowed as assignments do
+// (truncation and the low bits for integer types, rounding for Single).
+void StoreNumber(NumericStores& store, uint8_t type, size_t index, double value);
+
+// Narrows a number to an integer type as assignments do, without storing it.
+double NarrowForStore(uint8_t type, double value);
+
+// Reads a by-value numeric parameter of the given kind (1..7): integer kinds
+// are rounded, halves to even, then reduced to the kind's width.
+double ReadParameterNumber(uint8_t kind, double value);
+
+// Stores an expression result into a variant cell.
+void StoreVariant(VariantCell& cell, bool isString, double number, const std::string& text);
+
+// Assigns a text to a fixed-length string cell (first Length bytes).
+void StoreFixed(FixedStringCell& cell, const std::string& text);
+// Reads a fixed-length string cell, padded with blanks to its Length.
+std::string ReadFixed(const FixedStringCell& cell);
+
+// ---- scalar variables ----
+// Checked access to scalar variable index of a type in a store.
+std::string& StringVar(ScalarStore& s, int index);
+FixedStringCell& FixedVar(ScalarStore& s, int index);
+size_t NumericVar(const ScalarStore& s, uint8_t type, int index);  // checked index
+VariantCell& VariantVar(Runtime& rt, int index);
+
+// ---- arrays ----
+const ArrayDescriptor& TypedDescriptor(Runtime& rt, uint8_t type, int arrayNo);
+// Reads a subscript list and returns the element's entry in the type's array
+// element store (vector index for numeric types, list entry for the others).
+size_t LocateElement(Runtime& rt, uint8_t type, int arrayNo);
+// Reference element location (variants, records, objects): subscripts in
+// floating point, the sum truncated (or rounded, for record-array tokens).
+// Returns the entry number Base + element.
+int64_t LocateReference(Runtime& rt, const ArrayDescriptor& d, int arrayNo, bool round);
+// Reads a subscript list and discards it (for operands that address nothing).
+void SkipSubscripts(Runtime& rt);
+
+// Reads a dimension list (bounds truncated).
+Bounds ReadDimensionList(Runtime& rt);
+
+} // namespace tarn

@@ -1,0 +1,42 @@
+// The runtime stub's entry: find the image behind this executable and run it.
+#include "engine/errors.h"
+#include "engine/image.h"
+#include "engine/run.h"
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Handlers and nested calls run as nested native calls; give the main thread
+// room for deep recursion in programs (the nesting guard watches the limit).
+void RaiseStackLimit() {
+    struct rlimit rl;
+    if (getrlimit(RLIMIT_STACK, &rl) != 0) return;
+    const rlim_t wanted = rlim_t(64) << 20;
+    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < wanted) {
+        rl.rlim_cur = (rl.rlim_max == RLIM_INFINITY || rl.rlim_max > wanted) ? wanted : rl.rlim_max;
+        setrlimit(RLIMIT_STACK, &rl);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RaiseStackLimit();
+    std::string self = tarn::OwnExecutablePath();
+    tarn::Runtime rt;
+    std::vector<uint8_t> image;
+    try {
+        image = tarn::ReadAttachedImage(self.empty() ? argv[0] : self);
+    } catch (const tarn::RuntimeError& e) {
+        fprintf(stderr, "tarn: %s\n", e.what());
+        return 1;
+    }
+    if (image.empty()) return 0;  // no program attached
+    rt.SetImage(std::move(image));
+    tarn::RunOptions options;
+    options.args.push_back(self.empty() ? argv[0] : self);
+    for (int i = 1; i < argc; ++i) options.args.push_back(argv[i]);
+    return tarn::RunProgram(rt, options);
+}

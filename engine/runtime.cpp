@@ -1,0 +1,76 @@
+#include "engine/runtime.h"
+
+#include "engine/console/crt.h"
+#include "engine/errors.h"
+#include "engine/expressions/format.h"
+#include "engine/expressions/native_calls.h"
+#include "engine/objects/object_layer.h"
+#include "engine/state/records.h"
+#include "engine/statements/printer.h"
+#include "engine/statements/system_state.h"
+
+#include <cstdio>
+
+namespace tarn {
+
+Runtime::Runtime() {
+    host.endProcess = [](int code) { throw ProgramEnd{code}; };
+    host.writeOut = [](const char* data, size_t n) {
+        fwrite(data, 1, n, stdout);
+        fflush(stdout);
+    };
+    host.writeErr = [](const char* data, size_t n) {
+        fwrite(data, 1, n, stderr);
+        fflush(stderr);
+    };
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::SetImage(std::vector<uint8_t> bytes) {
+    image = std::move(bytes);
+    code = image.data();
+    size = int32_t(image.size());
+    pos = 0;
+}
+
+void Runtime::Jump(int32_t distance) { MoveTo(int64_t(pos) + distance); }
+
+void Runtime::MoveTo(int64_t position) {
+    if (position < 0) ThrowLimit("Jump to offset " + std::to_string(position) + ", outside the image");
+    pos = position > size ? size : int32_t(position);
+}
+
+void Runtime::EnsureLocalStores() {
+    while (int64_t(locals.size()) < int64_t(callDepth)) locals.push_back(std::make_unique<ScalarStore>());
+}
+
+void Runtime::PushCallFrame() {
+    ++callDepth;
+    frames.EnsureDepth(callDepth + 1);
+}
+
+void Runtime::CheckNesting() {
+    if (stackBudget == 0) return;
+    char probe;
+    uintptr_t here = reinterpret_cast<uintptr_t>(&probe);
+    if (stackBase > here && stackBase - here > stackBudget)
+        ThrowLimit("Nesting too deep: the native stack is nearly exhausted");
+}
+
+FormatSettings& Runtime::Format() {
+    if (!format) format = std::make_unique<FormatSettings>(FormatSettings::FromLocale());
+    return *format;
+}
+
+Crt& Runtime::Console() {
+    if (!crt) crt = std::make_unique<Crt>(*this);
+    return *crt;
+}
+
+SystemState& Runtime::System() {
+    if (!system) system = std::make_unique<SystemState>();
+    return *system;
+}
+
+} // namespace tarn

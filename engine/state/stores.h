@@ -1,0 +1,92 @@
+// Variable stores: global and local scalars, arrays and their descriptors.
+//
+// Every variable is reached by (type code, index) and every array element by
+// (type code, array number, element number). Numeric stores keep their values
+// in typed vectors, addressed by index; array descriptors keep the byte offset
+// of element 0 as Base, as the image format defines it.
+#pragma once
+
+#include "engine/codes/types.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+struct FixedStringCell {
+    std::string text;
+    int32_t length = 1;
+};
+
+struct VariantCell {
+    uint8_t kind = kVarInt;
+    int32_t whole = 0;   // kind 0
+    double real = 0;     // kind 3
+    std::string text;    // kind 6
+};
+
+// The seven numeric element stores, one per numeric type.
+struct NumericStores {
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> shorts;
+    std::vector<int32_t> integers;
+    std::vector<uint16_t> words;
+    std::vector<int32_t> longs;
+    std::vector<float> singles;
+    std::vector<double> doubles;
+
+    size_t Count(uint8_t type) const;
+    void GrowTo(uint8_t type, size_t count);  // new elements are zero
+    double Get(uint8_t type, size_t i) const;
+    void* Address(uint8_t type, size_t i);
+};
+
+// One scope of scalar variables: the global store or the store of one call
+// depth (locals have no variants).
+struct ScalarStore {
+    std::vector<std::string> strings;
+    NumericStores numbers;
+    std::vector<FixedStringCell> fixed;
+};
+
+inline constexpr int kMaxDims = 5;
+inline constexpr int kTypedArrayTables = 101;   // array numbers 0..100, types 0..8
+inline constexpr int kVariantArrayTables = 51;  // variant and record arrays: 0..50
+inline constexpr int kReservedVariants = 101;   // scalar variants once variant arrays exist
+inline constexpr int64_t kMaxArrayElements = (int64_t(1) << 31) - 1;
+
+struct ArrayDescriptor {
+    int32_t base = 0;                       // byte offset (numeric) or entry number
+    std::array<int32_t, kMaxDims> lowerOffset{};
+    std::array<int32_t, kMaxDims> extent{1, 1, 1, 1, 1};
+    uint8_t dims = 0;                       // 0: never declared
+    int64_t total = 0;                      // element count
+
+    int32_t Lower(int d) const { return -lowerOffset[d]; }
+    int32_t Count(int d) const;             // element count of dimension d
+};
+
+// A dimension list as declared: per dimension the lower and upper bound.
+struct Bounds {
+    int count = 0;
+    std::array<int32_t, kMaxDims> lower{};
+    std::array<int32_t, kMaxDims> upper{};
+};
+
+struct ArrayStore {
+    std::vector<std::string> strings;
+    NumericStores numbers;
+    std::vector<FixedStringCell> fixed;
+    // Typed descriptors (types 0..8), variant descriptors (created on declaration).
+    std::array<std::array<ArrayDescriptor, kTypedArrayTables>, 9> typed{};
+    std::array<std::unique_ptr<ArrayDescriptor>, kVariantArrayTables> variant{};
+};
+
+// Fills a descriptor from declared bounds (lower offsets, extents, total);
+// rejects negative element counts and arrays beyond kMaxArrayElements.
+void DescribeArray(ArrayDescriptor& d, const Bounds& b);
+
+} // namespace tarn

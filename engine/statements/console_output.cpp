@@ -1,0 +1,23 @@
+// Console output statements.
+#include "engine/codes/opcodes.h"
+#include "engine/console/crt.h"
+#include "engine/errors.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/format.h"
+#include "engine/statements/statements.h"
+
+namespace tarn {
+
+void PrintStatement(Runtime& rt) {
+    Crt& crt = rt.Console();
+    if (Evaluate(rt) == Kind::String) crt.Write(rt.evalString);
+    else crt.Write(FormatPrintNumber(rt.evalNumber, rt.Format()));
+    if (rt.U8() != kEnd) crt.NewLine();
+}
+
+void RunConsoleStatement(Runtime&, uint8_t sub) {
+    const StatementInfo* info = FindSubOpcode(sub);
+    ThrowLimit(std::string(info ? info->name : "console statement") + " is not available in this build");
+}
+
+} // namespace tarn

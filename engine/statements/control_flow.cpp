@@ -1,0 +1,162 @@
+// Jumps, counted loops, GOSUB, selections and RESTORE.
+#include "engine/codes/opcodes.h"
+#include "engine/errors.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
+#include "engine/statements/statements.h"
+
+#include <cstring>
+
+namespace tarn {
+
+void JumpIfFalseStatement(Runtime& rt) {
+    Evaluate(rt);
+    int32_t distance = rt.I32();
+    if (rt.evalNumber == 0) rt.Jump(distance);
+}
+
+namespace {
+
+ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
+    if (scope == 1) return rt.globals;
+    if (rt.callDepth < 1) ThrowLimit("Local loop counter outside a procedure");
+    return rt.Locals();
+}
+
+} // namespace
+
+void ForStatement(Runtime& rt) {
+    uint8_t scope = rt.U8();
+    uint8_t type = rt.U8();
+    int16_t index = rt.I16();
+    double start = EvaluateNumber(rt);
+    size_t record = rt.forStack.size();
+    rt.forStack.push_back(ForRecord{scope, type, index, 0, 0});
+    rt.forStackUsed = true;
+    if (IsNumericType(type)) {
+        ScalarStore& store = CounterStore(rt, scope);
+        StoreNumber(store.numbers, type, NumericVar(store, type, index), start);
+    }
+    double limit = EvaluateNumber(rt);
+    double step = EvaluateNumber(rt);
+    rt.forStack[record].limit = limit;
+    rt.forStack[record].step = step;
+    int32_t distance = rt.I32();
+    if ((step < 0 && start < limit) || (step > 0 && start > limit)) {
+        rt.forStack.pop_back();
+        rt.Jump(distance);
+    }
+}
+
+void NextStatement(Runtime& rt) {
+    int32_t distance = rt.I32();
+    if (rt.forStack.empty()) ThrowLimit("NEXT without a running FOR loop");
+    const ForRecord r = rt.forStack.back();
+    double value = 0;
+    bool valid = IsNumericType(r.type);
+    if (valid) {
+        ScalarStore& store = CounterStore(rt, r.scope);
+        size_t i = NumericVar(store, r.type, r.index);
+        NumericStores& n = store.numbers;
+        switch (r.type) {
+            case kSingle: n.singles[i] = float(double(n.singles[i]) + r.step); value = n.singles[i]; break;
+            case kDouble: n.doubles[i] += r.step; value = n.doubles[i]; break;
+            default: {
+                // Integer counters add the truncated step in their own width.
+                uint32_t step = uint32_t(Truncated(r.step));
+                switch (r.type) {
+                    case kByte: n.bytes[i] = uint8_t(n.bytes[i] + step); value = n.bytes[i]; break;
+                    case kShort: n.shorts[i] = int16_t(uint16_t(n.shorts[i]) + step); value = n.shorts[i]; break;
+                    case kWord: n.words[i] = uint16_t(n.words[i] + step); value = n.words[i]; break;
+                    case kInteger: n.integers[i] = int32_t(uint32_t(n.integers[i]) + step); value = n.integers[i]; break;
+                    default: n.longs[i] = int32_t(uint32_t(n.longs[i]) + step); value = n.longs[i]; break;
+                }
+            }
+        }
+    }
+    if (valid && ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit))) {
+        rt.Jump(distance);
+    } else {
+        rt.forStack.pop_back();
+    }
+}
+
+void ExitForStatement(Runtime& rt) {
+    rt.Jump(rt.I32());
+    if (!rt.forStack.empty()) rt.forStack.pop_back();
+}
+
+void GosubStatement(Runtime& rt) {
+    int32_t distance = rt.I32();
+    if (rt.gosubCount >= kGosubLevels) ThrowLimit("GOSUB nested deeper than 101 levels");
+    rt.gosubStack[size_t(rt.gosubCount++)] = rt.pos;
+    rt.Jump(distance);
+}
+
+void ReturnStatement(Runtime& rt) {
+    if (rt.gosubCount == 0) ThrowLimit("RETURN without GOSUB");
+    rt.MoveTo(rt.gosubStack[size_t(--rt.gosubCount)]);
+}
+
+void SelectStatement(Runtime& rt) {
+    uint8_t level = rt.U8();
+    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+    rt.selectLevel = level;
+    SelectLevel& s = rt.selectStack[level];
+    if (Evaluate(rt) == Kind::String) {
+        s.isString = true;
+        s.text = rt.evalString;
+    } else {
+        s.isString = false;
+        s.number = rt.evalNumber;
+    }
+}
+
+namespace {
+
+int CompareText(const std::string& a, const std::string& b) {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c != 0) return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+} // namespace
+
+void CaseStatement(Runtime& rt) {
+    int count = rt.U8();
+    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
+    bool matched = false;
+    int read = 0;
+    while (read < count && !rt.AtEnd()) {
+        uint8_t kind = rt.U8();
+        Evaluate(rt);
+        ++read;
+        if (kind == kCaseEquals) {
+            if (!matched) matched = s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+        } else if (kind == kCaseIs) {
+            if (!matched) matched = rt.evalNumber != 0;
+        } else {
+            double lowNumber = rt.evalNumber;
+            std::string lowText = s.isString ? rt.evalString : std::string();
+            rt.U8();  // not used
+            Evaluate(rt);
+            ++read;
+            if (!matched) {
+                if (s.isString)
+                    matched = CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
+                else
+                    matched = lowNumber <= s.number && s.number <= rt.evalNumber;
+            }
+        }
+    }
+    int32_t distance = rt.I32();
+    if (!matched) rt.Jump(distance);
+}
+
+void RestoreStatement(Runtime& rt) {
+    int64_t target = int64_t(rt.dataStart) + rt.I32();
+    rt.dataPointer = int32_t(target < 0 ? -1 : (target > rt.size ? rt.size : target));
+}
+
+} // namespace tarn

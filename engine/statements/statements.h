@@ -1,0 +1,59 @@
+// Statement routines, grouped by family; the executor dispatches to them with
+// the read position just after the opcode (and sub-opcode).
+#pragma once
+
+#include "engine/runtime.h"
+
+namespace tarn {
+
+// Declarations, assignment and arrays.
+void DimStatement(Runtime& rt);
+void RedimStatement(Runtime& rt);
+void AssignStatement(Runtime& rt);
+void AssignLocalStatement(Runtime& rt);
+void AssignElementStatement(Runtime& rt);
+void FillArrayStatement(Runtime& rt);
+void SortStatement(Runtime& rt);
+// Stores the last evaluated value into an array element entry (as located).
+void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
+
+// Control flow.
+void JumpIfFalseStatement(Runtime& rt);
+void ForStatement(Runtime& rt);
+void NextStatement(Runtime& rt);
+void ExitForStatement(Runtime& rt);
+void GosubStatement(Runtime& rt);
+void ReturnStatement(Runtime& rt);
+void SelectStatement(Runtime& rt);
+void CaseStatement(Runtime& rt);
+void RestoreStatement(Runtime& rt);
+
+// Procedures. Calls return after the callee (and any block after the call).
+void CallStatement(Runtime& rt, bool computed);
+void CallVarArgsStatement(Runtime& rt, bool computed);
+void ExitProcStatement(Runtime& rt);
+void EndProcStatement(Runtime& rt);
+void SetResultStatement(Runtime& rt);
+void AssignParamStatement(Runtime& rt);
+// Runs the procedure at address as a nested level after the caller filled
+// the next frame's slots; returns with the read position at returnTo.
+void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo);
+// Reads one call argument (marker and operands) into slot k of depth.
+void ReadCallArgument(Runtime& rt, int32_t depth, int slot);
+// Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
+void ReadVarArgs(Runtime& rt);
+// Runs the block after a call when the next byte opens one.
+void RunCallContinuation(Runtime& rt);
+
+// Console output.
+void PrintStatement(Runtime& rt);
+void RunConsoleStatement(Runtime& rt, uint8_t sub);
+
+// Families with units of their own.
+void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system
+void RunFileStatement(Runtime& rt, uint8_t sub);       // file system and printer
+void RunDllStatement(Runtime& rt, uint8_t sub);        // native library calls
+void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
+void SetScratchStatement(Runtime& rt, int which);
+
+} // namespace tarn
