@@ -83,7 +83,7 @@ void WalkBlocks(Runtime& rt) {
         Damaged("DATA block of length " + std::to_string(length) + " runs past the image", at);
     rt.dataStart = rt.dataPointer = rt.pos;
     rt.pos = at + length;
-    rt.mainStart = rt.pos;
+    rt.dataEnd = rt.mainStart = rt.pos;
 }
 
 } // namespace tarn

@@ -50,6 +50,7 @@ public:
     std::vector<int32_t> resources;  // image offsets of resource length fields
     int32_t dataStart = 0;
     int32_t dataPointer = 0;
+    int32_t dataEnd = 0;  // first byte after the DATA items
     int32_t mainStart = 0;
 
     void SetImage(std::vector<uint8_t> bytes);

@@ -150,12 +150,32 @@ void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             RunNumericBuiltin(rt, code, st);
             break;
 
-        case 61:
-        case 62:
-            break;  // no operation
-        default:
-            if (code < kBuiltinLimit) RunSystemBuiltin(rt, code, st);
+        case kFnInkey: case kFnConsoleCol: case kFnConsoleRow: case kFnVideoPeek: case kFnPagePeek:
+        case kFnScreenCell: case kFnConsoleWidth: case kFnConsoleHeight: case kFnStdinHandle:
+        case kFnStdoutHandle: case kFnStdinLine: case kFnStdinRead:
+            RunConsoleBuiltin(rt, code, st);
             break;
+
+        case kFnFileExists: case kFnDirExists: case kFnTimer: case kFnCurDir: case kFnDate: case kFnTime:
+        case kFnSpawn: case kFnEnviron: case kFnDirFirst: case kFnDirNext: case kFnFoundName:
+        case kFnFoundTime: case kFnFoundSize: case kFnFoundAttr: case kFnFoundShort: case kFnFoundDate:
+        case kFnFoundStamp: case kFnResourcePos: case kFnResourceCount: case kFnPortIn: case kFnPortInW:
+            RunSystemBuiltin(rt, code, st);
+            break;
+
+        case kFnLibHandle: case kFnCallbackAddr: case kFnAddrOf: case kFnStrAt: case kFnMemEqual:
+            RunNativeBuiltin(rt, code, st);
+            break;
+
+        case kFnMouseEventX: case kFnMouseEventY: case kFnScreenWidth: case kFnScreenHeight:
+        case kFnScreenCursor: case kFnMessageBox: case kFnMessageDialog: case kFnCursorHandle:
+        case kFnMouseX: case kFnMouseY:
+            RunScreenBuiltin(rt, code, st);
+            break;
+
+        case kFnReadData: ReadDataItem(rt, st); break;
+
+        default: break;  // 61, 62 and codes of 116 and more: no operation
     }
 }
 

@@ -11,7 +11,11 @@ void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);
 // Families, each in a unit of its own.
 void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);     // strings and number formatting
 void RunNumericBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);  // arithmetic and random numbers
-void RunSystemBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);   // process, time, files, console, screen
+void RunConsoleBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);  // console screen, keys, standard input
+void RunSystemBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);   // time, environment, files, processes, ports
+void RunNativeBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);   // libraries, callbacks, raw memory
+void RunScreenBuiltin(Runtime& rt, uint8_t code, EvalStacks& st);   // screen, mouse, message boxes
+void ReadDataItem(Runtime& rt, EvalStacks& st);                     // READDATA
 
 // Argument helpers: evaluate one operand expression.
 double NumberArg(Runtime& rt);

@@ -1,12 +1,14 @@
 #include "engine/objects/object_hooks.h"
 
-#include "engine/errors.h"
+#include "engine/expressions/builtins.h"
+#include "engine/pending.h"
+#include "engine/statements/statements.h"
 
 namespace tarn {
 
 namespace {
 
-[[noreturn]] void NoObjects() { ThrowLimit("Objects are not available in this build"); }
+[[noreturn]] void NoObjects() { NotAvailable("Objects"); }
 
 } // namespace
 
@@ -19,5 +21,7 @@ void CreateObjects(Runtime&, uint8_t, int32_t) { NoObjects(); }
 void CreateObjectArray(Runtime&, uint8_t, int32_t, const Bounds&) { NoObjects(); }
 void ResizeObjectArray(Runtime&, uint8_t, int32_t, const Bounds&) { NoObjects(); }
 int32_t LocateObjectReference(Runtime&, uint8_t, int32_t) { NoObjects(); }
+void RunScreenStatement(Runtime&, uint8_t sub) { StatementNotAvailable(sub); }
+void RunScreenBuiltin(Runtime&, uint8_t code, EvalStacks&) { BuiltinNotAvailable(code); }
 
 } // namespace tarn

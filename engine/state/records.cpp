@@ -1,13 +1,13 @@
 #include "engine/state/records.h"
 
-#include "engine/errors.h"
+#include "engine/pending.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
 
 namespace {
 
-[[noreturn]] void NoRecords() { ThrowLimit("Records are not available in this build"); }
+[[noreturn]] void NoRecords() { NotAvailable("Records"); }
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // Console output statements.
 #include "engine/codes/opcodes.h"
 #include "engine/console/crt.h"
-#include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/format.h"
 #include "engine/statements/statements.h"
@@ -15,9 +14,5 @@ void PrintStatement(Runtime& rt) {
     if (rt.U8() != kEnd) crt.NewLine();
 }
 
-void RunConsoleStatement(Runtime&, uint8_t sub) {
-    const StatementInfo* info = FindSubOpcode(sub);
-    ThrowLimit(std::string(info ? info->name : "console statement") + " is not available in this build");
-}
 
 } // namespace tarn

@@ -84,25 +84,26 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
         case kSubForgetLibrary: RunDllStatement(rt, sub); break;
 
         case kSubMessage:
-        case kSubSleep:
-        case kSubRandomize:
         case kSubMouseCursor:
-        case kSubRunWait:
-        case kSubRun:
-        case kSubPlaySound:
         case kSubProcessEvents:
         case kSubMessageBox:
         case kSubRemoveMessage:
-        case kSubMemCopy:
         case kSubMessageDialog:
         case kSubSendMessage:
         case kSubPostMessage:
+        case kSubSetCursorImage: RunScreenStatement(rt, sub); break;
+
+        case kSubSleep:
+        case kSubRandomize:
+        case kSubRunWait:
+        case kSubRun:
+        case kSubPlaySound:
+        case kSubMemCopy:
         case kSubOutWord:
         case kSubSetEnv:
         case kSubSetDecimal:
         case kSubSetArg:
         case kSubOutByte:
-        case kSubSetCursorImage:
         case kSubSound:
         case kSubPlayResource:
         case kSubMemFill: RunSystemStatement(rt, sub); break;

@@ -51,6 +51,7 @@ void RunConsoleStatement(Runtime& rt, uint8_t sub);
 
 // Families with units of their own.
 void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system
+void RunScreenStatement(Runtime& rt, uint8_t sub);     // message boxes, window messages, mouse cursor
 void RunFileStatement(Runtime& rt, uint8_t sub);       // file system and printer
 void RunDllStatement(Runtime& rt, uint8_t sub);        // native library calls
 void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
