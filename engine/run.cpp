@@ -7,6 +7,7 @@
 #include "engine/shutdown.h"
 
 #include <new>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace tarn {
@@ -54,6 +55,8 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
                 Execute(rt);
             }
         } catch (const std::bad_alloc&) {
+            throw RuntimeError(ErrorKind::Limit, "Out of memory");
+        } catch (const std::length_error&) {
             throw RuntimeError(ErrorKind::Limit, "Out of memory");
         }
     } catch (const ProgramEnd& end) {

@@ -102,6 +102,7 @@ public:
     size_t stackBudget = 0;       // bytes of native stack the run may use
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
+    bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
     void CheckNesting();          // raises a limit error before the native stack runs out
 
     // Evaluation work areas, one per evaluation nesting level, reused.

@@ -6,6 +6,7 @@
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
 #include "engine/expressions/values.h"
+#include "engine/sandbox.h"
 
 #include <cmath>
 
@@ -79,6 +80,10 @@ int64_t NextFrameSlot(Runtime& rt, int32_t slot) {
 } // namespace
 
 void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
+    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesBuiltin(code)) {
+        const BuiltinInfo* info = FindBuiltin(code);
+        SandboxRefusal(info ? info->name : "built-in");
+    }
     switch (code) {
         case kFnArgCount: st.PushNumber(double(rt.args.size()) - 1); break;
         case kFnArg: {

@@ -7,6 +7,7 @@
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
+#include "engine/sandbox.h"
 #include "engine/state/records.h"
 
 #include <cmath>
@@ -181,7 +182,8 @@ void PushParameter(Runtime& rt, EvalStacks& st) {
     } else if (kind == kRecordKind) {
         ReadRecordParameter(rt, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
     } else {
-        int16_t number = rt.frames.refs[size_t(SlotOf(rt, slot))].index;
+        if (rt.sandbox) SandboxRefusal("Objects");
+        int32_t number = rt.frames.refs[size_t(SlotOf(rt, slot))].index;
         uint8_t property = rt.U8();
         ReadObjectProperty(rt, kind, number, property, st);
     }
@@ -228,7 +230,7 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
                 uint8_t type = rt.U8();
                 int16_t index = rt.I16();
                 if (type == kDouble) {  // the common case first
-                    st.PushNumber(rt.globals.numbers.doubles.at(NumericVar(rt.globals, kDouble, index)));
+                    st.PushNumber(rt.globals.numbers.doubles[NumericVar(rt.globals, kDouble, index)]);
                 } else if (type == kVariant) {
                     PushVariant(rt, VariantVar(rt, index), st);
                 } else if (type < kVariant) {
@@ -255,18 +257,25 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
             case kTokBuiltin: RunBuiltin(rt, rt.U8(), st); break;
             case kTokParam: PushParameter(rt, st); break;
             case kTokProp: {
+                if (rt.sandbox) SandboxRefusal("Objects");
                 uint8_t cls = rt.U8();
                 int16_t obj = rt.I16();
                 uint8_t property = rt.U8();
                 ReadObjectProperty(rt, cls, obj, property, st);
                 break;
             }
-            case kTokObjRef: ReadObjectElementProperty(rt, st); break;
+            case kTokObjRef:
+                if (rt.sandbox) SandboxRefusal("Objects");
+                ReadObjectElementProperty(rt, st);
+                break;
             case kTokCallFn:
             case kTokCallFnV:
             case kTokCallFnI:
             case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
-            case kTokDllFn: CallDllFunctionToken(rt, st); break;
+            case kTokDllFn:
+                if (rt.sandbox) SandboxRefusal("Native library calls");
+                CallDllFunctionToken(rt, st);
+                break;
             case kTokField:
             case kTokElemField:
             case kTokRecSize:
@@ -276,6 +285,8 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
             case kTokAdd:
                 if (st.isString) {
                     if (st.stringCount < 2) Malformed("+");
+                    if (int64_t(ss[st.stringCount - 2].size() + ss[st.stringCount - 1].size()) > rt.storeLimit)
+                        ThrowLimit("String too long");
                     ss[st.stringCount - 2] += ss[st.stringCount - 1];
                     --st.stringCount;
                 } else {

@@ -4,6 +4,7 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
+#include "engine/sandbox.h"
 #include "engine/statements/statements.h"
 
 #include <algorithm>
@@ -150,6 +151,7 @@ void DimStatement(Runtime& rt) {
         uint8_t type = rt.U8();
         int16_t index = rt.I16();
         if (type >= kFirstClassCode) {
+            if (rt.sandbox) SandboxRefusal("Objects");
             CreateObjects(rt, type, index);
             return;
         }
@@ -168,6 +170,7 @@ void DimStatement(Runtime& rt) {
         uint8_t type = rt.U8();
         int16_t arrayNo = rt.I16();
         if (type >= kFirstClassCode) {
+            if (rt.sandbox) SandboxRefusal("Objects");
             CreateObjectArray(rt, type, arrayNo, bounds);
             return;
         }
@@ -184,6 +187,7 @@ void RedimStatement(Runtime& rt) {
     uint8_t type = rt.U8();
     int16_t arrayNo = rt.I16();
     if (type >= kFirstClassCode) {
+        if (rt.sandbox) SandboxRefusal("Objects");
         ResizeObjectArray(rt, type, arrayNo, bounds);
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
 #include "engine/objects/object_hooks.h"
+#include "engine/sandbox.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -30,6 +31,10 @@ struct ExecLevel {
 enum class Flow { Continue, EndLevel };
 
 Flow RunKeyword(Runtime& rt, uint8_t sub) {
+    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
+        const StatementInfo* info = FindSubOpcode(sub);
+        SandboxRefusal(info ? info->name : "statement");
+    }
     switch (sub) {
         case kSubDim: DimStatement(rt); break;
         case kSubPrint: PrintStatement(rt); break;
@@ -131,11 +136,17 @@ void Execute(Runtime& rt) {
                 break;
             case kOpAssign: AssignStatement(rt); break;
             case kOpAssignElement: AssignElementStatement(rt); break;
-            case kOpObject: ObjectStatement(rt); break;
+            case kOpObject:
+                if (rt.sandbox) SandboxRefusal("Objects");
+                ObjectStatement(rt);
+                break;
             case kOpEndProc: EndProcStatement(rt); return;
             case kOpAssignParam: AssignParamStatement(rt); break;
             case kOpSetResult: SetResultStatement(rt); break;
-            case kOpObjectElement: ObjectElementStatement(rt); break;
+            case kOpObjectElement:
+                if (rt.sandbox) SandboxRefusal("Objects");
+                ObjectElementStatement(rt);
+                break;
             case kOpEndBlock: return;
             case kOpAssignField:
             case kOpAssignElementField:

@@ -6,6 +6,7 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
+#include "engine/sandbox.h"
 #include "engine/state/records.h"
 #include "engine/statements/executor.h"
 #include "engine/statements/statements.h"
@@ -36,7 +37,10 @@ size_t OwnSlot(Runtime& rt, int slot) {
 int32_t ResolveReferenceElement(Runtime& rt, uint8_t marker, int32_t arrayNo) {
     if (marker == kVariant) return int32_t(LocateReference(rt, TypedDescriptor(rt, kVariant, arrayNo), arrayNo, false));
     if (marker == kRecordKind) return int32_t(LocateRecordReference(rt, arrayNo, false));
-    if (marker >= kFirstClassCode) return LocateObjectReference(rt, marker, arrayNo);
+    if (marker >= kFirstClassCode) {
+        if (rt.sandbox) SandboxRefusal("Objects");
+        return LocateObjectReference(rt, marker, arrayNo);
+    }
     return 0;
 }
 
@@ -184,6 +188,7 @@ void AssignParamStatement(Runtime& rt) {
     } else if (kind == kRecordKind) {
         AssignRecordParameter(rt, rt.frames.refs[OwnSlot(rt, slot)].index);
     } else {
+        if (rt.sandbox) SandboxRefusal("Objects");
         int32_t number = rt.frames.refs[OwnSlot(rt, slot)].index;
         uint8_t property = rt.U8();
         RunObjectStatement(rt, kind, number, property);
