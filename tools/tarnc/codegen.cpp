@@ -1,0 +1,1313 @@
+#include "tools/tarnc/codegen.h"
+
+#include "engine/codes/builtins.h"
+#include "engine/codes/opcodes.h"
+#include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
+#include "tools/tarnc/sema.h"
+
+#include <functional>
+#include <map>
+
+namespace tarnc {
+
+using namespace tarn;
+using iw::CodeStream;
+using iw::Label;
+
+namespace {
+
+constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
+constexpr uint8_t kNewline = 0;
+constexpr uint8_t kRangeItem = 9;      // CASE item kind for "a TO b"
+constexpr uint8_t kRefVariable = 1;    // sub-kind after a reference marker: a variable
+constexpr uint8_t kRefElement = 3;     // sub-kind: an array element, subscripts follow
+constexpr uint8_t kRecSourceParam = kOpAssignParam;     // COPYRECORD source forms
+constexpr uint8_t kRecSourceVar = kOpAssignField;
+constexpr uint8_t kRecSourceElem = kOpAssignElementField;
+constexpr uint8_t kFieldStore = 63;    // first byte of a record field store
+
+// Evaluator stack use of one expression stream.
+struct Track {
+    int num = 0, str = 0;
+    bool kindStr = true;  // value kind: starts as string
+    int maxNum = 0, maxStr = 0;
+    void Push(bool s) {
+        if (s) maxStr = std::max(maxStr, ++str);
+        else maxNum = std::max(maxNum, ++num);
+        kindStr = s;
+    }
+    void Pop(bool s, int n = 1) {
+        if (s) str -= n;
+        else num -= n;
+    }
+    bool StringContext() const { return kindStr && str > 0; }
+};
+
+struct Need {
+    int num = 0, str = 0;
+};
+
+uint8_t ParamKind(const Variable* v) {
+    if (v->isArray) return static_cast<uint8_t>(kArrayKindBase + v->type.code);
+    if (v->type.record) return kRecordKind;
+    return v->type.code;  // fixed-length strings arrive as strings (kind 0)
+}
+
+uint8_t ResultType(const Type& t) {
+    if (t.code == kFixedString) return kString;
+    return t.code;
+}
+
+class Gen {
+public:
+    explicit Gen(Program& p) : prog_(p) {}
+
+    std::vector<uint8_t> Run(std::string* error) {
+        Memo().clear();
+        std::vector<uint8_t> image = RunGen(error);
+        Memo().clear();
+        return image;
+    }
+
+    std::vector<uint8_t> RunGen(std::string* error) {
+        for (auto& p : prog_.procs)
+            if (!p->isDll) p->id = w_.DeclareProc();
+        CollectData(prog_.top);
+
+        // Procedure bodies, in source order.
+        for (StmtPtr& s : prog_.top)
+            if (s->kind == SK::ProcDef && s->proc) EmitProc(*s);
+
+        // Main stream: make every global store as large as the program needs
+        // (so that procedures may use globals whose DIM runs later), then the
+        // module-level statements.
+        out_ = &w_.Main();
+        proc_ = nullptr;
+        for (uint8_t t = 0; t < kTypeCount; ++t) {
+            if (t == kFixedString || prog_.globalCount[t] == 0) continue;
+            out_->Sub(kSubDim);
+            out_->U8(1);  // keep: grow only
+            out_->U8(1);  // scalar
+            out_->U8(t);
+            out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
+        }
+        EmitBlock(prog_.top);
+        return w_.Finish(error);
+    }
+
+private:
+    // ------------------------------------------------------------ DATA
+
+    void CollectData(Block& b) {
+        for (StmtPtr& s : b) {
+            switch (s->kind) {
+            case SK::Label: s->dataOffset = static_cast<int>(w_.Data().size()); break;
+            case SK::Data:
+                for (ExprPtr& e : s->exprs) {
+                    CodeStream& d = w_.Data();
+                    if (e->kind == EK::String) {
+                        d.U8(kTokLit);  // string item: 2, length, bytes
+                        d.U16(static_cast<uint16_t>(e->text.size()));
+                        d.Bytes(e->text);
+                    } else {
+                        d.U8(1);  // expression item
+                        d.LitNumber(e->number);
+                        d.End();
+                    }
+                }
+                break;
+            case SK::If:
+                for (IfArm& a : s->arms) CollectData(a.body);
+                CollectData(s->elseBody);
+                break;
+            case SK::For:
+            case SK::While:
+            case SK::Do:
+            case SK::ProcDef:
+                CollectData(s->body);
+                break;
+            case SK::Select:
+                for (CaseClause& c : s->cases) CollectData(c.body);
+                break;
+            default: break;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ procedures
+
+    void EmitProc(Stmt& s) {
+        Proc* p = s.proc;
+        out_ = &w_.BeginProc(p->id);
+        proc_ = p;
+        labels_.clear();
+        // Grow the local stores of this depth once; each DIM then resets its variable.
+        for (uint8_t t = 0; t < kTypeCount; ++t) {
+            if (t == kFixedString || p->localCount[t] == 0) continue;
+            out_->Sub(kSubDim);
+            out_->U8(0);
+            out_->U8(1);
+            out_->U8(t);
+            out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
+        }
+        if (p->isFunction) {
+            // a function that never assigns its result gives 0 or ""
+            out_->Op(kOpSetResult);
+            if (VTOfType(p->result) == VT::Str) out_->LitString("");
+            else out_->LitNumber(0);
+            out_->End();
+        }
+        EmitBlock(s.body);
+        out_->Op(kOpEndProc);
+        labels_.clear();
+    }
+
+    static VT VTOfType(const Type& t) {
+        if (t.code == kString || t.code == kFixedString) return VT::Str;
+        return VT::Num;
+    }
+
+    // ------------------------------------------------------------ statements
+
+    void EmitBlock(Block& b) {
+        for (StmtPtr& s : b) EmitStmt(*s);
+    }
+
+    Label LabelOf(const Stmt* s) {
+        auto it = labels_.find(s);
+        if (it != labels_.end()) return it->second;
+        Label l = out_->NewLabel();
+        labels_[s] = l;
+        return l;
+    }
+
+    void Jump(uint8_t sub, Label l) {
+        out_->Sub(sub);
+        out_->Off32(l);
+    }
+
+    void JumpIfFalse(Expr* cond, Label l, bool invert = false) {
+        EmitTemps(cond);
+        out_->Sub(kSubJumpIfFalse);
+        Track t;
+        Emit(*out_, *cond, t);
+        if (invert) {
+            out_->LitNumber(0);
+            out_->Op(kTokEq);
+        }
+        out_->End();
+        out_->Off32(l);
+    }
+
+    void EmitStmt(Stmt& s) {
+        switch (s.kind) {
+        case SK::Assign: EmitAssignStmt(*s.target, *s.value); break;
+        case SK::CallSub: EmitCallSub(s); break;
+        case SK::Print: EmitPrint(s); break;
+        case SK::If: {
+            Label end = out_->NewLabel();
+            for (size_t i = 0; i < s.arms.size(); ++i) {
+                Label next = out_->NewLabel();
+                JumpIfFalse(s.arms[i].cond.get(), next);
+                EmitBlock(s.arms[i].body);
+                if (i + 1 < s.arms.size() || !s.elseBody.empty()) Jump(kSubJump, end);
+                out_->Bind(next);
+            }
+            EmitBlock(s.elseBody);
+            out_->Bind(end);
+            break;
+        }
+        case SK::For: EmitFor(s); break;
+        case SK::While: {
+            Label top = out_->NewLabel(), end = LoopExit(&s);
+            out_->Bind(top);
+            JumpIfFalse(s.value.get(), end);
+            EmitBlock(s.body);
+            Jump(kSubJump, top);
+            out_->Bind(end);
+            break;
+        }
+        case SK::Do: {
+            Label top = out_->NewLabel(), end = LoopExit(&s);
+            out_->Bind(top);
+            if (s.flag) JumpIfFalse(s.value.get(), end, /*invert=*/s.flag2);
+            EmitBlock(s.body);
+            if (s.postCond == 1) JumpIfFalse(s.value.get(), top, /*invert=*/true);
+            else if (s.postCond == 2) JumpIfFalse(s.value.get(), top);
+            else Jump(kSubJump, top);
+            out_->Bind(end);
+            break;
+        }
+        case SK::Select: EmitSelect(s); break;
+        case SK::Goto: Jump(kSubJump, LabelOf(s.labelDef)); break;
+        case SK::Gosub: Jump(kSubGosub, LabelOf(s.labelDef)); break;
+        case SK::Return: out_->Sub(kSubReturn); break;
+        case SK::Label: out_->Bind(LabelOf(&s)); break;
+        case SK::ExitFor: Jump(kSubExitFor, LoopExit(s.loop)); break;
+        case SK::ExitDo: Jump(kSubJump, LoopExit(s.loop)); break;
+        case SK::ExitProc: out_->Sub(kSubExitProc); break;
+        case SK::End: out_->Sub(kSubEnd); break;
+        case SK::Dim:
+            for (DimDecl& d : s.decls)
+                if (d.var) EmitDim(d);
+            break;
+        case SK::Redim:
+            for (DimDecl& d : s.decls) {
+                if (!d.var) continue;
+                for (Bound& b : d.bounds) {
+                    if (b.lower) EmitTemps(b.lower.get());
+                    EmitTemps(b.upper.get());
+                }
+                out_->Sub(kSubRedim);
+                out_->U8(3);
+                EmitDimList(*out_, d.bounds);
+                out_->U8(s.flag ? 1 : kEnd);
+                out_->U8(d.var->type.code);
+                out_->U16(d.var->index);
+                if (d.var->type.code == kFixedString) EmitNumberStream(*out_, d.var->type.fixedLength);
+            }
+            break;
+        case SK::Read:
+            for (ExprPtr& t : s.exprs)
+                EmitAssign(*t, [&](CodeStream& o) {
+                    o.Builtin(kFnReadData);
+                    o.End();
+                });
+            break;
+        case SK::Restore:
+            out_->Sub(kSubRestore);
+            out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
+            break;
+        case SK::Keyword:
+            for (ExprPtr& e : s.exprs) EmitTemps(e.get());
+            out_->Sub(s.sub);
+            for (ExprPtr& e : s.exprs) EmitStream(*out_, *e);
+            break;
+        case SK::Color: EmitColor(s); break;
+        case SK::Locate: EmitLocate(s); break;
+        case SK::Randomize:
+            out_->Sub(kSubRandomize);
+            if (s.exprs.empty()) {
+                out_->U8(kEnd);
+            } else {
+                out_->U8(1);
+                EmitStream(*out_, *s.exprs[0]);
+            }
+            break;
+        case SK::CallAddress: EmitCallAddress(s); break;
+        case SK::Input: EmitInput(s); break;
+        case SK::Swap: {
+            Variable* tmp = s.var;
+            auto read = [](const Expr& e) { return [&e](CodeStream& o) { EmitStreamStatic(o, e); }; };
+            EmitStore(*tmp, read(*s.target));
+            EmitAssign(*s.target, read(*s.value));
+            EmitAssign(*s.value, [tmp](CodeStream& o) {
+                Track t;
+                EmitVariableRead(o, *tmp, t);
+                o.End();
+            });
+            break;
+        }
+        case SK::Const:
+        case SK::Data:
+        case SK::ProcDef:
+        case SK::Declare:
+        case SK::TypeDef:
+            break;
+        }
+    }
+
+    Label LoopExit(const Stmt* loop) {
+        auto it = loopExits_.find(loop);
+        if (it != loopExits_.end()) return it->second;
+        Label l = out_->NewLabel();
+        loopExits_[loop] = l;
+        return l;
+    }
+
+    void EmitFor(Stmt& s) {
+        Variable* v = s.var;
+        Label body = out_->NewLabel(), exit = LoopExit(&s);
+        EmitTemps(s.value.get());
+        EmitTemps(s.extra.get());
+        if (s.step) EmitTemps(s.step.get());
+        out_->Sub(kSubFor);
+        out_->U8(v->where == Where::Global ? 1 : 0);
+        out_->U8(v->type.code);
+        out_->U16(v->index);
+        EmitStream(*out_, *s.value);
+        EmitStream(*out_, *s.extra);
+        if (s.step) EmitStream(*out_, *s.step);
+        else EmitNumberStream(*out_, 1);
+        out_->Off32(exit);
+        out_->Bind(body);
+        EmitBlock(s.body);
+        out_->Sub(kSubNext);
+        out_->Off32(body);
+        out_->Bind(exit);
+    }
+
+    void EmitSelect(Stmt& s) {
+        EmitTemps(s.value.get());
+        if (s.var) EmitStore(*s.var, [&](CodeStream& o) { EmitStreamStatic(o, *s.value); });
+        out_->Sub(kSubSelect);
+        out_->U8(static_cast<uint8_t>(s.level));
+        if (s.var) {
+            Track t;
+            EmitVariableRead(*out_, *s.var, t);
+            out_->End();
+        } else {
+            EmitStream(*out_, *s.value);
+        }
+        Label end = out_->NewLabel();
+        for (CaseClause& c : s.cases) {
+            if (c.isElse) {
+                EmitBlock(c.body);
+                continue;
+            }
+            Label next = out_->NewLabel();
+            int count = 0;
+            for (CaseItem& i : c.items) {
+                count += i.kind == CaseItem::Range ? 2 : 1;
+                EmitTemps(i.a.get());
+                if (i.b) EmitTemps(i.b.get());
+            }
+            out_->Sub(kSubCase);
+            out_->U8(static_cast<uint8_t>(count));
+            for (CaseItem& i : c.items) {
+                switch (i.kind) {
+                case CaseItem::Value:
+                    out_->U8(kCaseEquals);
+                    EmitStream(*out_, *i.a);
+                    break;
+                case CaseItem::Is:
+                    out_->U8(kCaseIs);
+                    EmitStream(*out_, *i.a);
+                    break;
+                case CaseItem::Range:
+                    out_->U8(kRangeItem);
+                    EmitStream(*out_, *i.a);
+                    out_->U8(0);
+                    EmitStream(*out_, *i.b);
+                    break;
+                }
+            }
+            out_->Off32(next);
+            EmitBlock(c.body);
+            Jump(kSubJump, end);
+            out_->Bind(next);
+        }
+        out_->Bind(end);
+        out_->Sub(kSubEndSelect);
+    }
+
+    void EmitPrint(Stmt& s) {
+        for (PrintItem& item : s.items)
+            if (item.value) EmitTemps(item.value.get());
+        if (s.target) EmitTemps(s.target.get());
+        auto one = [&](const Expr* value, const char* text, bool newline) {
+            out_->Sub(s.sub);
+            if (s.target) EmitStream(*out_, *s.target);
+            if (value) {
+                EmitStream(*out_, *value);
+            } else {
+                if (*text) out_->LitString(text);
+                out_->End();
+            }
+            out_->U8(newline ? kNewline : kNoNewline);
+        };
+        if (s.items.empty()) {
+            one(nullptr, "", true);
+            return;
+        }
+        for (size_t i = 0; i < s.items.size(); ++i) {
+            PrintItem& item = s.items[i];
+            const bool last = i + 1 == s.items.size();
+            if (item.value || item.sep == 0) one(item.value.get(), "", last && item.sep == 0);
+            if (item.sep == ',') one(nullptr, "\t", false);
+        }
+    }
+
+    void EmitColor(Stmt& s) {
+        Expr* fg = s.exprs.size() > 0 ? s.exprs[0].get() : nullptr;
+        Expr* bg = s.exprs.size() > 1 ? s.exprs[1].get() : nullptr;
+        if (!fg && !bg) return;
+        if (fg) EmitTemps(fg);
+        if (bg) EmitTemps(bg);
+        out_->Sub(kSubColor);
+        if (fg) {
+            out_->U8(0);
+            EmitStream(*out_, *fg);
+            if (bg) {
+                out_->U8(0);
+                EmitStream(*out_, *bg);
+            } else {
+                out_->U8(kEnd);
+            }
+        } else {
+            out_->U8(kEnd);
+            EmitStream(*out_, *bg);
+        }
+    }
+
+    void EmitLocate(Stmt& s) {
+        Expr* row = s.exprs.size() > 0 ? s.exprs[0].get() : nullptr;
+        Expr* col = s.exprs.size() > 1 ? s.exprs[1].get() : nullptr;
+        Expr* size = s.exprs.size() > 2 ? s.exprs[2].get() : nullptr;
+        if (!row && !col && !size) return;
+        for (Expr* e : {row, col, size})
+            if (e) EmitTemps(e);
+        out_->Sub(kSubLocate);
+        if (row) {
+            out_->U8(1);
+            EmitStream(*out_, *row);
+            if (col) {
+                out_->U8(1);
+                EmitStream(*out_, *col);
+                if (size) {
+                    out_->U8(1);
+                    EmitStream(*out_, *size);
+                } else {
+                    out_->U8(kEnd);
+                }
+            } else if (size) {
+                out_->U8(2);
+                EmitStream(*out_, *size);
+            } else {
+                out_->U8(kEnd);
+            }
+            return;
+        }
+        out_->U8(kEnd);
+        if (col) {
+            out_->U8(1);
+            EmitStream(*out_, *col);
+            if (size) {
+                out_->U8(1);
+                EmitStream(*out_, *size);
+            } else {
+                out_->U8(kEnd);
+            }
+        } else {
+            out_->U8(kEnd);
+            EmitStream(*out_, *size);
+        }
+    }
+
+    void EmitInput(Stmt& s) {
+        if (s.value) {
+            out_->Sub(kSubPrint);
+            out_->LitString(s.value->text);
+            out_->End();
+            out_->U8(kNoNewline);
+        }
+        for (ExprPtr& t : s.exprs) {
+            const bool text = t->vt == VT::Str || t->vt == VT::Variant;
+            EmitAssign(*t, [text](CodeStream& o) {
+                if (text) {
+                    o.Builtin(kFnStdinLine);
+                } else {
+                    o.Builtin(kFnVal);
+                    o.Builtin(kFnStdinLine);
+                    o.End();
+                }
+                o.End();
+            });
+        }
+    }
+
+    void EmitCallAddress(Stmt& s) {
+        EmitTemps(s.target.get());
+        for (ExprPtr& e : s.exprs) EmitTemps(e.get());
+        if (s.flag2) {
+            out_->Sub(kSubCallAddressVarArgs);
+            out_->U8(0);
+            EmitStream(*out_, *s.target);
+            for (ExprPtr& e : s.exprs) {
+                out_->U8(1);
+                EmitStream(*out_, *e);
+            }
+            out_->U8(kEnd);
+            return;
+        }
+        out_->Sub(kSubCallAddress);
+        out_->U8(static_cast<uint8_t>(s.exprs.size()));
+        EmitStream(*out_, *s.target);
+        for (ExprPtr& e : s.exprs) {
+            out_->U8(e->vt == VT::Str ? kString : kDouble);
+            EmitStream(*out_, *e);
+        }
+    }
+
+    void EmitCallSub(Stmt& s) {
+        Expr& call = *s.target;
+        Proc* p = s.proc;
+        if (!p) return;
+        for (ExprPtr& a : call.args) EmitTemps(a.get());
+        if (p->isDll) {
+            if (p->isFunction) {
+                out_->Sub(kSubCallDllFunction);
+                EmitDllOperands(*out_, *p, call, true);
+            } else {
+                out_->Sub(kSubCallDll);
+                EmitDllOperands(*out_, *p, call, false);
+            }
+            return;
+        }
+        if (p->varArgs) {
+            out_->Sub(kSubCallVarArgs);
+            out_->U8(0);
+            out_->Addr32(p->id);
+            EmitVarArgList(*out_, call.args, 0);
+            return;
+        }
+        out_->Sub(kSubCall);
+        out_->U8(static_cast<uint8_t>(call.args.size()));
+        out_->Addr32(p->id);
+        EmitCallArgs(*out_, *p, call.args);
+    }
+
+    // ------------------------------------------------------------ declarations
+
+    void EmitDim(DimDecl& d) {
+        Variable* v = d.var;
+        for (Bound& b : d.bounds) {
+            if (b.lower) EmitTemps(b.lower.get());
+            EmitTemps(b.upper.get());
+        }
+        if (v->type.record) {
+            out_->Op(kOpAssignField);
+            out_->U8(0);
+            out_->U8(0);
+            if (v->isArray) {
+                out_->U8(3);
+                EmitDimList(*out_, d.bounds);
+            } else {
+                out_->U8(1);
+            }
+            out_->U16(v->index);
+            EmitFieldList(*v);
+            return;
+        }
+        if (v->isArray) {
+            if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
+            out_->Sub(kSubDim);
+            out_->U8(0);
+            out_->U8(3);
+            EmitDimList(*out_, d.bounds);
+            out_->U8(v->type.code);
+            out_->U16(v->index);
+            if (v->type.code == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+            return;
+        }
+        const uint8_t t = v->type.code;
+        if (v->where == Where::Local && t != kFixedString) {
+            // the local store already has room; start the variable afresh
+            out_->Op(kOpAssignLocal);
+            out_->U8(t);
+            out_->U16(v->index);
+            if (t == kString) out_->LitString("");
+            else out_->LitNumber(0);
+            out_->End();
+            return;
+        }
+        if (v->where == Where::Global && proc_) {
+            // a VARIANT of a procedure lives in the global store: reset it
+            out_->Op(kOpAssign);
+            out_->U8(t);
+            out_->U16(v->index);
+            out_->LitNumber(0);
+            out_->End();
+            return;
+        }
+        out_->Sub(kSubDim);
+        out_->U8(0);
+        out_->U8(1);
+        out_->U8(t);
+        out_->U16(v->index);
+        if (t == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+    }
+
+    void EmitFieldList(const Variable& v) {
+        size_t arrayField = 0;
+        for (const Field& f : v.type.record->fields) {
+            if (f.isArray) {
+                out_->U8(0);
+                EmitDimList(*out_, f.bounds);
+                out_->U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
+                out_->U16(v.fieldArrays[arrayField++]);
+                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+            } else {
+                out_->U8(f.kind);
+                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+            }
+        }
+        out_->U8(kEnd);
+    }
+
+    static void EmitDimList(CodeStream& o, const std::vector<Bound>& bounds) {
+        for (size_t i = 0; i < bounds.size(); ++i) {
+            const Bound& b = bounds[i];
+            if (b.lower) {
+                EmitStreamStatic(o, *b.lower);
+                o.U8(kBoundForm);
+                EmitStreamStatic(o, *b.upper);
+            } else {
+                EmitStreamStatic(o, *b.upper);
+                o.U8(0);
+            }
+            o.U8(i + 1 < bounds.size() ? 1 : kEnd);
+        }
+    }
+
+    static void EmitNumberStream(CodeStream& o, double v) {
+        o.LitNumber(v);
+        o.End();
+    }
+
+    // ------------------------------------------------------------ stores
+
+    using ValueFn = std::function<void(CodeStream&)>;
+
+    // Stores into a variable (used for compiler temporaries and counters).
+    void EmitStore(const Variable& v, const ValueFn& value) {
+        if (v.where == Where::Local) out_->Op(kOpAssignLocal);
+        else out_->Op(kOpAssign);
+        out_->U8(v.type.code);
+        out_->U16(v.index);
+        value(*out_);
+    }
+
+    void EmitAssignStmt(Expr& target, Expr& value) {
+        EmitTemps(&target);
+        EmitTemps(&value);
+        if (target.vt == VT::Record) {
+            EmitCopyRecord(target, value);
+            return;
+        }
+        const bool variantTarget =
+            target.vt == VT::Variant || (target.res == Res::FnResult && target.proc->result.code == kVariant);
+        if (variantTarget && value.vt == VT::Variant) {
+            EmitVariantCopy(value, [&](const ValueFn& fn) { EmitAssign(target, fn); });
+            return;
+        }
+        EmitAssign(target, [&value](CodeStream& o) { EmitStreamStatic(o, value); });
+    }
+
+    // A variant read keeps its kind only through a run-time test: a text is
+    // read behind an empty string (string context), anything else as a number.
+    void EmitVariantCopy(const Expr& src, const std::function<void(const ValueFn&)>& store) {
+        Label asNumber = out_->NewLabel(), done = out_->NewLabel();
+        out_->Sub(kSubJumpIfFalse);
+        out_->Builtin(kFnVarKind);
+        EmitVarKindOperand(*out_, src);
+        out_->LitNumber(2);
+        out_->Op(kTokEq);
+        out_->End();
+        out_->Off32(asNumber);
+        store([&src](CodeStream& o) {
+            Track t;
+            o.LitString("");
+            t.Push(true);
+            EmitVariantRead(o, src, t);
+            o.Op(kTokAdd);
+            o.End();
+        });
+        Jump(kSubJump, done);
+        out_->Bind(asNumber);
+        store([&src](CodeStream& o) {
+            Track t;
+            EmitVariantRead(o, src, t);
+            o.End();
+        });
+        out_->Bind(done);
+    }
+
+    static void EmitVarKindOperand(CodeStream& o, const Expr& src) {
+        const Variable& v = *src.var;
+        if (src.res == Res::Scalar) {
+            if (v.where == Where::Param) {
+                o.U8(kTokParam);
+                o.U8(kVariant);
+                o.U8(v.slot);
+            } else {
+                o.U8(kRefVariable);
+                o.U16(v.index);
+            }
+            return;
+        }
+        if (v.where == Where::Param) {
+            o.U8(kTokParam);
+            o.U8(kArrayKindBase + kVariant);
+            o.U8(v.slot);
+        } else {
+            o.U8(kRefElement);
+            o.U16(v.index);
+        }
+        EmitSubscripts(o, src.args);
+    }
+
+    // Stores a value into any assignable expression.
+    void EmitAssign(const Expr& target, const ValueFn& value) {
+        CodeStream& o = *out_;
+        const Variable* v = target.var;
+        switch (target.res) {
+        case Res::FnResult:
+            o.Op(kOpSetResult);
+            value(o);
+            return;
+        case Res::Scalar:
+            if (v->where == Where::Param) {
+                o.Op(kOpAssignParam);
+                o.U8(ParamKind(v));
+                o.U8(v->slot);
+            } else {
+                o.Op(v->where == Where::Local ? kOpAssignLocal : kOpAssign);
+                o.U8(v->type.code);
+                o.U16(v->index);
+            }
+            value(o);
+            return;
+        case Res::Element:
+            if (v->where == Where::Param) {
+                o.Op(kOpAssignParam);
+                o.U8(ParamKind(v));
+                o.U8(v->slot);
+            } else {
+                o.Op(kOpAssignElement);
+                o.U8(v->type.code);
+                o.U16(v->index);
+            }
+            EmitSubscripts(o, target.args);
+            value(o);
+            return;
+        case Res::Field: {
+            const Expr& rec = *target.lhs;
+            const uint8_t kind = FieldKind(*target.field);
+            if (v->where == Where::Param) {
+                o.Op(kOpAssignParam);
+                o.U8(kRecordKind);
+                o.U8(v->slot);
+                o.U8(kOpAssignField);
+                o.U8(kFieldStore);
+            } else if (v->isArray) {
+                o.Op(kOpAssignElementField);
+                o.U8(kFieldStore);
+                o.U16(v->index);
+                EmitSubscripts(o, rec.args);
+            } else {
+                o.Op(kOpAssignField);
+                o.U8(kFieldStore);
+                o.U16(v->index);
+            }
+            o.U8(kind);
+            o.U16(static_cast<uint16_t>(target.fieldNumber));
+            if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
+            value(o);
+            return;
+        }
+        default:
+            return;  // the checker let nothing else through
+        }
+    }
+
+    static uint8_t FieldKind(const Field& f) {
+        return f.isArray ? static_cast<uint8_t>(kArrayKindBase + f.kind) : f.kind;
+    }
+
+    void EmitCopyRecord(const Expr& target, const Expr& source) {
+        CodeStream& o = *out_;
+        if (target.var->isArray) {
+            o.Op(kOpCopyRecordElement);
+            o.U16(target.var->index);
+            EmitSubscripts(o, target.args);
+        } else {
+            o.Op(kOpCopyRecord);
+            o.U16(target.var->index);
+        }
+        const Variable& s = *source.var;
+        if (s.where == Where::Param) {
+            o.U8(kRecSourceParam);
+            o.U8(s.slot);
+        } else if (s.isArray) {
+            o.U8(kRecSourceElem);
+            o.U16(s.index);
+            EmitSubscripts(o, source.args);
+        } else {
+            o.U8(kRecSourceVar);
+            o.U16(s.index);
+        }
+    }
+
+    // Temporaries for values passed to VARIANT parameters are filled before
+    // the statement (or the condition) that contains the call.
+    void EmitTemps(Expr* e) {
+        if (!e) return;
+        if (e->byRef && e->lhs && e->res == Res::Scalar && e->var && e->var->hidden) {
+            EmitTemps(e->lhs.get());
+            Expr* value = e->lhs.get();
+            Variable* temp = e->var;
+            if (value->vt == VT::Variant) {
+                EmitVariantCopy(*value, [&](const ValueFn& fn) { EmitStore(*temp, fn); });
+            } else {
+                EmitStore(*temp, [value](CodeStream& o) { EmitStreamStatic(o, *value); });
+            }
+            return;
+        }
+        EmitTemps(e->lhs.get());
+        EmitTemps(e->rhs.get());
+        for (ExprPtr& a : e->args) EmitTemps(a.get());
+        for (ExprPtr& a : e->memberArgs) EmitTemps(a.get());
+    }
+
+    // ------------------------------------------------------------ expressions
+
+    void EmitStream(CodeStream& o, const Expr& e) { EmitStreamStatic(o, e); }
+
+public:
+    // One complete expression stream with its end byte.
+    static void EmitStreamStatic(CodeStream& o, const Expr& e) {
+        Track t;
+        Emit(o, e, t);
+        o.End();
+    }
+
+private:
+    static std::map<const Expr*, Need>& Memo() {
+        static thread_local std::map<const Expr*, Need> memo;
+        return memo;
+    }
+
+    static Need NeedOf(const Expr& e) {
+        std::map<const Expr*, Need>& memo = Memo();
+        auto it = memo.find(&e);
+        if (it != memo.end()) return it->second;
+        CodeStream scratch;
+        Track t;
+        EmitRaw(scratch, e, t);
+        Need n{t.maxNum, t.maxStr};
+        memo[&e] = n;
+        return n;
+    }
+
+    static void Emit(CodeStream& o, const Expr& e, Track& t) {
+        const Need n = NeedOf(e);
+        if (t.num + n.num > kStackDepth || t.str + n.str > kStackDepth) {
+            Wrap(o, e, t);
+            return;
+        }
+        EmitRaw(o, e, t);
+    }
+
+    // Evaluates e in a stream of its own, through an identity built-in.
+    static void Wrap(CodeStream& o, const Expr& e, Track& t) {
+        if (e.vt == VT::Str) {
+            o.Builtin(kFnLeft);
+            EmitStreamStatic(o, e);
+            o.LitNumber(2147483647);
+            o.End();
+            t.Push(true);
+        } else {
+            o.Builtin(kFnNumber);
+            EmitStreamStatic(o, e);
+            t.Push(false);
+        }
+    }
+
+    static void EmitSubscripts(CodeStream& o, const std::vector<ExprPtr>& subs) {
+        o.U8(static_cast<uint8_t>(subs.size()));
+        for (const ExprPtr& s : subs) EmitStreamStatic(o, *s);
+    }
+
+    static void EmitVariableRead(CodeStream& o, const Variable& v, Track& t) {
+        if (v.where == Where::Param) {
+            o.U8(kTokParam);
+            o.U8(ParamKind(&v));
+            o.U8(v.slot);
+        } else {
+            o.U8(v.where == Where::Local ? kTokLocal : kTokVar);
+            o.U8(v.type.code);
+            o.U16(v.index);
+        }
+        const bool text = v.type.code == kString || v.type.code == kFixedString ||
+                          (v.type.code == kVariant && t.StringContext());
+        t.Push(text);
+    }
+
+    // A variant variable or element, read in the current context.
+    static void EmitVariantRead(CodeStream& o, const Expr& e, Track& t) {
+        if (e.res == Res::Scalar) {
+            EmitVariableRead(o, *e.var, t);
+            return;
+        }
+        EmitElementRead(o, e, t);
+    }
+
+    static void EmitElementRead(CodeStream& o, const Expr& e, Track& t) {
+        const Variable& v = *e.var;
+        if (v.where == Where::Param) {
+            o.U8(kTokParam);
+            o.U8(ParamKind(&v));
+            o.U8(v.slot);
+        } else {
+            o.U8(kTokElem);
+            o.U8(v.type.code);
+            o.U16(v.index);
+        }
+        EmitSubscripts(o, e.args);
+        const bool text = v.type.code == kString || v.type.code == kFixedString ||
+                          (v.type.code == kVariant && t.StringContext());
+        t.Push(text);
+    }
+
+    static void EmitFieldRead(CodeStream& o, const Expr& e, Track& t) {
+        const Expr& rec = *e.lhs;
+        const Variable& v = *e.var;
+        if (v.where == Where::Param) {
+            o.U8(kTokParam);
+            o.U8(kRecordKind);
+            o.U8(v.slot);
+            o.U8(kTokField);
+        } else if (v.isArray) {
+            o.U8(kTokElemField);
+            o.U16(v.index);
+            EmitSubscripts(o, rec.args);
+        } else {
+            o.U8(kTokField);
+            o.U16(v.index);
+            o.U8(1);
+        }
+        o.U8(FieldKind(*e.field));
+        o.U16(static_cast<uint16_t>(e.fieldNumber));
+        if (e.field->isArray) EmitSubscripts(o, e.memberArgs);
+        t.Push(e.field->kind == kFixedString);
+    }
+
+    static void EmitRaw(CodeStream& o, const Expr& e, Track& t) {
+        switch (e.kind) {
+        case EK::Number:
+            o.LitNumber(e.number);
+            t.Push(false);
+            return;
+        case EK::String: {
+            if (e.text.size() <= static_cast<size_t>(kMaxLiteral)) {
+                o.LitString(e.text);
+                t.Push(true);
+                return;
+            }
+            // longer texts are joined from pieces the evaluator accepts
+            for (size_t at = 0; at < e.text.size(); at += kMaxLiteral) {
+                o.LitString(std::string_view(e.text).substr(at, kMaxLiteral));
+                t.Push(true);
+                if (at) {
+                    o.Op(kTokAdd);
+                    t.Pop(true);
+                }
+            }
+            return;
+        }
+        case EK::VariantText:
+            if (t.StringContext()) {
+                EmitVariantRead(o, *e.lhs, t);
+            } else {
+                o.LitString("");
+                t.Push(true);
+                EmitVariantRead(o, *e.lhs, t);
+                o.Op(kTokAdd);
+                t.Pop(true);
+            }
+            return;
+        case EK::VariantNum:
+            if (t.StringContext()) {
+                o.Builtin(kFnNumber);
+                EmitStreamStatic(o, *e.lhs);
+                t.Push(false);
+            } else {
+                EmitVariantRead(o, *e.lhs, t);
+            }
+            return;
+        case EK::CharIndex:
+            Emit(o, *e.lhs, t);
+            Emit(o, *e.rhs, t);
+            o.Op(kTokCharAt);
+            t.Pop(false);
+            t.kindStr = true;
+            return;
+        case EK::Unary:
+            Emit(o, *e.lhs, t);
+            o.Op(e.op);
+            t.kindStr = false;
+            return;
+        case EK::Binary: {
+            Emit(o, *e.lhs, t);
+            Emit(o, *e.rhs, t);
+            o.Op(e.op);
+            const bool text = e.lhs->vt == VT::Str;
+            t.Pop(text, 2);
+            t.Push(e.vt == VT::Str);
+            return;
+        }
+        case EK::AddressOf:
+            o.U8(kTokLit);
+            o.U8(kLong);
+            o.Addr32(e.proc->id);
+            t.Push(false);
+            return;
+        case EK::Name:
+        case EK::Call:
+        case EK::Member:
+            break;
+        }
+        switch (e.res) {
+        case Res::Scalar: EmitVariableRead(o, *e.var, t); return;
+        case Res::Element: EmitElementRead(o, e, t); return;
+        case Res::Field: EmitFieldRead(o, e, t); return;
+        case Res::FnResult:
+            o.Builtin(kFnResultValue);
+            o.U8(e.vt == VT::Str ? 0 : 1);
+            t.Push(e.vt == VT::Str);
+            return;
+        case Res::Builtin: EmitBuiltin(o, e, t); return;
+        case Res::CallFn: {
+            const Proc& p = *e.proc;
+            const uint8_t r = ResultType(p.result);
+            if (p.varArgs) {
+                o.U8(kTokCallFnV);
+                o.U8(r);
+                o.U8(0);
+                o.Addr32(p.id);
+                EmitVarArgList(o, e.args, 0);
+            } else {
+                o.U8(kTokCallFn);
+                o.U8(r);
+                o.U8(static_cast<uint8_t>(e.args.size()));
+                o.Addr32(p.id);
+                EmitCallArgs(o, p, e.args);
+            }
+            t.Push(r == kString);
+            return;
+        }
+        case Res::DllFn:
+            o.U8(kTokDllFn);
+            o.U8(ResultType(e.proc->result));
+            EmitDllOperands(o, *e.proc, e, true);
+            t.Push(e.proc->result.code == kString);
+            return;
+        case Res::CallFnI: {
+            const size_t argc = e.args.size() - 1;
+            o.U8(e.varArgCall ? kTokCallFnIV : kTokCallFnI);
+            o.U8(e.resultType);
+            o.U8(e.varArgCall ? 0 : static_cast<uint8_t>(argc));
+            EmitStreamStatic(o, *e.args[0]);
+            if (e.varArgCall) {
+                EmitVarArgList(o, e.args, 1);
+            } else {
+                for (size_t i = 1; i < e.args.size(); ++i) {
+                    o.U8(e.args[i]->vt == VT::Str ? kString : kDouble);
+                    EmitStreamStatic(o, *e.args[i]);
+                }
+            }
+            t.Push(e.resultType == kString);
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    static void EmitVarArgList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
+        for (size_t i = from; i < args.size(); ++i) {
+            o.U8(1);
+            EmitStreamStatic(o, *args[i]);
+        }
+        o.U8(kEnd);
+    }
+
+    static void EmitCallArgs(CodeStream& o, const Proc& p, const std::vector<ExprPtr>& args) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const Variable& param = *p.params[i];
+            const Expr& a = *args[i];
+            if (!param.byRef) {
+                o.U8(ParamKind(&param));
+                EmitStreamStatic(o, a);
+                continue;
+            }
+            const uint8_t marker = ParamKind(&param);
+            const Variable& v = *a.var;
+            o.U8(marker);
+            if (v.where == Where::Param && a.res != Res::Element) {
+                // a reference parameter passed on
+                o.U16(kPassedOnRef);
+                o.U8(v.slot);
+                continue;
+            }
+            o.U16(v.index);
+            if (marker == kVariant || marker >= kRecordKind) {
+                if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
+                    o.U8(kRefElement);
+                    EmitSubscripts(o, a.args);
+                } else {
+                    o.U8(kRefVariable);
+                }
+            }
+        }
+    }
+
+    static void EmitDllOperands(CodeStream& o, const Proc& p, const Expr& call, bool withResult) {
+        o.U16(static_cast<uint16_t>(p.library.size()));
+        o.Bytes(p.library);
+        o.U16(static_cast<uint16_t>(p.symbol.size()));
+        o.Bytes(p.symbol);
+        o.U8(static_cast<uint8_t>(call.args.size()));
+        if (withResult) o.U8(ResultType(p.result));
+        for (size_t i = 0; i < call.args.size(); ++i) {
+            o.U8(p.dllArgTypes[i]);
+            EmitStreamStatic(o, *call.args[i]);
+        }
+    }
+
+    static void EmitBuiltin(CodeStream& o, const Expr& e, Track& t) {
+        const BuiltinInfo* b = e.builtin;
+        const bool text = e.vt == VT::Str;
+        switch (b->code) {
+        case kFnLen:
+            if (e.args.size() == 1 && e.args[0]->vt == VT::Record) {
+                const Expr& a = *e.args[0];
+                const Variable& v = *a.var;
+                if (v.where == Where::Param) {
+                    o.U8(kTokParam);
+                    o.U8(kRecordKind);
+                    o.U8(v.slot);
+                    o.U8(kTokRecSize);
+                } else if (v.isArray) {
+                    o.U8(kTokRecSize);
+                    o.U8(kTokElemField);
+                    o.U16(v.index);
+                    EmitSubscripts(o, a.args);
+                } else {
+                    o.U8(kTokRecSize);
+                    o.U8(kTokField);
+                    o.U16(v.index);
+                }
+                t.Push(false);
+                return;
+            }
+            break;
+        case kFnAddrOf: {
+            const Expr& a = *e.args[0];
+            const Variable& v = *a.var;
+            if (a.res == Res::WholeRecord) {
+                if (v.isArray) {
+                    o.U8(kTokElemAddr);
+                    o.U16(v.index);
+                    EmitSubscripts(o, a.args);
+                } else {
+                    o.U8(kTokRecAddr);
+                    o.U16(v.index);
+                }
+                t.Push(false);
+                return;
+            }
+            o.Builtin(b->code);
+            if (a.res == Res::Element) {
+                o.U8(kRefElement);
+                o.U16(v.index);
+                o.U8(v.type.code);
+                EmitSubscripts(o, a.args);
+            } else {
+                o.U8(v.where == Where::Local ? kTokLocal : kTokVar);
+                o.U16(v.index);
+                o.U8(v.type.code);
+            }
+            t.Push(false);
+            return;
+        }
+        default: break;
+        }
+        o.Builtin(b->code);
+        switch (b->code) {
+        case kFnInstr:
+        case kFnLastPos:
+            for (const ExprPtr& a : e.args) EmitStreamStatic(o, *a);
+            if (e.args.size() == 2) {
+                o.LitTyped(kShort, 32);  // the two-argument form's third operand
+                o.End();
+            }
+            break;
+        case kFnRnd:
+            if (e.args.empty()) {
+                o.U8(kEnd);
+            } else {
+                o.U8(1);
+                EmitStreamStatic(o, *e.args[0]);
+            }
+            break;
+        case kFnFmt:
+            EmitStreamStatic(o, *e.args[0]);
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                o.U8(1);
+                EmitStreamStatic(o, *e.args[i]);
+            }
+            o.U8(kEnd);
+            break;
+        case kFnLbound:
+        case kFnUbound: {
+            const Variable& v = *e.args[0]->var;
+            if (v.where == Where::Param) {
+                o.U8(kTokParam);
+                o.U8(v.slot);
+                o.U8(v.type.code);
+            } else {
+                o.U8(kRefElement);
+                o.U8(v.type.code);
+                o.U16(v.index);
+            }
+            if (e.args.size() > 1) EmitStreamStatic(o, *e.args[1]);
+            else EmitNumberStream(o, 1);
+            break;
+        }
+        case kFnVarKind: EmitVarKindOperand(o, *e.args[0]); break;
+        case kFnFixedLen: o.U16(e.args[0]->var->index); break;
+        case kFnCallbackAddr:
+            o.Addr32(e.args[0]->proc->id);
+            o.U8(static_cast<uint8_t>(e.args[0]->proc->params.size()));
+            break;
+        default: {
+            // one stream per argument of the table's layout, defaults for omitted ones
+            size_t i = 0;
+            for (const char* p = b->args; *p;) {
+                while (*p == ' ') ++p;
+                if (!*p) break;
+                const char* start = p;
+                while (*p && *p != ' ') ++p;
+                std::string spec(start, p);
+                if (i < e.args.size()) {
+                    EmitStreamStatic(o, *e.args[i]);
+                } else {
+                    const size_t eq = spec.find('=');
+                    EmitNumberStream(o, eq == std::string::npos ? 0 : std::stod(spec.substr(eq + 1)));
+                }
+                ++i;
+            }
+            break;
+        }
+        }
+        t.Push(text);
+    }
+
+    Program& prog_;
+    iw::ImageWriter w_;
+    CodeStream* out_ = nullptr;
+    Proc* proc_ = nullptr;
+    std::map<const Stmt*, Label> labels_;
+    std::map<const Stmt*, Label> loopExits_;
+};
+
+} // namespace
+
+std::vector<uint8_t> Generate(Program& program, std::string* error) {
+    return Gen(program).Run(error);
+}
+
+} // namespace tarnc

@@ -1,0 +1,114 @@
+// tarnc: compiles a source program into a runnable program (the runtime
+// stub followed by the image and its length), or lists an image.
+//
+//   tarnc prog.bas -o prog [--stub PATH]   runnable program
+//   tarnc prog.bas --image -o prog.img      bare image
+//   tarnc --disasm FILE                     listing of a program or image
+#include "tools/imagewriter/disasm.h"
+#include "tools/imagewriter/imagewriter.h"
+#include "tools/tarnc/compiler.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tarnc SOURCE -o OUTPUT [--stub PATH] [--image]\n"
+                 "       tarnc --disasm FILE\n");
+    return 2;
+}
+
+// The stub "tarn" next to this executable.
+std::string DefaultStub() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "tarn";
+    std::string self(buf, static_cast<size_t>(n));
+    const size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "tarn";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string source, output, stub, disasm;
+    bool imageOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        if (a == "-o") {
+            if (!value(&output)) return Usage();
+        } else if (a == "--stub") {
+            if (!value(&stub)) return Usage();
+        } else if (a == "--image") {
+            imageOnly = true;
+        } else if (a == "--disasm") {
+            if (!value(&disasm)) return Usage();
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "tarnc: unknown option '%s'\n", a.c_str());
+            return Usage();
+        } else if (source.empty()) {
+            source = a;
+        } else {
+            return Usage();
+        }
+    }
+
+    if (!disasm.empty()) {
+        tarn::iw::DisasmResult r;
+        std::string error;
+        if (!tarn::iw::DisassembleFile(disasm, &r, &error)) {
+            std::fprintf(stderr, "tarnc: %s\n", error.c_str());
+            return 1;
+        }
+        std::fwrite(r.listing.data(), 1, r.listing.size(), stdout);
+        return r.problems ? 1 : 0;
+    }
+    if (source.empty() || output.empty()) return Usage();
+
+    std::vector<uint8_t> text;
+    std::string error;
+    if (!tarn::iw::ReadFile(source, &text, &error)) {
+        std::fprintf(stderr, "tarnc: %s\n", error.c_str());
+        return 1;
+    }
+    tarnc::CompileResult r = tarnc::Compile(std::string(text.begin(), text.end()), source);
+    if (!r.ok()) {
+        std::fputs(r.errors.c_str(), stderr);
+        std::fprintf(stderr, "%d error%s\n", r.errorCount, r.errorCount == 1 ? "" : "s");
+        return 1;
+    }
+    std::vector<uint8_t> bytes = r.image;
+    if (!imageOnly) {
+        if (stub.empty()) stub = DefaultStub();
+        std::vector<uint8_t> stubBytes;
+        if (!tarn::iw::ReadFile(stub, &stubBytes, &error)) {
+            std::fprintf(stderr, "tarnc: runtime stub: %s (use --stub PATH or --image)\n", error.c_str());
+            return 1;
+        }
+        // A stub ends with a zero trailer: no image of its own is attached.
+        if (stubBytes.size() >= 4 && (stubBytes[stubBytes.size() - 1] | stubBytes[stubBytes.size() - 2] |
+                                      stubBytes[stubBytes.size() - 3] | stubBytes[stubBytes.size() - 4]) != 0) {
+            std::fprintf(stderr, "tarnc: '%s' already carries a program; a stub ends with a zero trailer\n", stub.c_str());
+            return 1;
+        }
+        bytes = tarn::iw::MakeProgram(stubBytes, r.image);
+    }
+    if (!tarn::iw::WriteFile(output, bytes, !imageOnly, &error)) {
+        std::fprintf(stderr, "tarnc: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

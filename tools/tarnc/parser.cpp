@@ -1,0 +1,1106 @@
+#include "tools/tarnc/parser.h"
+
+#include "engine/codes/opcodes.h"
+#include "engine/codes/tokens.h"
+
+#include <set>
+#include <string_view>
+
+namespace tarnc {
+
+using namespace tarn;
+
+namespace {
+
+// Sub-opcodes whose statements the parser handles itself (or that only the
+// compiler emits).
+bool IsSpecialSubOpcode(uint8_t sub) {
+    switch (sub) {
+    case kSubDim: case kSubPrint: case kSubCall: case kSubJumpIfFalse: case kSubJump:
+    case kSubExitProc: case kSubFor: case kSubNext: case kSubColor: case kSubLocate:
+    case kSubEnd: case kSubCallVarArgs: case kSubExitFor: case kSubGosub: case kSubReturn:
+    case kSubCallDll: case kSubCallDllFunction: case kSubSelect: case kSubCase:
+    case kSubEndSelect: case kSubRandomize: case kSubCallAddress: case kSubCallAddressVarArgs:
+    case kSubRedim: case kSubRestore: case kSubSort: case kSubFillArray: case kSubRawKeys:
+    case kSubPlayResource:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimpleLayout(std::string_view layout) {
+    for (char c : layout)
+        if (c != 'E' && c != 'P' && c != ' ') return false;
+    return true;
+}
+
+const std::set<std::string>& Reserved() {
+    static const std::set<std::string> words = [] {
+        std::set<std::string> w = {
+            "AND", "OR", "XOR", "NOT", "MOD", "SHL", "SHR", "INVMOD", "IF", "THEN", "ELSE", "ELSEIF",
+            "END", "FOR", "TO", "STEP", "NEXT", "WHILE", "WEND", "DO", "LOOP", "UNTIL", "SELECT",
+            "CASE", "IS", "GOTO", "GOSUB", "RETURN", "SUB", "FUNCTION", "CALL", "EXIT", "DIM",
+            "REDIM", "PRESERVE", "CONST", "AS", "DATA", "READ", "RESTORE", "TYPE", "DECLARE", "LIB",
+            "ALIAS", "BYVAL", "BYREF", "LET", "PRINT", "INPUT", "LINE", "SHARED", "ADDRESSOF",
+            "CALLADDRESS", "CALLADDRESSV", "COLOR", "LOCATE", "RANDOMIZE", "SWAP", "LPRINT", "STDOUT",
+            "PRINTPAGE",
+        };
+        for (const StatementInfo& s : kSubOpcodes)
+            if (!IsSpecialSubOpcode(s.code) && SimpleLayout(s.layout)) w.insert(s.name);
+        return w;
+    }();
+    return words;
+}
+
+class Parser {
+public:
+    Parser(const std::vector<Token>& t, Diagnostics& d) : t_(t), diag_(d) {}
+
+    Program Run() {
+        Program prog;
+        prog.top = ParseBlock({}, /*topLevel=*/true);
+        return prog;
+    }
+
+private:
+    // ------------------------------------------------------------ tokens
+    const Token& Cur() const { return t_[i_]; }
+    const Token& Peek(int n = 1) const { return t_[std::min(i_ + n, t_.size() - 1)]; }
+    void Next() {
+        if (i_ + 1 < t_.size()) ++i_;
+    }
+    bool IsWord(const char* w, int n = 0) const {
+        const Token& t = Peek(n);
+        return t.kind == Tok::Ident && t.upper == w;
+    }
+    bool IsSym(const char* s, int n = 0) const {
+        const Token& t = Peek(n);
+        return t.kind == Tok::Symbol && t.text == s;
+    }
+    bool AcceptWord(const char* w) {
+        if (!IsWord(w)) return false;
+        Next();
+        return true;
+    }
+    bool AcceptSym(const char* s) {
+        if (!IsSym(s)) return false;
+        Next();
+        return true;
+    }
+    bool ExpectWord(const char* w) {
+        if (AcceptWord(w)) return true;
+        Error(Cur().pos, std::string("expected ") + w + Found());
+        return false;
+    }
+    bool ExpectSym(const char* s) {
+        if (AcceptSym(s)) return true;
+        Error(Cur().pos, std::string("expected '") + s + "'" + Found());
+        return false;
+    }
+    std::string Found() const {
+        const Token& t = Cur();
+        switch (t.kind) {
+        case Tok::Newline: return " at the end of the line";
+        case Tok::Eof: return " at the end of the file";
+        case Tok::String: return " before a string";
+        default: return " before '" + t.text + "'";
+        }
+    }
+    void Error(Pos p, std::string m) {
+        // one error per statement: the rest of a broken statement is noise
+        if (errorInStatement_) return;
+        errorInStatement_ = true;
+        diag_.Error(p, std::move(m));
+    }
+    bool AtStatementEnd() const {
+        const Token& t = Cur();
+        return t.kind == Tok::Newline || t.kind == Tok::Eof || (t.kind == Tok::Symbol && t.text == ":") ||
+               (inSingleLineIf_ > 0 && t.kind == Tok::Ident && t.upper == "ELSE");
+    }
+    void SkipToStatementEnd() {
+        while (!AtStatementEnd()) Next();
+    }
+    bool ExpectIdent(std::string* upper, Pos* pos, const char* what) {
+        if (Cur().kind != Tok::Ident || Reserved().count(Cur().upper)) {
+            Error(Cur().pos, std::string("expected ") + what + Found());
+            return false;
+        }
+        *upper = Cur().upper;
+        if (pos) *pos = Cur().pos;
+        Next();
+        return true;
+    }
+
+    // ------------------------------------------------------------ blocks
+
+    // Words that close a block; the caller checks which one it was.
+    bool AtTerminator(const std::vector<std::string>& terms) const {
+        for (const std::string& term : terms) {
+            const size_t sp = term.find(' ');
+            if (sp == std::string::npos) {
+                if (IsWord(term.c_str())) return true;
+            } else {
+                std::string a = term.substr(0, sp), b = term.substr(sp + 1);
+                if (IsWord(a.c_str()) && IsWord(b.c_str(), 1)) return true;
+            }
+        }
+        return false;
+    }
+
+    Block ParseBlock(const std::vector<std::string>& terms, bool topLevel = false) {
+        Block block;
+        for (;;) {
+            while (Cur().kind == Tok::Newline || IsSym(":")) {
+                if (Cur().kind == Tok::Newline) lineStart_ = true;
+                Next();
+            }
+            if (Cur().kind == Tok::Eof) break;
+            if (!terms.empty() && AtTerminator(terms)) break;
+            errorInStatement_ = false;
+            if (lineStart_) {
+                lineStart_ = false;
+                // labels: a number, or a name followed by ':', at the start of a line
+                if (Cur().kind == Tok::Number && Cur().integral) {
+                    auto s = MakeStmt(SK::Label);
+                    s->name = Cur().text;
+                    Next();
+                    block.push_back(std::move(s));
+                    if (Cur().kind == Tok::Newline) continue;
+                } else if (Cur().kind == Tok::Ident && IsSym(":", 1) && !Reserved().count(Cur().upper)) {
+                    auto s = MakeStmt(SK::Label);
+                    s->name = Cur().upper;
+                    Next();
+                    Next();
+                    block.push_back(std::move(s));
+                    continue;
+                }
+            }
+            if (!topLevel && (IsWord("SUB") || IsWord("FUNCTION") || IsWord("TYPE"))) {
+                Error(Cur().pos, Cur().upper + " definitions belong at module level");
+                SkipToStatementEnd();
+                continue;
+            }
+            if (!terms.empty() && IsWord("END") && Peek().kind != Tok::Ident) {
+                // plain END inside a block is the END statement
+            }
+            StmtPtr s = ParseStatement(topLevel);
+            if (s) block.push_back(std::move(s));
+            if (!AtStatementEnd()) {
+                Error(Cur().pos, "expected the end of the statement" + Found());
+                SkipToStatementEnd();
+            }
+        }
+        return block;
+    }
+
+    StmtPtr MakeStmt(SK k) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = k;
+        s->pos = Cur().pos;
+        return s;
+    }
+
+    // Ends a block that a statement opened: END <word> or a single word.
+    void ExpectEnd(const char* first, const char* second, const Stmt& opener) {
+        if (AcceptWord(first)) {
+            if (second && !AcceptWord(second))
+                Error(Cur().pos, std::string("expected ") + first + " " + second + Found());
+            return;
+        }
+        Error(Cur().pos, std::string("missing ") + first + (second ? std::string(" ") + second : "") +
+                             " for the block opened at line " + std::to_string(opener.pos.line));
+    }
+
+    // ------------------------------------------------------------ statements
+
+    StmtPtr ParseStatement(bool topLevel) {
+        const Token& t = Cur();
+        if (t.kind != Tok::Ident) {
+            Error(t.pos, "expected a statement" + Found());
+            SkipToStatementEnd();
+            return nullptr;
+        }
+        const std::string w = t.upper;
+        if (w == "LET") {
+            Next();
+            return ParseAssignOrCall();
+        }
+        if (w == "DIM") return ParseDim(false);
+        if (w == "REDIM") return ParseDim(true);
+        if (w == "CONST") return ParseConst();
+        if (w == "PRINT") return ParsePrint(kSubPrint, false);
+        if (w == "LPRINT") return ParsePrint(kSubLprint, false);
+        if (w == "STDOUT") return ParsePrint(kSubStdout, false);
+        if (w == "PRINTPAGE") return ParsePrint(kSubPrintPage, true);
+        if (w == "IF") return ParseIf();
+        if (w == "FOR") return ParseFor();
+        if (w == "WHILE") return ParseWhile();
+        if (w == "DO") return ParseDo();
+        if (w == "SELECT") return ParseSelect();
+        if (w == "GOTO" || w == "GOSUB") {
+            auto s = MakeStmt(w == "GOTO" ? SK::Goto : SK::Gosub);
+            Next();
+            s->name = ParseLabelName();
+            return s;
+        }
+        if (w == "RETURN") {
+            auto s = MakeStmt(SK::Return);
+            Next();
+            return s;
+        }
+        if (w == "EXIT") return ParseExit();
+        if (w == "END") {
+            auto s = MakeStmt(SK::End);
+            Next();
+            if (Cur().kind == Tok::Ident && !AtStatementEnd()) {
+                Error(Cur().pos, "END " + Cur().upper + " without a matching block");
+                SkipToStatementEnd();
+                return nullptr;
+            }
+            return s;
+        }
+        if (w == "DATA") return ParseData();
+        if (w == "READ") {
+            auto s = MakeStmt(SK::Read);
+            Next();
+            do s->exprs.push_back(ParsePostfix());
+            while (AcceptSym(","));
+            return s;
+        }
+        if (w == "RESTORE") {
+            auto s = MakeStmt(SK::Restore);
+            Next();
+            if (!AtStatementEnd()) s->name = ParseLabelName();
+            return s;
+        }
+        if (w == "SUB" || w == "FUNCTION") return ParseProc(topLevel);
+        if (w == "DECLARE") return ParseDeclare();
+        if (w == "TYPE") return ParseType();
+        if (w == "CALL") {
+            Next();
+            auto s = ParseAssignOrCall();
+            if (s && s->kind != SK::CallSub) {
+                Error(s->pos, "CALL needs a procedure name");
+                return nullptr;
+            }
+            if (s) s->flag2 = true;
+            return s;
+        }
+        if (w == "COLOR" || w == "LOCATE") {
+            auto s = MakeStmt(w == "COLOR" ? SK::Color : SK::Locate);
+            Next();
+            ParseOptionalList(s->exprs, w == "COLOR" ? 2 : 3);
+            return s;
+        }
+        if (w == "RANDOMIZE") {
+            auto s = MakeStmt(SK::Randomize);
+            Next();
+            if (!AtStatementEnd()) s->exprs.push_back(ParseExpr());
+            return s;
+        }
+        if (w == "CALLADDRESS" || w == "CALLADDRESSV") {
+            auto s = MakeStmt(SK::CallAddress);
+            s->flag2 = w == "CALLADDRESSV";
+            Next();
+            s->target = ParseExpr();
+            while (AcceptSym(",")) s->exprs.push_back(ParseExpr());
+            return s;
+        }
+        if (w == "INPUT" || (w == "LINE" && IsWord("INPUT", 1))) {
+            auto s = MakeStmt(SK::Input);
+            s->flag = w == "LINE";
+            Next();
+            if (s->flag) Next();
+            if (Cur().kind == Tok::String) {
+                auto p = std::make_unique<Expr>();
+                p->kind = EK::String;
+                p->pos = Cur().pos;
+                p->text = Cur().text;
+                s->value = std::move(p);
+                Next();
+                if (!AcceptSym(";")) ExpectSym(",");
+            }
+            do s->exprs.push_back(ParsePostfix());
+            while (AcceptSym(","));
+            return s;
+        }
+        if (w == "SWAP") {
+            auto s = MakeStmt(SK::Swap);
+            Next();
+            s->target = ParsePostfix();
+            ExpectSym(",");
+            s->value = ParsePostfix();
+            return s;
+        }
+        if (const StatementInfo* info = FindSimpleKeywordStatement(w)) {
+            auto s = MakeStmt(SK::Keyword);
+            s->name = w;
+            s->sub = info->code;
+            Next();
+            int count = 0;
+            for (const char* p = info->layout; *p; ++p) count += *p == 'E';
+            for (int k = 0; k < count; ++k) {
+                if (k && !ExpectSym(",")) break;
+                s->exprs.push_back(ParseExpr());
+            }
+            return s;
+        }
+        if (Reserved().count(w)) {
+            Error(t.pos, "unexpected " + w);
+            SkipToStatementEnd();
+            return nullptr;
+        }
+        return ParseAssignOrCall();
+    }
+
+    std::string ParseLabelName() {
+        if (Cur().kind == Tok::Number && Cur().integral) {
+            std::string n = Cur().text;
+            Next();
+            return n;
+        }
+        std::string name;
+        Pos p;
+        if (!ExpectIdent(&name, &p, "a label")) return "";
+        return name;
+    }
+
+    // Up to n optional comma-separated expressions (COLOR, LOCATE).
+    void ParseOptionalList(std::vector<ExprPtr>& out, int n) {
+        for (int k = 0; k < n; ++k) {
+            if (AtStatementEnd() || IsSym(",")) out.push_back(nullptr);
+            else out.push_back(ParseExpr());
+            if (!AcceptSym(",")) break;
+        }
+        while (!out.empty() && !out.back()) out.pop_back();
+    }
+
+    StmtPtr ParseAssignOrCall() {
+        const Pos p = Cur().pos;
+        if (Cur().kind != Tok::Ident || Reserved().count(Cur().upper)) {
+            Error(p, "expected a statement" + Found());
+            SkipToStatementEnd();
+            return nullptr;
+        }
+        ExprPtr target = ParsePostfix();
+        if (!target) return nullptr;
+        if (AcceptSym("=")) {
+            auto s = std::make_unique<Stmt>();
+            s->kind = SK::Assign;
+            s->pos = p;
+            s->target = std::move(target);
+            s->value = ParseExpr();
+            return s;
+        }
+        auto s = std::make_unique<Stmt>();
+        s->kind = SK::CallSub;
+        s->pos = p;
+        if (target->kind == EK::Name || (target->kind == EK::Call && target->lhs == nullptr)) {
+            s->name = target->text;
+            s->target = std::move(target);
+            if (!AtStatementEnd()) {
+                if (s->target->parens) {
+                    Error(Cur().pos, "expected '=' or the end of the statement" + Found());
+                    SkipToStatementEnd();
+                    return nullptr;
+                }
+                do s->target->args.push_back(ParseExpr());
+                while (AcceptSym(","));
+            }
+            return s;
+        }
+        if (target->kind == EK::Member) {
+            // obj.Method a, b
+            s->target = std::move(target);
+            if (!AtStatementEnd()) {
+                do s->target->memberArgs.push_back(ParseExpr());
+                while (AcceptSym(","));
+            }
+            return s;
+        }
+        Error(p, "expected an assignment or a procedure call");
+        SkipToStatementEnd();
+        return nullptr;
+    }
+
+    void ParseTypeSpec(TypeSpec& ts) {
+        ts.pos = Cur().pos;
+        if (Cur().kind != Tok::Ident) {
+            Error(Cur().pos, "expected a type name" + Found());
+            return;
+        }
+        ts.name = Cur().upper;
+        Next();
+        if (ts.name == "STRING" && AcceptSym("*")) ts.fixedLength = ParseUnary();
+    }
+
+    void ParseBounds(std::vector<Bound>& bounds) {
+        if (IsSym(")")) return;
+        do {
+            Bound b;
+            ExprPtr first = ParseExpr();
+            if (AcceptWord("TO")) {
+                b.lower = std::move(first);
+                b.upper = ParseExpr();
+            } else {
+                b.upper = std::move(first);
+            }
+            bounds.push_back(std::move(b));
+        } while (AcceptSym(","));
+    }
+
+    StmtPtr ParseDim(bool redim) {
+        auto s = MakeStmt(redim ? SK::Redim : SK::Dim);
+        Next();
+        if (redim && AcceptWord("PRESERVE")) s->flag = true;
+        AcceptWord("SHARED");
+        do {
+            DimDecl d;
+            if (!ExpectIdent(&d.name, &d.pos, "a variable name")) {
+                SkipToStatementEnd();
+                return s;
+            }
+            if (AcceptSym("(")) {
+                d.isArray = true;
+                ParseBounds(d.bounds);
+                ExpectSym(")");
+            }
+            if (AcceptWord("AS")) ParseTypeSpec(d.type);
+            s->decls.push_back(std::move(d));
+        } while (AcceptSym(","));
+        return s;
+    }
+
+    StmtPtr ParseConst() {
+        auto s = MakeStmt(SK::Const);
+        Next();
+        do {
+            DimDecl d;
+            if (!ExpectIdent(&d.name, &d.pos, "a constant name")) {
+                SkipToStatementEnd();
+                return s;
+            }
+            if (AcceptWord("AS")) ParseTypeSpec(d.type);
+            ExpectSym("=");
+            s->decls.push_back(std::move(d));
+            s->exprs.push_back(ParseExpr());
+        } while (AcceptSym(","));
+        return s;
+    }
+
+    StmtPtr ParsePrint(uint8_t sub, bool withPage) {
+        auto s = MakeStmt(SK::Print);
+        s->sub = sub;
+        Next();
+        if (withPage) {
+            s->target = ParseExpr();
+            if (!AtStatementEnd()) ExpectSym(",");
+        }
+        while (!AtStatementEnd()) {
+            PrintItem item;
+            if (!IsSym(";") && !IsSym(",")) item.value = ParseExpr();
+            if (AcceptSym(";")) item.sep = ';';
+            else if (AcceptSym(",")) item.sep = ',';
+            const bool more = item.sep != 0;
+            s->items.push_back(std::move(item));
+            if (!more) break;
+        }
+        return s;
+    }
+
+    StmtPtr ParseIf() {
+        auto s = MakeStmt(SK::If);
+        Next();
+        IfArm arm;
+        arm.cond = ParseExpr();
+        ExpectWord("THEN");
+        if (Cur().kind != Tok::Newline && Cur().kind != Tok::Eof) {
+            // single-line IF: IF c THEN stmts [ELSE stmts]; "THEN 100" jumps to a line label
+            ++inSingleLineIf_;
+            arm.body = ParseLineStatements();
+            s->arms.push_back(std::move(arm));
+            if (AcceptWord("ELSE")) s->elseBody = ParseLineStatements();
+            --inSingleLineIf_;
+            return s;
+        }
+        arm.body = ParseBlock({"ELSEIF", "ELSE", "END IF", "ENDIF"});
+        s->arms.push_back(std::move(arm));
+        for (;;) {
+            if (AcceptWord("ELSEIF")) {
+                IfArm a;
+                a.cond = ParseExpr();
+                ExpectWord("THEN");
+                a.body = ParseBlock({"ELSEIF", "ELSE", "END IF", "ENDIF"});
+                s->arms.push_back(std::move(a));
+                continue;
+            }
+            if (AcceptWord("ELSE")) {
+                s->elseBody = ParseBlock({"ELSEIF", "ELSE", "END IF", "ENDIF"});
+                if (IsWord("ELSEIF") || IsWord("ELSE")) {
+                    Error(Cur().pos, Cur().upper + " after ELSE");
+                    SkipToStatementEnd();
+                }
+                continue;
+            }
+            break;
+        }
+        if (AcceptWord("ENDIF")) return s;
+        ExpectEnd("END", "IF", *s);
+        return s;
+    }
+
+    // Statements of a single-line IF branch, separated by ':'.
+    Block ParseLineStatements() {
+        Block b;
+        if (Cur().kind == Tok::Number && Cur().integral) {
+            auto g = MakeStmt(SK::Goto);
+            g->name = Cur().text;
+            Next();
+            b.push_back(std::move(g));
+            return b;
+        }
+        for (;;) {
+            if (Cur().kind == Tok::Newline || Cur().kind == Tok::Eof || IsWord("ELSE")) break;
+            if (IsWord("IF")) {
+                // nested single-line IF takes the rest of the line
+                b.push_back(ParseStatement(false));
+                break;
+            }
+            StmtPtr s = ParseStatement(false);
+            if (s) b.push_back(std::move(s));
+            if (!AcceptSym(":")) break;
+        }
+        return b;
+    }
+
+    StmtPtr ParseFor() {
+        auto s = MakeStmt(SK::For);
+        Next();
+        s->target = ParsePostfix();
+        ExpectSym("=");
+        s->value = ParseExpr();
+        ExpectWord("TO");
+        s->extra = ParseExpr();
+        if (AcceptWord("STEP")) s->step = ParseExpr();
+        s->body = ParseBlock({"NEXT"});
+        if (!AcceptWord("NEXT")) {
+            Error(Cur().pos, "missing NEXT for the FOR at line " + std::to_string(s->pos.line));
+            return s;
+        }
+        if (Cur().kind == Tok::Ident && !AtStatementEnd()) {
+            s->name = Cur().upper;  // checked against the counter
+            Next();
+        }
+        return s;
+    }
+
+    StmtPtr ParseWhile() {
+        auto s = MakeStmt(SK::While);
+        Next();
+        s->value = ParseExpr();
+        s->body = ParseBlock({"WEND"});
+        ExpectEnd("WEND", nullptr, *s);
+        return s;
+    }
+
+    StmtPtr ParseDo() {
+        auto s = MakeStmt(SK::Do);
+        Next();
+        if (IsWord("WHILE") || IsWord("UNTIL")) {
+            s->flag = true;
+            s->flag2 = IsWord("UNTIL");
+            Next();
+            s->value = ParseExpr();
+        }
+        s->body = ParseBlock({"LOOP"});
+        if (!AcceptWord("LOOP")) {
+            Error(Cur().pos, "missing LOOP for the DO at line " + std::to_string(s->pos.line));
+            return s;
+        }
+        if (IsWord("WHILE") || IsWord("UNTIL")) {
+            if (s->flag) Error(Cur().pos, "a DO loop has one condition, at the top or at the bottom");
+            s->postCond = IsWord("WHILE") ? 1 : 2;
+            Next();
+            s->value = ParseExpr();
+        }
+        return s;
+    }
+
+    StmtPtr ParseSelect() {
+        auto s = MakeStmt(SK::Select);
+        Next();
+        ExpectWord("CASE");
+        s->value = ParseExpr();
+        for (;;) {
+            while (Cur().kind == Tok::Newline || IsSym(":")) Next();
+            if (IsWord("END") && IsWord("SELECT", 1)) {
+                Next();
+                Next();
+                break;
+            }
+            if (!IsWord("CASE")) {
+                Error(Cur().pos, "expected CASE or END SELECT" + Found());
+                if (Cur().kind == Tok::Eof) break;
+                SkipToStatementEnd();
+                if (Cur().kind == Tok::Eof) break;
+                Next();
+                continue;
+            }
+            CaseClause c;
+            c.pos = Cur().pos;
+            Next();
+            if (AcceptWord("ELSE")) {
+                c.isElse = true;
+            } else {
+                do {
+                    CaseItem item;
+                    item.pos = Cur().pos;
+                    if (AcceptWord("IS")) {
+                        item.kind = CaseItem::Is;
+                        item.op = ComparisonOp();
+                        if (!item.op) Error(Cur().pos, "expected a comparison after IS" + Found());
+                        else Next();
+                        item.b = ParseExpr();
+                    } else {
+                        item.a = ParseExpr();
+                        if (AcceptWord("TO")) {
+                            item.kind = CaseItem::Range;
+                            item.b = ParseExpr();
+                        }
+                    }
+                    c.items.push_back(std::move(item));
+                } while (AcceptSym(","));
+            }
+            errorInStatement_ = false;
+            c.body = ParseBlock({"CASE", "END SELECT"});
+            s->cases.push_back(std::move(c));
+        }
+        return s;
+    }
+
+    uint8_t ComparisonOp() const {
+        if (Cur().kind != Tok::Symbol) return 0;
+        const std::string& t = Cur().text;
+        if (t == "=") return kTokEq;
+        if (t == "<>") return kTokNe;
+        if (t == "<") return kTokLt;
+        if (t == ">") return kTokGt;
+        if (t == "<=") return kTokLe;
+        if (t == ">=") return kTokGe;
+        return 0;
+    }
+
+    StmtPtr ParseExit() {
+        const Pos p = Cur().pos;
+        Next();
+        if (AcceptWord("FOR")) return WithPos(MakeStmtAt(SK::ExitFor, p));
+        if (AcceptWord("DO")) return WithPos(MakeStmtAt(SK::ExitDo, p));
+        if (AcceptWord("SUB") || AcceptWord("FUNCTION")) return WithPos(MakeStmtAt(SK::ExitProc, p));
+        Error(Cur().pos, "expected FOR, DO, SUB or FUNCTION after EXIT" + Found());
+        SkipToStatementEnd();
+        return nullptr;
+    }
+    StmtPtr MakeStmtAt(SK k, Pos p) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = k;
+        s->pos = p;
+        return s;
+    }
+    static StmtPtr WithPos(StmtPtr s) { return s; }
+
+    StmtPtr ParseData() {
+        auto s = MakeStmt(SK::Data);
+        Next();
+        do {
+            if (AtStatementEnd() || IsSym(",")) {
+                // an empty item is the empty string
+                auto e = std::make_unique<Expr>();
+                e->kind = EK::String;
+                e->pos = Cur().pos;
+                s->exprs.push_back(std::move(e));
+            } else {
+                s->exprs.push_back(ParseExpr());
+            }
+        } while (AcceptSym(","));
+        return s;
+    }
+
+    void ParseParams(std::vector<ParamDecl>& params, bool* varArgs) {
+        if (!AcceptSym("(")) return;
+        if (AcceptSym(")")) return;
+        do {
+            if (IsSym(".") && IsSym(".", 1) && IsSym(".", 2)) {
+                Next();
+                Next();
+                Next();
+                *varArgs = true;
+                break;
+            }
+            ParamDecl p;
+            if (AcceptWord("BYVAL")) p.byVal = true;
+            else if (AcceptWord("BYREF")) p.byRef = true;
+            if (!ExpectIdent(&p.name, &p.pos, "a parameter name")) break;
+            if (AcceptSym("(")) {
+                p.isArray = true;
+                ExpectSym(")");
+            }
+            if (AcceptWord("AS")) ParseTypeSpec(p.type);
+            params.push_back(std::move(p));
+        } while (AcceptSym(","));
+        ExpectSym(")");
+    }
+
+    StmtPtr ParseProc(bool topLevel) {
+        auto s = MakeStmt(SK::ProcDef);
+        s->flag = IsWord("FUNCTION");
+        const char* word = s->flag ? "FUNCTION" : "SUB";
+        Next();
+        if (!topLevel) Error(s->pos, std::string(word) + " definitions belong at module level");
+        Pos np;
+        if (!ExpectIdent(&s->name, &np, "a procedure name")) {
+            SkipToStatementEnd();
+        } else {
+            s->pos = np;
+            ParseParams(s->params, &s->flag2);
+            if (s->flag && AcceptWord("AS")) ParseTypeSpec(s->type);
+        }
+        if (!AtStatementEnd()) {
+            Error(Cur().pos, "expected the end of the line" + Found());
+            SkipToStatementEnd();
+        }
+        s->body = ParseBlock({std::string("END ") + word});
+        ExpectEnd("END", word, *s);
+        return s;
+    }
+
+    StmtPtr ParseDeclare() {
+        auto s = MakeStmt(SK::Declare);
+        Next();
+        if (AcceptWord("FUNCTION")) s->flag = true;
+        else if (!AcceptWord("SUB")) {
+            Error(Cur().pos, "expected SUB or FUNCTION after DECLARE" + Found());
+            SkipToStatementEnd();
+            return nullptr;
+        }
+        Pos np;
+        if (!ExpectIdent(&s->name, &np, "a procedure name")) {
+            SkipToStatementEnd();
+            return nullptr;
+        }
+        s->pos = np;
+        if (AcceptWord("LIB")) {
+            if (Cur().kind != Tok::String) {
+                Error(Cur().pos, "expected the library name as a string" + Found());
+                SkipToStatementEnd();
+                return nullptr;
+            }
+            s->library = Cur().text;
+            Next();
+            if (AcceptWord("ALIAS")) {
+                if (Cur().kind != Tok::String) {
+                    Error(Cur().pos, "expected the routine name as a string" + Found());
+                    SkipToStatementEnd();
+                    return nullptr;
+                }
+                s->alias = Cur().text;
+                Next();
+            }
+        }
+        ParseParams(s->params, &s->flag2);
+        if (s->flag && AcceptWord("AS")) ParseTypeSpec(s->type);
+        return s;
+    }
+
+    StmtPtr ParseType() {
+        auto s = MakeStmt(SK::TypeDef);
+        Next();
+        Pos np;
+        if (!ExpectIdent(&s->name, &np, "a type name")) SkipToStatementEnd();
+        for (;;) {
+            while (Cur().kind == Tok::Newline || IsSym(":")) Next();
+            if (Cur().kind == Tok::Eof) {
+                Error(s->pos, "missing END TYPE");
+                return s;
+            }
+            if (IsWord("END") && IsWord("TYPE", 1)) {
+                Next();
+                Next();
+                return s;
+            }
+            errorInStatement_ = false;
+            DimDecl d;
+            if (!ExpectIdent(&d.name, &d.pos, "a field name")) {
+                SkipToStatementEnd();
+                continue;
+            }
+            if (AcceptSym("(")) {
+                d.isArray = true;
+                ParseBounds(d.bounds);
+                ExpectSym(")");
+            }
+            if (ExpectWord("AS")) ParseTypeSpec(d.type);
+            s->decls.push_back(std::move(d));
+            if (!AtStatementEnd()) {
+                Error(Cur().pos, "expected the end of the field" + Found());
+                SkipToStatementEnd();
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ expressions
+
+    ExprPtr MakeExpr(EK k, Pos p) {
+        auto e = std::make_unique<Expr>();
+        e->kind = k;
+        e->pos = p;
+        return e;
+    }
+
+    ExprPtr Binary(uint8_t op, ExprPtr l, ExprPtr r, Pos p) {
+        auto e = MakeExpr(EK::Binary, p);
+        e->op = op;
+        e->lhs = std::move(l);
+        e->rhs = std::move(r);
+        return e;
+    }
+
+    ExprPtr ParseExpr() { return ParseXor(); }
+
+    ExprPtr ParseXor() {
+        ExprPtr l = ParseOr();
+        while (IsWord("XOR")) {
+            Pos p = Cur().pos;
+            Next();
+            l = Binary(kTokXor, std::move(l), ParseOr(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseOr() {
+        ExprPtr l = ParseAnd();
+        while (IsWord("OR")) {
+            Pos p = Cur().pos;
+            Next();
+            l = Binary(kTokOr, std::move(l), ParseAnd(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseAnd() {
+        ExprPtr l = ParseNot();
+        while (IsWord("AND")) {
+            Pos p = Cur().pos;
+            Next();
+            l = Binary(kTokAnd, std::move(l), ParseNot(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseNot() {
+        if (IsWord("NOT")) {
+            Pos p = Cur().pos;
+            Next();
+            auto e = MakeExpr(EK::Unary, p);
+            e->op = kTokNot;
+            e->lhs = ParseNot();
+            return e;
+        }
+        return ParseCompare();
+    }
+    ExprPtr ParseCompare() {
+        ExprPtr l = ParseShift();
+        while (uint8_t op = ComparisonOp()) {
+            Pos p = Cur().pos;
+            Next();
+            l = Binary(op, std::move(l), ParseShift(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseShift() {
+        ExprPtr l = ParseAdd();
+        while (IsWord("SHL") || IsWord("SHR")) {
+            Pos p = Cur().pos;
+            uint8_t op = IsWord("SHL") ? kTokShl : kTokShr;
+            Next();
+            l = Binary(op, std::move(l), ParseAdd(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseAdd() {
+        ExprPtr l = ParseMod();
+        while (IsSym("+") || IsSym("-")) {
+            Pos p = Cur().pos;
+            uint8_t op = IsSym("+") ? kTokAdd : kTokSub;
+            Next();
+            l = Binary(op, std::move(l), ParseMod(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseMod() {
+        ExprPtr l = ParseIntDiv();
+        while (IsWord("MOD") || IsWord("INVMOD")) {
+            Pos p = Cur().pos;
+            uint8_t op = IsWord("MOD") ? kTokMod : kTokInvMod;
+            Next();
+            l = Binary(op, std::move(l), ParseIntDiv(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseIntDiv() {
+        ExprPtr l = ParseMul();
+        while (IsSym("\\")) {
+            Pos p = Cur().pos;
+            Next();
+            l = Binary(kTokIDiv, std::move(l), ParseMul(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseMul() {
+        ExprPtr l = ParseUnary();
+        while (IsSym("*") || IsSym("/")) {
+            Pos p = Cur().pos;
+            uint8_t op = IsSym("*") ? kTokMul : kTokDiv;
+            Next();
+            l = Binary(op, std::move(l), ParseUnary(), p);
+        }
+        return l;
+    }
+    ExprPtr ParseUnary() {
+        if (IsSym("-")) {
+            Pos p = Cur().pos;
+            Next();
+            auto e = MakeExpr(EK::Unary, p);
+            e->op = kTokNeg;
+            e->lhs = ParseUnary();
+            return e;
+        }
+        if (IsSym("+")) {
+            Next();
+            return ParseUnary();
+        }
+        return ParsePower();
+    }
+    ExprPtr ParsePower() {
+        ExprPtr l = ParsePostfix();
+        while (IsSym("^")) {
+            Pos p = Cur().pos;
+            Next();
+            // the exponent may carry its own sign: 2 ^ -1
+            ExprPtr r;
+            if (IsSym("-")) {
+                Pos q = Cur().pos;
+                Next();
+                r = MakeExpr(EK::Unary, q);
+                r->op = kTokNeg;
+                r->lhs = ParsePostfix();
+            } else {
+                r = ParsePostfix();
+            }
+            l = Binary(kTokPow, std::move(l), std::move(r), p);
+        }
+        return l;
+    }
+
+    void ParseArgs(std::vector<ExprPtr>& args) {
+        if (AcceptSym(")")) return;
+        do args.push_back(ParseExpr());
+        while (AcceptSym(","));
+        ExpectSym(")");
+    }
+
+    ExprPtr ParsePostfix() {
+        ExprPtr e = ParsePrimary();
+        if (!e) return MakeExpr(EK::Number, Cur().pos);
+        for (;;) {
+            if (IsSym(".") && Peek().kind == Tok::Ident) {
+                Pos p = Cur().pos;
+                Next();
+                auto m = MakeExpr(EK::Member, p);
+                m->text = Cur().upper;
+                Next();
+                m->lhs = std::move(e);
+                if (AcceptSym("(")) {
+                    m->parens = true;
+                    ParseArgs(m->memberArgs);
+                }
+                e = std::move(m);
+                continue;
+            }
+            if (IsSym("[")) {
+                Pos p = Cur().pos;
+                Next();
+                auto c = MakeExpr(EK::CharIndex, p);
+                c->lhs = std::move(e);
+                c->rhs = ParseExpr();
+                ExpectSym("]");
+                e = std::move(c);
+                continue;
+            }
+            break;
+        }
+        return e;
+    }
+
+    ExprPtr ParsePrimary() {
+        const Token& t = Cur();
+        if (t.kind == Tok::Number) {
+            auto e = MakeExpr(EK::Number, t.pos);
+            e->number = t.number;
+            Next();
+            return e;
+        }
+        if (t.kind == Tok::String) {
+            auto e = MakeExpr(EK::String, t.pos);
+            e->text = t.text;
+            Next();
+            return e;
+        }
+        if (IsSym("(")) {
+            Next();
+            ExprPtr e = ParseExpr();
+            ExpectSym(")");
+            return e;
+        }
+        if (t.kind == Tok::Ident && t.upper == "ADDRESSOF") {
+            auto e = MakeExpr(EK::AddressOf, t.pos);
+            Next();
+            std::string name;
+            Pos p;
+            if (ExpectIdent(&name, &p, "a procedure name")) e->text = name;
+            return e;
+        }
+        if (t.kind == Tok::Ident && !Reserved().count(t.upper)) {
+            auto e = MakeExpr(EK::Name, t.pos);
+            e->text = t.upper;
+            Next();
+            if (AcceptSym("(")) {
+                e->kind = EK::Call;
+                e->parens = true;
+                ParseArgs(e->args);
+            }
+            return e;
+        }
+        Error(t.pos, "expected an expression" + Found());
+        if (!AtStatementEnd()) Next();
+        return nullptr;
+    }
+
+    const std::vector<Token>& t_;
+    Diagnostics& diag_;
+    size_t i_ = 0;
+    bool lineStart_ = true;
+    bool errorInStatement_ = false;
+    int inSingleLineIf_ = 0;
+};
+
+} // namespace
+
+const StatementInfo* FindSimpleKeywordStatement(const std::string& upper) {
+    for (const StatementInfo& s : kSubOpcodes)
+        if (!IsSpecialSubOpcode(s.code) && SimpleLayout(s.layout) && upper == s.name) return &s;
+    return nullptr;
+}
+
+Program Parse(const std::vector<Token>& tokens, Diagnostics& diag) {
+    return Parser(tokens, diag).Run();
+}
+
+} // namespace tarnc

@@ -1,0 +1,1440 @@
+#include "tools/tarnc/sema.h"
+
+#include "engine/codes/builtins.h"
+#include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace tarnc {
+
+using namespace tarn;
+
+const Field* RecordType::Find(const std::string& upper, int* number) const {
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == upper) {
+            if (number) *number = static_cast<int>(i);
+            return &fields[i];
+        }
+    return nullptr;
+}
+
+namespace {
+
+struct ConstVal {
+    bool isStr = false;
+    double num = 0;
+    std::string str;
+};
+
+struct Symbol {
+    enum Kind { kVar, kConst, kProc } kind = kVar;
+    Variable* var = nullptr;
+    Proc* proc = nullptr;
+    ConstVal value;
+};
+
+struct Scope {
+    Scope* parent = nullptr;
+    Proc* proc = nullptr;  // null for the main stream
+    std::map<std::string, Symbol> names;
+    std::map<std::string, Stmt*> labels;
+    std::vector<Stmt*> jumps;  // Goto / Gosub / Restore to resolve at the end
+    int selectDepth = 0;
+};
+
+VT VTOf(const Type& t) {
+    if (t.record) return VT::Record;
+    if (t.code == kString || t.code == kFixedString) return VT::Str;
+    if (t.code == kVariant) return VT::Variant;
+    return VT::Num;
+}
+
+const char* VTName(VT v) {
+    switch (v) {
+    case VT::Num: return "a number";
+    case VT::Str: return "a string";
+    case VT::Variant: return "a VARIANT";
+    case VT::Dynamic: return "a value of run-time type";
+    case VT::Record: return "a record";
+    case VT::ProcRef: return "a procedure";
+    default: return "no value";
+    }
+}
+
+std::string TypeText(const Type& t) {
+    if (t.record) return t.record->name;
+    if (t.code == kFixedString) return "STRING * " + std::to_string(t.fixedLength);
+    return kTypes[t.code].name;
+}
+
+class Checker {
+public:
+    Checker(Program& p, Diagnostics& d) : prog_(p), diag_(d) {
+        module_.names["TRUE"] = ConstSym(-1);
+        module_.names["FALSE"] = ConstSym(0);
+        cur_ = &module_;
+    }
+
+    void Run() {
+        // Pass 1: types, constants, global variables and procedure signatures,
+        // so that procedures see every module-level name.
+        for (StmtPtr& s : prog_.top) Declare(*s);
+        // Pass 2: everything, in source order.
+        CheckBlock(prog_.top);
+        ResolveJumps(module_);
+    }
+
+private:
+    static Symbol ConstSym(double v) {
+        Symbol s;
+        s.kind = Symbol::kConst;
+        s.value.num = v;
+        return s;
+    }
+
+    void Error(Pos p, std::string m) { diag_.Error(p, std::move(m)); }
+
+    // ------------------------------------------------------------ lookup
+
+    Symbol* Lookup(const std::string& name) {
+        for (Scope* s = cur_; s; s = s->parent) {
+            auto it = s->names.find(name);
+            if (it != s->names.end()) return &it->second;
+        }
+        return nullptr;
+    }
+
+    bool Define(Scope& scope, const std::string& name, Pos pos, Symbol sym) {
+        if (FindBuiltinByName(name.c_str()) || IsPseudoFunction(name)) {
+            Error(pos, "'" + name + "' is the name of a built-in function");
+            return false;
+        }
+        if (scope.names.count(name)) {
+            Error(pos, "'" + name + "' is already declared");
+            return false;
+        }
+        if (&scope != &module_ && module_.names.count(name) && module_.names[name].kind == Symbol::kProc) {
+            Error(pos, "'" + name + "' is the name of a procedure");
+            return false;
+        }
+        scope.names[name] = std::move(sym);
+        return true;
+    }
+
+    static bool IsPseudoFunction(const std::string& n) {
+        return n == "CALLFUNC" || n == "CALLFUNC$" || n == "CALLFUNCV" || n == "CALLFUNCV$";
+    }
+
+    // ------------------------------------------------------------ constants
+
+    std::optional<ConstVal> Fold(const Expr* e) {
+        if (!e) return std::nullopt;
+        switch (e->kind) {
+        case EK::Number: return ConstVal{false, e->number, {}};
+        case EK::String: return ConstVal{true, 0, e->text};
+        case EK::Name: {
+            Symbol* s = Lookup(e->text);
+            if (s && s->kind == Symbol::kConst) return s->value;
+            return std::nullopt;
+        }
+        case EK::Unary: {
+            auto v = Fold(e->lhs.get());
+            if (!v || v->isStr) return std::nullopt;
+            if (e->op == kTokNeg) return ConstVal{false, -v->num, {}};
+            if (e->op == kTokNot) return ConstVal{false, static_cast<double>(~Whole(v->num)), {}};
+            return std::nullopt;
+        }
+        case EK::Binary: {
+            auto a = Fold(e->lhs.get());
+            auto b = Fold(e->rhs.get());
+            if (!a || !b || a->isStr != b->isStr) return std::nullopt;
+            if (a->isStr) {
+                if (e->op == kTokAdd) return ConstVal{true, 0, a->str + b->str};
+                return std::nullopt;
+            }
+            const double x = a->num, y = b->num;
+            switch (e->op) {
+            case kTokAdd: return ConstVal{false, x + y, {}};
+            case kTokSub: return ConstVal{false, x - y, {}};
+            case kTokMul: return ConstVal{false, x * y, {}};
+            case kTokDiv:
+                if (y == 0) return std::nullopt;
+                return ConstVal{false, x / y, {}};
+            case kTokPow: return ConstVal{false, std::pow(x, y), {}};
+            case kTokAnd: return ConstVal{false, static_cast<double>(Whole(x) & Whole(y)), {}};
+            case kTokOr: return ConstVal{false, static_cast<double>(Whole(x) | Whole(y)), {}};
+            case kTokXor: return ConstVal{false, static_cast<double>(Whole(x) ^ Whole(y)), {}};
+            default: return std::nullopt;
+            }
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    static int32_t Whole(double v) {
+        if (!(v > -2147483648.5 && v < 2147483647.5)) return 0;
+        return static_cast<int32_t>(std::nearbyint(v));
+    }
+
+    // A positive whole constant (STRING * n, record array bounds).
+    bool ConstInt(const Expr* e, int lo, int hi, int* out, const char* what) {
+        auto v = Fold(e);
+        if (!v || v->isStr || v->num != std::trunc(v->num)) {
+            Error(e ? e->pos : Pos{}, std::string(what) + " must be a whole constant");
+            return false;
+        }
+        if (v->num < lo || v->num > hi) {
+            Error(e->pos, std::string(what) + " must lie between " + std::to_string(lo) + " and " + std::to_string(hi));
+            return false;
+        }
+        *out = static_cast<int>(v->num);
+        return true;
+    }
+
+    // ------------------------------------------------------------ types
+
+    bool ResolveType(const TypeSpec& ts, Type* out, const std::string& varName, bool allowRecord = true) {
+        *out = Type{};
+        if (ts.name.empty()) {
+            out->code = !varName.empty() && varName.back() == '$' ? kString : kDouble;
+            return true;
+        }
+        for (uint8_t c = 0; c < kTypeCount; ++c) {
+            if (ts.name == kTypes[c].name && c != kFixedString) {
+                out->code = c;
+                if (c == kString && ts.fixedLength) {
+                    out->code = kFixedString;
+                    if (!ConstInt(ts.fixedLength.get(), 1, 0x7FFFFFFF, &out->fixedLength, "a fixed string length"))
+                        out->fixedLength = 1;
+                }
+                return true;
+            }
+        }
+        for (auto& r : prog_.records)
+            if (r->name == ts.name) {
+                if (!allowRecord) {
+                    Error(ts.pos, "a record cannot be used here");
+                    return false;
+                }
+                out->code = kRecordKind;
+                out->record = r.get();
+                return true;
+            }
+        Error(ts.pos, "unknown type '" + ts.name + "'");
+        return false;
+    }
+
+    Variable* NewVariable(const std::string& name, Pos pos, const Type& t) {
+        auto v = std::make_unique<Variable>();
+        v->name = name;
+        v->pos = pos;
+        v->type = t;
+        prog_.variables.push_back(std::move(v));
+        return prog_.variables.back().get();
+    }
+
+    // Gives a variable its store and number. Locals of a procedure live in
+    // the per-depth local store; variants, arrays and records are global.
+    void Allocate(Variable* v, Pos pos) {
+        const bool local = cur_->proc != nullptr;
+        if (v->type.record) {
+            if (v->isArray) {
+                if (prog_.recordArrayCount >= kMaxRefArrays) Error(pos, "too many record arrays (at most 51)");
+                v->index = static_cast<uint16_t>(prog_.recordArrayCount++);
+            } else {
+                if (prog_.recordVarCount >= kMaxRecordVars) Error(pos, "too many record variables (at most 51)");
+                v->index = static_cast<uint16_t>(prog_.recordVarCount++);
+            }
+            for (const Field& f : v->type.record->fields) {
+                if (!f.isArray) continue;
+                v->fieldArrays.push_back(NewArrayNumber(f.kind, pos));
+            }
+            v->where = Where::Global;
+            return;
+        }
+        if (v->isArray) {
+            v->index = NewArrayNumber(v->type.code, pos);
+            v->where = Where::Global;
+            return;
+        }
+        const uint8_t t = v->type.code;
+        if (local && t != kVariant) {
+            v->where = Where::Local;
+            int& n = cur_->proc->localCount[t];
+            if (n >= kMaxIndex) Error(pos, "too many local variables of one type");
+            v->index = static_cast<uint16_t>(n++);
+            return;
+        }
+        v->where = Where::Global;
+        int& n = prog_.globalCount[t];
+        if (t == kVariant && n >= kMaxScalarVariants) Error(pos, "too many VARIANT variables (at most 101)");
+        if (n >= kMaxIndex) Error(pos, "too many variables of one type");
+        v->index = static_cast<uint16_t>(n++);
+    }
+
+    uint16_t NewArrayNumber(uint8_t type, Pos pos) {
+        int& n = prog_.arrayCount[type];
+        const int limit = type == kVariant ? kMaxRefArrays : kMaxArrays;
+        if (n >= limit)
+            Error(pos, std::string("too many ") + kTypes[type].name + " arrays (at most " + std::to_string(limit) + ")");
+        return static_cast<uint16_t>(n++);
+    }
+
+    Variable* Hidden(const Type& t, Pos pos) {
+        Variable* v = NewVariable("", pos, t);
+        v->hidden = true;
+        v->declared = true;
+        Allocate(v, pos);
+        return v;
+    }
+
+    // ------------------------------------------------------------ pass 1
+
+    void Declare(Stmt& s) {
+        switch (s.kind) {
+        case SK::TypeDef: DeclareType(s); break;
+        case SK::Const: CheckConst(s, module_); break;
+        case SK::Dim:
+            for (DimDecl& d : s.decls) DeclareVariable(d, module_);
+            break;
+        case SK::Redim:
+            for (DimDecl& d : s.decls)
+                if (!module_.names.count(d.name)) {
+                    if (!d.isArray) continue;
+                    DeclareVariable(d, module_);
+                }
+            break;
+        case SK::ProcDef:
+        case SK::Declare: DeclareProc(s); break;
+        case SK::If:
+            for (IfArm& a : s.arms)
+                for (StmtPtr& c : a.body) Declare(*c);
+            for (StmtPtr& c : s.elseBody) Declare(*c);
+            break;
+        case SK::For:
+        case SK::While:
+        case SK::Do:
+            for (StmtPtr& c : s.body) Declare(*c);
+            break;
+        case SK::Select:
+            for (CaseClause& c : s.cases)
+                for (StmtPtr& b : c.body) Declare(*b);
+            break;
+        default: break;
+        }
+    }
+
+    void DeclareType(Stmt& s) {
+        for (auto& r : prog_.records)
+            if (r->name == s.name) {
+                Error(s.pos, "type '" + s.name + "' is already defined");
+                return;
+            }
+        auto rec = std::make_unique<RecordType>();
+        rec->name = s.name;
+        rec->pos = s.pos;
+        for (DimDecl& d : s.decls) {
+            Field f;
+            f.name = d.name;
+            f.pos = d.pos;
+            Type t;
+            if (!ResolveType(d.type, &t, d.name, false)) continue;
+            if (rec->Find(d.name, nullptr)) {
+                Error(d.pos, "field '" + d.name + "' is already defined");
+                continue;
+            }
+            if (t.code == kString) {
+                Error(d.pos, "record fields hold bytes: use STRING * n for text");
+                continue;
+            }
+            if (t.code == kVariant) {
+                Error(d.pos, "a record field cannot be a VARIANT");
+                continue;
+            }
+            f.kind = t.code;
+            f.fixedLength = t.fixedLength;
+            if (d.isArray) {
+                if (d.bounds.empty() || d.bounds.size() > kMaxDims) {
+                    Error(d.pos, "an array field needs 1 to 5 constant bounds");
+                    continue;
+                }
+                f.isArray = true;
+                f.dims = static_cast<int>(d.bounds.size());
+                for (Bound& b : d.bounds) {
+                    int v;
+                    if (b.lower) ConstInt(b.lower.get(), -0x7FFFFFFF, 0x7FFFFFFF, &v, "an array field bound");
+                    ConstInt(b.upper.get(), -0x7FFFFFFF, 0x7FFFFFFF, &v, "an array field bound");
+                }
+                f.bounds = std::move(d.bounds);
+            }
+            rec->fields.push_back(std::move(f));
+        }
+        if (rec->fields.empty()) Error(s.pos, "type '" + s.name + "' has no fields");
+        prog_.records.push_back(std::move(rec));
+    }
+
+    void CheckConst(Stmt& s, Scope& scope) {
+        for (size_t i = 0; i < s.decls.size(); ++i) {
+            DimDecl& d = s.decls[i];
+            auto v = Fold(s.exprs[i].get());
+            if (!v) {
+                Error(s.exprs[i] ? s.exprs[i]->pos : d.pos, "the value of CONST " + d.name + " must be a constant");
+                continue;
+            }
+            if (!d.type.name.empty()) {
+                Type t;
+                if (ResolveType(d.type, &t, d.name, false) && (VTOf(t) == VT::Str) != v->isStr)
+                    Error(d.pos, "CONST " + d.name + " does not match its type");
+            }
+            Symbol sym;
+            sym.kind = Symbol::kConst;
+            sym.value = *v;
+            Define(scope, d.name, d.pos, sym);
+        }
+    }
+
+    void DeclareVariable(DimDecl& d, Scope& scope) {
+        Type t;
+        if (!ResolveType(d.type, &t, d.name)) return;
+        Variable* v = NewVariable(d.name, d.pos, t);
+        v->isArray = d.isArray;
+        v->dims = static_cast<int>(d.bounds.size());
+        if (d.isArray && d.bounds.size() > kMaxDims) Error(d.pos, "an array has at most 5 dimensions");
+        if (d.isArray && t.record && d.bounds.empty()) Error(d.pos, "a record array needs its bounds");
+        Symbol sym;
+        sym.var = v;
+        if (!Define(scope, d.name, d.pos, sym)) return;
+        Allocate(v, d.pos);
+        d.var = v;
+    }
+
+    void DeclareProc(Stmt& s) {
+        if (s.kind == SK::Declare && s.library.empty()) return;  // forward declaration: nothing to do
+        auto p = std::make_unique<Proc>();
+        Proc* proc = p.get();
+        proc->name = s.name;
+        proc->pos = s.pos;
+        proc->isFunction = s.flag;
+        proc->varArgs = s.flag2;
+        proc->def = s.kind == SK::ProcDef ? &s : nullptr;
+        proc->isDll = s.kind == SK::Declare;
+        proc->library = s.library;
+        proc->symbol = s.alias.empty() ? s.name : s.alias;
+        if (s.kind == SK::Declare && s.alias.empty()) {
+            // keep the spelling of the source for the exported name
+            proc->symbol = s.name;
+        }
+        if (proc->isFunction) {
+            Type rt;
+            if (ResolveType(s.type, &rt, s.name, false)) proc->result = rt;
+        }
+        Symbol sym;
+        sym.kind = Symbol::kProc;
+        sym.proc = proc;
+        prog_.procs.push_back(std::move(p));
+        s.proc = proc;
+        if (!Define(module_, s.name, s.pos, sym)) return;
+
+        if (proc->isDll) {
+            if (proc->varArgs) Error(s.pos, "a DLL routine has a fixed argument list");
+            if (s.params.size() > 20) Error(s.pos, "a DLL routine takes at most 20 arguments");
+            for (ParamDecl& pd : s.params) {
+                Type t;
+                if (!ResolveType(pd.type, &t, pd.name, false)) continue;
+                if (pd.isArray || t.code == kVariant || t.code == kFixedString) {
+                    Error(pd.pos, "DLL arguments are strings or numbers (pass addresses with ADDROF)");
+                    continue;
+                }
+                if ((t.code == kByte || t.code == kSingle) && s.params.size() < 3) {
+                    Error(pd.pos, std::string(kTypes[t.code].name) + " arguments need a routine with 3 or more arguments");
+                }
+                proc->dllArgTypes.push_back(t.code);
+            }
+            if (proc->isFunction) {
+                const uint8_t r = proc->result.code;
+                if (!(r == kString || (r >= kShort && r <= kLong) || r == kDouble))
+                    Error(s.pos, "a DLL function returns STRING, SHORT, INTEGER, WORD, LONG or DOUBLE");
+            }
+            return;
+        }
+
+        if (proc->isFunction && proc->result.code == kByte) {
+            // the call tokens have no BYTE result; it is taken as INTEGER
+            proc->result.code = kInteger;
+        }
+        if (s.params.size() > kMaxParams)
+            Error(s.pos, "a procedure takes at most 11 parameters");
+        int slot = 0;
+        for (ParamDecl& pd : s.params) {
+            Type t;
+            if (!ResolveType(pd.type, &t, pd.name)) continue;
+            Variable* v = NewVariable(pd.name, pd.pos, t);
+            v->where = Where::Param;
+            v->slot = static_cast<uint8_t>(slot++);
+            v->isArray = pd.isArray;
+            v->declared = true;
+            if (pd.isArray) {
+                v->byRef = true;
+                if (t.code == kFixedString) Error(pd.pos, "a STRING * n array cannot be passed");
+                if (t.record) Error(pd.pos, "a record array cannot be passed; pass one element");
+            } else if (t.record || t.code == kVariant) {
+                v->byRef = true;
+            } else {
+                if (pd.byRef)
+                    Error(pd.pos, "numbers and strings are passed by value; use a VARIANT parameter to pass a variable");
+                if (t.code == kFixedString) v->type.code = kString;  // arrives as a string
+            }
+            proc->params.push_back(v);
+        }
+    }
+
+    // ------------------------------------------------------------ statements
+
+    void CheckBlock(Block& b) {
+        for (StmtPtr& s : b) CheckStmt(*s);
+    }
+
+    void CheckStmt(Stmt& s) {
+        switch (s.kind) {
+        case SK::Assign: CheckAssign(s); break;
+        case SK::CallSub: CheckCallSub(s); break;
+        case SK::Print:
+            if (s.target) WantRoot(s.target, VT::Num);
+            for (PrintItem& item : s.items)
+                if (item.value) CheckPrintValue(item.value);
+            break;
+        case SK::If:
+            for (IfArm& a : s.arms) {
+                WantRoot(a.cond, VT::Num, "a condition");
+                CheckBlock(a.body);
+            }
+            CheckBlock(s.elseBody);
+            break;
+        case SK::For: CheckFor(s); break;
+        case SK::While:
+            WantRoot(s.value, VT::Num, "a condition");
+            loops_.push_back(&s);
+            CheckBlock(s.body);
+            loops_.pop_back();
+            break;
+        case SK::Do:
+            if (s.value) WantRoot(s.value, VT::Num, "a condition");
+            loops_.push_back(&s);
+            CheckBlock(s.body);
+            loops_.pop_back();
+            break;
+        case SK::Select: CheckSelect(s); break;
+        case SK::Goto:
+        case SK::Gosub:
+        case SK::Restore:
+            if (!s.name.empty()) cur_->jumps.push_back(&s);
+            break;
+        case SK::Label:
+            if (cur_->labels.count(s.name)) Error(s.pos, "label '" + s.name + "' is already defined");
+            else cur_->labels[s.name] = &s;
+            break;
+        case SK::ExitFor:
+        case SK::ExitDo: {
+            const bool wantFor = s.kind == SK::ExitFor;
+            for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
+                if (((*it)->kind == SK::For) == wantFor && ((*it)->kind == SK::Do || wantFor)) {
+                    s.loop = *it;
+                    break;
+                }
+            }
+            if (!s.loop) Error(s.pos, wantFor ? "EXIT FOR outside a FOR loop" : "EXIT DO outside a DO loop");
+            break;
+        }
+        case SK::ExitProc:
+            if (!cur_->proc) Error(s.pos, "EXIT SUB or EXIT FUNCTION outside a procedure");
+            break;
+        case SK::Return:
+        case SK::End:
+            break;
+        case SK::Dim: CheckDim(s); break;
+        case SK::Redim: CheckRedim(s); break;
+        case SK::Const:
+            if (cur_ != &module_) CheckConst(s, *cur_);
+            break;
+        case SK::Data:
+            for (ExprPtr& e : s.exprs) {
+                auto v = Fold(e.get());
+                if (!v) {
+                    Error(e->pos, "DATA items are constants");
+                    continue;
+                }
+                Pos p = e->pos;
+                e = std::make_unique<Expr>();
+                e->pos = p;
+                if (v->isStr) {
+                    e->kind = EK::String;
+                    e->text = v->str;
+                    if (e->text.size() > 65535) Error(p, "DATA string too long");
+                } else {
+                    e->kind = EK::Number;
+                    e->number = v->num;
+                }
+            }
+            break;
+        case SK::Read:
+            for (ExprPtr& e : s.exprs) CheckTarget(e, "READ");
+            break;
+        case SK::Keyword:
+            for (ExprPtr& e : s.exprs) WantRoot(e, VT::Dynamic);
+            break;
+        case SK::Color:
+        case SK::Locate:
+        case SK::Randomize:
+            for (ExprPtr& e : s.exprs)
+                if (e) WantRoot(e, VT::Num);
+            break;
+        case SK::CallAddress:
+            WantRoot(s.target, VT::Num, "a procedure address");
+            for (ExprPtr& e : s.exprs) WantRoot(e, VT::Dynamic);
+            if (!s.flag2 && s.exprs.size() > kMaxParams) Error(s.pos, "a call passes at most 11 arguments");
+            break;
+        case SK::Input:
+            for (ExprPtr& e : s.exprs) {
+                VT t = CheckTarget(e, "INPUT");
+                if (s.flag && t != VT::Str && t != VT::None) Error(e->pos, "LINE INPUT reads into a string");
+            }
+            break;
+        case SK::Swap: {
+            VT a = CheckTarget(s.target, "SWAP");
+            VT b = CheckTarget(s.value, "SWAP");
+            if (a == VT::None || b == VT::None) break;
+            if (a == VT::Record || b == VT::Record || a == VT::Variant || b == VT::Variant) {
+                Error(s.pos, "SWAP takes two numbers or two strings");
+                break;
+            }
+            if (a != b) {
+                Error(s.pos, "SWAP needs two values of the same kind");
+                break;
+            }
+            Type t;
+            t.code = a == VT::Str ? kString : kDouble;
+            s.var = Hidden(t, s.pos);
+            break;
+        }
+        case SK::ProcDef: CheckProcBody(s); break;
+        case SK::Declare:
+        case SK::TypeDef:
+            break;
+        }
+    }
+
+    void CheckProcBody(Stmt& s) {
+        Proc* proc = s.proc;
+        if (!proc) return;
+        Scope scope;
+        scope.parent = &module_;
+        scope.proc = proc;
+        for (Variable* v : proc->params) {
+            if (scope.names.count(v->name) || v->name == proc->name) {
+                Error(v->pos, "parameter '" + v->name + "' is already declared");
+                continue;
+            }
+            Symbol sym;
+            sym.var = v;
+            scope.names[v->name] = sym;
+        }
+        Scope* saved = cur_;
+        cur_ = &scope;
+        auto savedLoops = std::move(loops_);
+        loops_.clear();
+        CheckBlock(s.body);
+        ResolveJumps(scope);
+        loops_ = std::move(savedLoops);
+        cur_ = saved;
+    }
+
+    void ResolveJumps(Scope& scope) {
+        for (Stmt* j : scope.jumps) {
+            auto it = scope.labels.find(j->name);
+            if (it == scope.labels.end()) {
+                Error(j->pos, "label '" + j->name + "' is not defined" +
+                                  (scope.proc ? " in " + scope.proc->name : std::string(" in the main program")));
+                continue;
+            }
+            j->labelDef = it->second;
+        }
+    }
+
+    void CheckDim(Stmt& s) {
+        for (DimDecl& d : s.decls) {
+            if (cur_ == &module_) {
+                if (!d.var) continue;  // pass 1 reported it
+                d.var->declared = true;
+            } else {
+                DeclareVariable(d, *cur_);
+                if (!d.var) continue;
+                d.var->declared = true;
+            }
+            for (Bound& b : d.bounds) {
+                if (b.lower) WantRoot(b.lower, VT::Num, "an array bound");
+                WantRoot(b.upper, VT::Num, "an array bound");
+            }
+            if (d.var->type.record) CheckRecordDeclaration(d.var->type.record);
+        }
+    }
+
+    void CheckRecordDeclaration(RecordType*) {}
+
+    void CheckRedim(Stmt& s) {
+        for (DimDecl& d : s.decls) {
+            Symbol* sym = Lookup(d.name);
+            if (!sym && cur_ != &module_) {
+                if (!d.isArray) {
+                    Error(d.pos, "REDIM needs an array");
+                    continue;
+                }
+                DeclareVariable(d, *cur_);
+                sym = Lookup(d.name);
+            }
+            if (!sym || sym->kind != Symbol::kVar || !sym->var->isArray) {
+                Error(d.pos, "'" + d.name + "' is not an array");
+                continue;
+            }
+            Variable* v = sym->var;
+            if (v->where == Where::Param) {
+                Error(d.pos, "an array parameter cannot be re-dimensioned");
+                continue;
+            }
+            if (v->type.record) {
+                Error(d.pos, "a record array cannot be re-dimensioned");
+                continue;
+            }
+            if (!d.type.name.empty()) {
+                Type t;
+                if (ResolveType(d.type, &t, d.name) && (t.code != v->type.code || t.fixedLength != v->type.fixedLength))
+                    Error(d.type.pos, "REDIM cannot change the type of '" + d.name + "'");
+            }
+            v->declared = true;
+            if (d.bounds.empty() || d.bounds.size() > kMaxDims) {
+                Error(d.pos, "REDIM needs 1 to 5 bounds");
+                continue;
+            }
+            if (v->dims && static_cast<int>(d.bounds.size()) != v->dims)
+                Error(d.pos, "REDIM cannot change the number of dimensions of '" + d.name + "'");
+            v->dims = static_cast<int>(d.bounds.size());
+            d.var = v;
+            for (Bound& b : d.bounds) {
+                if (b.lower) WantRoot(b.lower, VT::Num, "an array bound");
+                WantRoot(b.upper, VT::Num, "an array bound");
+            }
+        }
+    }
+
+    void CheckFor(Stmt& s) {
+        VT t = CheckTarget(s.target, "FOR");
+        Expr* c = s.target.get();
+        if (t != VT::None) {
+            if (c->res != Res::Scalar || c->var->where == Where::Param || !IsNumericType(c->var->type.code)) {
+                Error(c->pos, "a FOR counter is a numeric variable (not a parameter, element or VARIANT)");
+            } else {
+                s.var = c->var;
+            }
+        }
+        if (!s.name.empty() && c->kind == EK::Name && s.name != c->text)
+            Error(s.pos, "NEXT " + s.name + " does not match FOR " + c->text);
+        WantRoot(s.value, VT::Num);
+        WantRoot(s.extra, VT::Num);
+        if (s.step) WantRoot(s.step, VT::Num);
+        loops_.push_back(&s);
+        CheckBlock(s.body);
+        loops_.pop_back();
+    }
+
+    void CheckSelect(Stmt& s) {
+        VT t = CheckRoot(s.value);
+        if (t == VT::Variant) {
+            // a VARIANT selector is compared as text when the first value is text
+            bool text = false;
+            for (CaseClause& c : s.cases)
+                if (!c.isElse && !c.items.empty()) {
+                    Expr* first = c.items[0].kind == CaseItem::Is ? c.items[0].b.get() : c.items[0].a.get();
+                    text = first && first->kind == EK::String;
+                    break;
+                }
+            t = text ? VT::Str : VT::Num;
+            Convert(s.value, t);
+        } else if (t != VT::Num && t != VT::Str && t != VT::None) {
+            Error(s.value->pos, std::string("SELECT CASE needs a number or a string, not ") + VTName(t));
+            t = VT::None;
+        }
+        s.selectText = t == VT::Str;
+        s.level = cur_->selectDepth;
+        if (s.level > kMaxSelectLevel) Error(s.pos, "SELECT CASE nested more than 11 deep");
+        bool needHidden = false;
+        for (CaseClause& c : s.cases)
+            for (CaseItem& i : c.items) needHidden |= i.kind == CaseItem::Is;
+        if (needHidden && t != VT::None) {
+            Type ht;
+            ht.code = t == VT::Str ? kString : kDouble;
+            s.var = Hidden(ht, s.pos);
+        }
+        bool seenElse = false;
+        for (CaseClause& c : s.cases) {
+            if (seenElse) Error(c.pos, "CASE after CASE ELSE");
+            seenElse |= c.isElse;
+            int count = 0;
+            for (CaseItem& i : c.items) {
+                const VT want = t == VT::None ? VT::Dynamic : t;
+                switch (i.kind) {
+                case CaseItem::Value:
+                    WantRoot(i.a, want, "a CASE value");
+                    ++count;
+                    break;
+                case CaseItem::Range:
+                    WantRoot(i.a, want, "a CASE value");
+                    WantRoot(i.b, want, "a CASE value");
+                    count += 2;
+                    break;
+                case CaseItem::Is: {
+                    ++count;
+                    if (!s.var) {
+                        CheckRoot(i.b);
+                        break;
+                    }
+                    auto ref = std::make_unique<Expr>();
+                    ref->kind = EK::Name;
+                    ref->pos = i.pos;
+                    ref->res = Res::Scalar;
+                    ref->var = s.var;
+                    ref->vt = t;
+                    auto cmp = std::make_unique<Expr>();
+                    cmp->kind = EK::Binary;
+                    cmp->pos = i.pos;
+                    cmp->op = i.op;
+                    cmp->lhs = std::move(ref);
+                    cmp->rhs = std::move(i.b);
+                    i.a = std::move(cmp);
+                    WantRoot(i.a, VT::Num, "a CASE condition");
+                    break;
+                }
+                }
+            }
+            if (count > 255) Error(c.pos, "too many values in one CASE");
+            ++cur_->selectDepth;
+            CheckBlock(c.body);
+            --cur_->selectDepth;
+        }
+    }
+
+    // Left side of an assignment, READ, INPUT, FOR, SWAP.
+    VT CheckTarget(ExprPtr& e, const char* what) {
+        if (e->kind != EK::Name && e->kind != EK::Call && e->kind != EK::Member) {
+            Error(e->pos, std::string(what) + " needs a variable");
+            return VT::None;
+        }
+        VT t = CheckExpr(e, /*target=*/true);
+        switch (e->res) {
+        case Res::Scalar:
+        case Res::Element:
+        case Res::Field:
+        case Res::WholeRecord:
+        case Res::FnResult:
+            return t;
+        case Res::None: return VT::None;
+        default:
+            Error(e->pos, std::string(what) + " needs a variable");
+            return VT::None;
+        }
+    }
+
+    void CheckAssign(Stmt& s) {
+        VT t = CheckTarget(s.target, "an assignment");
+        if (t == VT::None) {
+            CheckRoot(s.value);
+            return;
+        }
+        Expr* target = s.target.get();
+        if (t == VT::Record) {
+            VT v = CheckRoot(s.value);
+            if (v == VT::None) return;
+            if (v != VT::Record || s.value->var->type.record != target->var->type.record) {
+                Error(s.value->pos, "a record takes only a record of type " + target->var->type.record->name);
+                return;
+            }
+            if (target->var->where == Where::Param) Error(target->pos, "a whole record cannot be stored into a record parameter");
+            return;
+        }
+        if (target->res == Res::FnResult) {
+            const Type& rt = cur_->proc->result;
+            WantRoot(s.value, VTOf(rt) == VT::Variant ? VT::Dynamic : VTOf(rt));
+            return;
+        }
+        if (t == VT::Variant) {
+            VT v = CheckRoot(s.value);
+            if (v == VT::Record || v == VT::ProcRef) Error(s.value->pos, std::string("a VARIANT cannot hold ") + VTName(v));
+            if (v == VT::None && s.value->res == Res::WholeArray) Error(s.value->pos, "a VARIANT cannot hold an array");
+            return;
+        }
+        WantRoot(s.value, t);
+    }
+
+    void CheckPrintValue(ExprPtr& e) {
+        VT t = CheckRoot(e);
+        if (t == VT::Variant) Convert(e, VT::Str);
+        else if (t == VT::Record || t == VT::ProcRef) Error(e->pos, std::string("cannot print ") + VTName(t));
+        else if (t == VT::None && e->res == Res::WholeArray) Error(e->pos, "cannot print a whole array");
+    }
+
+    void CheckCallSub(Stmt& s) {
+        Expr* call = s.target.get();
+        if (call->kind == EK::Member) {
+            CheckExpr(s.target);
+            return;
+        }
+        Symbol* sym = Lookup(call->text);
+        if (!sym || sym->kind != Symbol::kProc) {
+            if (sym && sym->kind == Symbol::kVar && sym->var->isArray && call->parens)
+                Error(call->pos, "an array element alone is not a statement");
+            else if (FindBuiltinByName(call->text.c_str()))
+                Error(call->pos, "'" + call->text + "' is a built-in function; use its value");
+            else if (sym)
+                Error(call->pos, "'" + call->text + "' is not a procedure");
+            else
+                Error(call->pos, "unknown procedure '" + call->text + "'");
+            for (ExprPtr& a : call->args) CheckRoot(a);
+            return;
+        }
+        s.proc = sym->proc;
+        call->proc = sym->proc;
+        call->res = sym->proc->isDll ? Res::DllFn : Res::CallFn;
+        CheckCallArgs(*call, *sym->proc, /*root=*/nullptr);
+    }
+
+    // ------------------------------------------------------------ expressions
+
+    // A full expression: conversions it needs before it may go into a
+    // statement are checked by the caller through WantRoot / CheckRoot.
+    VT CheckRoot(ExprPtr& e) {
+        Expr* saved = root_;
+        root_ = e.get();
+        VT t = CheckExpr(e);
+        root_ = saved;
+        return t;
+    }
+
+    void WantRoot(ExprPtr& e, VT want, const char* what = nullptr) {
+        Expr* saved = root_;
+        root_ = e.get();
+        Want(e, want, what);
+        root_ = saved;
+    }
+
+    // Checks e and converts it to the wanted kind (Dynamic: any kind of value).
+    void Want(ExprPtr& e, VT want, const char* what = nullptr) {
+        VT t = CheckExpr(e);
+        if (t == VT::None) {
+            if (e->res == Res::WholeArray) Error(e->pos, "an array needs its subscripts here");
+            return;
+        }
+        if (want == VT::Dynamic) {
+            if (t == VT::Record || t == VT::ProcRef)
+                Error(e->pos, std::string(what ? what : "the value") + " cannot be " + VTName(t));
+            return;
+        }
+        if (t == want) return;
+        if (t == VT::Variant) {
+            Convert(e, want);
+            return;
+        }
+        std::string w = what ? std::string(what) + " must be " : std::string("expected ");
+        std::string hint;
+        if (want == VT::Str && t == VT::Num) hint = " (convert with STR$)";
+        if (want == VT::Num && t == VT::Str) hint = " (convert with VAL)";
+        if (t == VT::Dynamic) hint = " (assign it to a VARIANT first)";
+        Error(e->pos, w + VTName(want) + ", not " + VTName(t) + hint);
+    }
+
+    void Convert(ExprPtr& e, VT want) {
+        auto w = std::make_unique<Expr>();
+        w->kind = want == VT::Str ? EK::VariantText : EK::VariantNum;
+        w->pos = e->pos;
+        w->vt = want;
+        w->lhs = std::move(e);
+        e = std::move(w);
+    }
+
+    VT CheckExpr(ExprPtr& ep, bool target = false) {
+        Expr* e = ep.get();
+        switch (e->kind) {
+        case EK::Number: return e->vt = VT::Num;
+        case EK::String: return e->vt = VT::Str;
+        case EK::Name:
+        case EK::Call: return e->vt = CheckName(ep, target);
+        case EK::Member: return e->vt = CheckMember(*e);
+        case EK::CharIndex:
+            Want(e->lhs, VT::Str);
+            Want(e->rhs, VT::Num);
+            return e->vt = VT::Str;
+        case EK::Unary:
+            Want(e->lhs, VT::Num);
+            return e->vt = VT::Num;
+        case EK::Binary: return e->vt = CheckBinary(*e);
+        case EK::AddressOf: {
+            Symbol* s = Lookup(e->text);
+            if (!s || s->kind != Symbol::kProc || s->proc->isDll) {
+                Error(e->pos, "ADDRESSOF needs the name of a SUB or FUNCTION");
+                return e->vt = VT::None;
+            }
+            e->res = Res::ProcAddress;
+            e->proc = s->proc;
+            return e->vt = VT::Num;
+        }
+        case EK::VariantText:
+        case EK::VariantNum: return e->vt;
+        }
+        return VT::None;
+    }
+
+    VT CheckBinary(Expr& e) {
+        VT a = CheckExpr(e.lhs);
+        VT b = CheckExpr(e.rhs);
+        if (a == VT::None || b == VT::None) return VT::None;
+        auto bad = [&](VT t) { return t == VT::Record || t == VT::ProcRef || t == VT::Dynamic; };
+        if (bad(a) || bad(b)) {
+            Error(e.pos, std::string("an operator cannot take ") + VTName(bad(a) ? a : b) +
+                             (a == VT::Dynamic || b == VT::Dynamic ? " (assign it to a VARIANT first)" : ""));
+            return VT::None;
+        }
+        const bool stringOp = e.op == kTokAdd || e.op == kTokSub || (e.op >= kTokEq && e.op <= kTokLe);
+        const bool text = (a == VT::Str || b == VT::Str);
+        if (text) {
+            if (!stringOp) {
+                Error(e.pos, "this operator needs numbers, not strings");
+                return VT::None;
+            }
+            if (a == VT::Num || b == VT::Num) {
+                Error(e.pos, "cannot mix a string and a number (convert with STR$ or VAL)");
+                return VT::None;
+            }
+            if (a == VT::Variant) Convert(e.lhs, VT::Str);
+            if (b == VT::Variant) Convert(e.rhs, VT::Str);
+            return (e.op == kTokAdd || e.op == kTokSub) ? VT::Str : VT::Num;
+        }
+        if (a == VT::Variant) Convert(e.lhs, VT::Num);
+        if (b == VT::Variant) Convert(e.rhs, VT::Num);
+        return VT::Num;
+    }
+
+    bool VisibleHere(Variable* v) {
+        // the main stream sees a global only after its DIM has run
+        return cur_->proc || v->declared || v->where != Where::Global;
+    }
+
+    VT CheckName(ExprPtr& ep, bool target) {
+        Expr& e = *ep;
+        Symbol* sym = Lookup(e.text);
+        if (sym && sym->kind == Symbol::kVar && !VisibleHere(sym->var)) {
+            Error(e.pos, "'" + e.text + "' is used before its DIM");
+            return VT::None;
+        }
+        if (sym && sym->kind == Symbol::kConst) {
+            if (e.parens) {
+                Error(e.pos, "'" + e.text + "' is a constant");
+                return VT::None;
+            }
+            if (target) {
+                Error(e.pos, "cannot assign to the constant '" + e.text + "'");
+                return VT::None;
+            }
+            if (sym->value.isStr) {
+                e.kind = EK::String;
+                e.text = sym->value.str;
+                return e.vt = VT::Str;
+            }
+            e.kind = EK::Number;
+            e.number = sym->value.num;
+            return e.vt = VT::Num;
+        }
+        if (sym && sym->kind == Symbol::kVar) return CheckVariableRef(e, sym->var);
+        if (sym && sym->kind == Symbol::kProc) {
+            Proc* p = sym->proc;
+            if (cur_->proc == p && p->isFunction && !e.parens) {
+                e.res = Res::FnResult;
+                e.proc = p;
+                if (!target && VTOf(p->result) == VT::Variant) {
+                    Error(e.pos, "the result of a VARIANT function cannot be read back inside it");
+                    return VT::None;
+                }
+                return VTOf(p->result);
+            }
+            if (!p->isFunction) {
+                Error(e.pos, "'" + e.text + "' is a SUB and gives no value");
+                return VT::None;
+            }
+            if (target) {
+                Error(e.pos, "cannot assign to the function '" + e.text + "' outside it");
+                return VT::None;
+            }
+            e.proc = p;
+            e.res = p->isDll ? Res::DllFn : Res::CallFn;
+            CheckCallArgs(e, *p, root_);
+            if (p->isDll) return VTOf(p->result);
+            return VTOf(p->result) == VT::Variant ? VT::Dynamic : VTOf(p->result);
+        }
+        if (IsPseudoFunction(e.text)) return CheckComputedCall(e);
+        if (const BuiltinInfo* b = FindBuiltinByName(e.text.c_str())) {
+            if (target) {
+                Error(e.pos, "cannot assign to the built-in function '" + e.text + "'");
+                return VT::None;
+            }
+            e.builtin = b;
+            e.res = Res::Builtin;
+            return CheckBuiltin(e);
+        }
+        Error(e.pos, "unknown name '" + e.text + "'");
+        for (ExprPtr& a : e.args) CheckExpr(a);
+        return VT::None;
+    }
+
+    VT CheckVariableRef(Expr& e, Variable* v) {
+        e.var = v;
+        if (v->isArray) {
+            if (!e.parens) {
+                e.res = Res::WholeArray;
+                return VT::None;
+            }
+            if (e.args.empty() || e.args.size() > kMaxDims) {
+                Error(e.pos, "an array element needs 1 to 5 subscripts");
+                return VT::None;
+            }
+            if (v->dims && static_cast<int>(e.args.size()) != v->dims) {
+                Error(e.pos, "'" + v->name + "' has " + std::to_string(v->dims) + " dimension" + (v->dims == 1 ? "" : "s"));
+                return VT::None;
+            }
+            for (ExprPtr& a : e.args) Want(a, VT::Num, "a subscript");
+            if (v->type.record) {
+                e.res = Res::WholeRecord;
+                return VT::Record;
+            }
+            e.res = Res::Element;
+            return VTOf(v->type);
+        }
+        if (e.parens) {
+            Error(e.pos, "'" + v->name + "' is not an array");
+            return VT::None;
+        }
+        if (v->type.record) {
+            e.res = Res::WholeRecord;
+            return VT::Record;
+        }
+        e.res = Res::Scalar;
+        return VTOf(v->type);
+    }
+
+    VT CheckMember(Expr& e) {
+        VT base = CheckExpr(e.lhs);
+        if (base == VT::None) return VT::None;
+        Expr& rec = *e.lhs;
+        if (base != VT::Record) {
+            Error(e.pos, "'." + e.text + "': only records have fields here");
+            return VT::None;
+        }
+        int number = 0;
+        const Field* f = rec.var->type.record->Find(e.text, &number);
+        if (!f) {
+            Error(e.pos, "type " + rec.var->type.record->name + " has no field '" + e.text + "'");
+            return VT::None;
+        }
+        e.res = Res::Field;
+        e.var = rec.var;
+        e.field = f;
+        e.fieldNumber = number;
+        if (f->isArray) {
+            if (e.memberArgs.size() != static_cast<size_t>(f->dims)) {
+                Error(e.pos, "field '" + f->name + "' needs " + std::to_string(f->dims) + " subscript" + (f->dims == 1 ? "" : "s"));
+                return VT::None;
+            }
+            for (ExprPtr& a : e.memberArgs) Want(a, VT::Num, "a subscript");
+        } else if (e.parens) {
+            Error(e.pos, "field '" + f->name + "' is not an array");
+            return VT::None;
+        }
+        return f->kind == kFixedString ? VT::Str : VT::Num;
+    }
+
+    // Arguments of a call of a user procedure or DLL routine (e.args).
+    void CheckCallArgs(Expr& e, Proc& p, Expr* root) {
+        if (p.isDll) {
+            if (e.args.size() != p.dllArgTypes.size()) {
+                Error(e.pos, "'" + p.name + "' takes " + std::to_string(p.dllArgTypes.size()) + " argument" +
+                                 (p.dllArgTypes.size() == 1 ? "" : "s"));
+                for (ExprPtr& a : e.args) CheckExpr(a);
+                return;
+            }
+            for (size_t i = 0; i < e.args.size(); ++i)
+                Want(e.args[i], p.dllArgTypes[i] == kString ? VT::Str : VT::Num, "a DLL argument");
+            return;
+        }
+        if (p.varArgs) {
+            if (e.args.size() > 255) Error(e.pos, "too many arguments");
+            for (ExprPtr& a : e.args) {
+                VT t = CheckExpr(a);
+                if (t == VT::Variant) Convert(a, VT::Num);
+                else if (t != VT::Num && t != VT::Str && t != VT::None)
+                    Error(a->pos, std::string("a variable argument list takes numbers and strings, not ") + VTName(t));
+            }
+            e.varArgCall = true;
+            return;
+        }
+        if (e.args.size() != p.params.size()) {
+            Error(e.pos, "'" + p.name + "' takes " + std::to_string(p.params.size()) + " argument" +
+                             (p.params.size() == 1 ? "" : "s") + ", not " + std::to_string(e.args.size()));
+            for (ExprPtr& a : e.args) CheckExpr(a);
+            return;
+        }
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            Variable* param = p.params[i];
+            ExprPtr& a = e.args[i];
+            if (!param->byRef) {
+                Want(a, VTOf(param->type), "an argument");
+                continue;
+            }
+            a->byRef = true;
+            VT t = CheckExpr(a);
+            if (t == VT::None && a->res != Res::WholeArray) continue;
+            if (param->isArray) {
+                if (a->res != Res::WholeArray || a->var->type.code != param->type.code ||
+                    a->var->type.record != param->type.record) {
+                    Error(a->pos, "argument " + std::to_string(i + 1) + " must be an array of " + TypeText(param->type));
+                }
+                continue;
+            }
+            if (param->type.record) {
+                if (t != VT::Record || a->var->type.record != param->type.record)
+                    Error(a->pos, "argument " + std::to_string(i + 1) + " must be a record of type " + param->type.record->name);
+                continue;
+            }
+            // VARIANT parameter: a variant variable, element or parameter goes
+            // by reference; any other value goes through a temporary.
+            if (t == VT::Variant && (a->res == Res::Scalar || (a->res == Res::Element && a->var->where != Where::Param))) continue;
+            if (t == VT::Record || t == VT::ProcRef || t == VT::None) {
+                Error(a->pos, std::string("a VARIANT parameter cannot take ") + VTName(t));
+                continue;
+            }
+            if (!root) {
+                // statement call: the temporary is filled just before the call
+            }
+            Type vt;
+            vt.code = kVariant;
+            Variable* temp = Hidden(vt, a->pos);
+            auto ref = std::make_unique<Expr>();
+            ref->kind = EK::Name;
+            ref->pos = a->pos;
+            ref->res = Res::Scalar;
+            ref->var = temp;
+            ref->vt = VT::Variant;
+            ref->byRef = true;
+            ref->lhs = std::move(a);  // the value stored into the temporary before the call
+            a = std::move(ref);
+        }
+    }
+
+    VT CheckComputedCall(Expr& e) {
+        const bool text = e.text.back() == '$';
+        e.varArgCall = e.text.rfind("CALLFUNCV", 0) == 0;
+        e.res = Res::CallFnI;
+        e.resultType = text ? kString : kDouble;
+        if (e.args.empty()) {
+            Error(e.pos, e.text + " needs a procedure address");
+            return VT::None;
+        }
+        Want(e.args[0], VT::Num, "a procedure address");
+        if (!e.varArgCall && e.args.size() - 1 > kMaxParams) Error(e.pos, "a call passes at most 11 arguments");
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            VT t = CheckExpr(e.args[i]);
+            if (t == VT::Variant) Convert(e.args[i], VT::Num);
+            else if (t != VT::Num && t != VT::Str && t != VT::None)
+                Error(e.args[i]->pos, std::string("a computed call passes numbers and strings, not ") + VTName(t));
+        }
+        return text ? VT::Str : VT::Num;
+    }
+
+    // Optional arguments and fixed layouts of the built-in functions.
+    VT CheckBuiltin(Expr& e) {
+        const BuiltinInfo* b = e.builtin;
+        const std::string name = b->name;
+        auto argc = [&](size_t lo, size_t hi) {
+            if (e.args.size() < lo || e.args.size() > hi) {
+                Error(e.pos, name + " takes " +
+                                 (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                                 " argument" + (hi == 1 ? "" : "s"));
+                for (ExprPtr& a : e.args) CheckExpr(a);
+                return false;
+            }
+            return true;
+        };
+        switch (b->code) {
+        case kFnInstr:
+        case kFnLastPos:
+            if (!argc(2, 3)) return VT::Num;
+            if (e.args.size() == 2) {
+                Want(e.args[0], VT::Str);
+                Want(e.args[1], VT::Str);
+            } else {
+                Want(e.args[0], VT::Num);
+                Want(e.args[1], VT::Str);
+                Want(e.args[2], VT::Str);
+            }
+            return VT::Num;
+        case kFnRnd:
+            if (!argc(0, 1)) return VT::Num;
+            if (!e.args.empty()) Want(e.args[0], VT::Num);
+            return VT::Num;
+        case kFnFmt:
+            if (!argc(1, 51)) return VT::Str;
+            Want(e.args[0], VT::Str, "a format");
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                VT t = CheckExpr(e.args[i]);
+                if (t == VT::Variant) Convert(e.args[i], VT::Num);
+                else if (t != VT::Num && t != VT::Str && t != VT::None)
+                    Error(e.args[i]->pos, std::string("FMT$ formats numbers and strings, not ") + VTName(t));
+            }
+            return VT::Str;
+        case kFnLbound:
+        case kFnUbound: {
+            if (!argc(1, 2)) return VT::Num;
+            CheckExpr(e.args[0]);
+            Expr& a = *e.args[0];
+            if (a.res != Res::WholeArray) {
+                Error(a.pos, name + " needs an array name");
+            } else if (a.var->type.record || a.var->type.code == kVariant) {
+                Error(a.pos, name + " takes arrays of numbers and strings");
+            }
+            if (e.args.size() == 2) Want(e.args[1], VT::Num, "a dimension");
+            return VT::Num;
+        }
+        case kFnVarKind: {
+            if (!argc(1, 1)) return VT::Num;
+            VT t = CheckExpr(e.args[0]);
+            if (t != VT::Variant || (e.args[0]->res != Res::Scalar && e.args[0]->res != Res::Element))
+                Error(e.args[0]->pos, "VARKIND needs a VARIANT variable or element");
+            return VT::Num;
+        }
+        case kFnAddrOf: {
+            if (!argc(1, 1)) return VT::Num;
+            VT t = CheckExpr(e.args[0]);
+            Expr& a = *e.args[0];
+            if (t == VT::None) return VT::Num;
+            if (a.res == Res::WholeRecord && a.var->where != Where::Param) return VT::Num;
+            if ((a.res == Res::Scalar && a.var->where != Where::Param && a.var->type.code <= kFixedString) ||
+                (a.res == Res::Element && a.var->type.code <= kDouble))
+                return VT::Num;
+            Error(a.pos, "ADDROF takes a variable, an array element of a number or string type, or a record");
+            return VT::Num;
+        }
+        case kFnFixedLen: {
+            if (!argc(1, 1)) return VT::Num;
+            CheckExpr(e.args[0]);
+            Expr& a = *e.args[0];
+            if (a.res != Res::Scalar || a.var->type.code != kFixedString || a.var->where != Where::Global)
+                Error(a.pos, "FIXEDLEN takes a STRING * n variable of the main program");
+            return VT::Num;
+        }
+        case kFnCallbackAddr: {
+            if (!argc(1, 1)) return VT::Num;
+            Expr& a = *e.args[0];
+            Symbol* s = a.kind == EK::Name ? Lookup(a.text) : nullptr;
+            if (!s || s->kind != Symbol::kProc || s->proc->isDll || s->proc->varArgs) {
+                Error(a.pos, "CALLBACKADDR needs the name of a SUB or FUNCTION");
+                return VT::Num;
+            }
+            if (s->proc->params.size() > 6) Error(a.pos, "a callback takes at most 6 arguments");
+            for (Variable* p : s->proc->params)
+                if (!IsNumericType(p->type.code) || p->isArray) Error(a.pos, "callback parameters are numbers");
+            a.res = Res::ProcAddress;
+            a.proc = s->proc;
+            a.vt = VT::ProcRef;
+            return VT::Num;
+        }
+        case kFnResultValue:
+        case kFnReadData:
+            Error(e.pos, name + " is used by the compiler itself (use the function's name, or READ)");
+            return VT::None;
+        case kFnLen:
+            if (e.args.size() == 1) {
+                VT t = CheckExpr(e.args[0]);
+                if (t == VT::Record) {
+                    if (e.args[0]->var->where == Where::Param) return VT::Num;
+                    return VT::Num;
+                }
+                if (t == VT::Variant) Convert(e.args[0], VT::Str);
+                else if (t != VT::Str && t != VT::None)
+                    Error(e.args[0]->pos, std::string("LEN takes a string or a record, not ") + VTName(t));
+                return VT::Num;
+            }
+            break;
+        case kFnIif: {
+            if (!argc(3, 3)) return VT::None;
+            Want(e.args[0], VT::Num, "a condition");
+            VT x = CheckExpr(e.args[1]);
+            VT y = CheckExpr(e.args[2]);
+            if (x == VT::Variant) Convert(e.args[1], y == VT::Str ? VT::Str : VT::Num), x = e.args[1]->vt;
+            if (y == VT::Variant) Convert(e.args[2], x == VT::Str ? VT::Str : VT::Num), y = e.args[2]->vt;
+            if (x != y || (x != VT::Num && x != VT::Str)) {
+                if (x != VT::None && y != VT::None) Error(e.pos, "IIF needs two values of the same kind");
+                return VT::None;
+            }
+            return x;
+        }
+        default: break;
+        }
+        // Table-driven: N, S, X, and defaults for omitted arguments.
+        std::vector<std::string> spec;
+        {
+            std::string cur;
+            for (const char* p = b->args;; ++p) {
+                if (*p == ' ' || *p == '\0') {
+                    if (!cur.empty()) spec.push_back(cur);
+                    cur.clear();
+                    if (!*p) break;
+                } else {
+                    cur += *p;
+                }
+            }
+        }
+        size_t required = 0;
+        for (const std::string& s : spec)
+            if (s.find('=') == std::string::npos) ++required;
+        if (!argc(required, spec.size())) return ResultVT(b);
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            const char k = spec[i][0];
+            if (k == 'N') Want(e.args[i], VT::Num, "an argument");
+            else if (k == 'S') Want(e.args[i], VT::Str, "an argument");
+            else {
+                VT t = CheckExpr(e.args[i]);
+                if (t == VT::Variant) Convert(e.args[i], VT::Num);
+                else if (t != VT::Num && t != VT::Str && t != VT::None)
+                    Error(e.args[i]->pos, std::string("an argument cannot be ") + VTName(t));
+            }
+        }
+        return ResultVT(b);
+    }
+
+    static VT ResultVT(const BuiltinInfo* b) {
+        return b->result == 'N' ? VT::Num : b->result == 'S' ? VT::Str : VT::Dynamic;
+    }
+
+    Program& prog_;
+    Diagnostics& diag_;
+    Scope module_;
+    Scope* cur_ = nullptr;
+    std::vector<Stmt*> loops_;
+    Expr* root_ = nullptr;
+};
+
+} // namespace
+
+void Check(Program& program, Diagnostics& diag) {
+    Checker(program, diag).Run();
+}
+
+} // namespace tarnc
