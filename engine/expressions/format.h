@@ -23,6 +23,10 @@ struct FormatSettings {
     // Thousands separator and currency layout from the user's locale
     // (LC_NUMERIC, LC_MONETARY); the decimal separator stays ".".
     static FormatSettings FromLocale();
+    // The same from a named locale ("" is the user's); the defaults above
+    // when the locale is not available or leaves a setting open. Does not
+    // change the process locale.
+    static FormatSettings FromLocaleName(const char* name);
 };
 
 enum FloatFormat : int { kFmtGeneral = 0, kFmtExponent = 1, kFmtFixed = 2, kFmtNumber = 3, kFmtCurrency = 4 };
@@ -42,13 +46,19 @@ std::string FormatPrintNumber(double value, const FormatSettings& fs);
 // fits 32 bits, else the general 15-digit format.
 std::string FormatPlainNumber(double value, const FormatSettings& fs);
 
-// Strict conversion: false when the text is not a number.
+// Strict conversion: false when the text is not a number (or exceeds the
+// extended range); a value beyond the double range raises "Floating point
+// overflow" (ErrorKind::Arithmetic).
 bool StrictToNumber(std::string_view text, double& out, const FormatSettings& fs);
 // "'%s' is not a valid floating point value"
 [[noreturn]] void ThrowConversionError(std::string_view text);
-// VAL: the lenient scan; raises the conversion error for texts such as "-".
+// VAL: the lenient scan; raises the conversion error for texts such as "-"
+// (the message quotes the collected text), and the overflow error.
 double Val(std::string_view text, const FormatSettings& fs);
 
+// HEX$ and BIN$ make the value whole and RADIX$ truncates its bases; values
+// outside the 32-bit range raise "Invalid floating point operation", as does
+// a RADIX$ value that does not fit 63 bits.
 std::string HexText(double value);                                  // HEX$
 std::string BinText(double value);                                  // BIN$
 std::string RadixText(std::string_view s, double from, double to);  // RADIX$
@@ -56,7 +66,9 @@ std::string RadixText(std::string_view s, double from, double to);  // RADIX$
 // FMT$ --------------------------------------------------------------------
 enum class FmtType : uint8_t { Float, Integer, String };
 
-// The argument type of every directive, in order (step "typing" of FMT$).
+// The argument type of every directive, in order (step "typing" of FMT$);
+// at most 50 entries. A directive still open at the end of the format has
+// no type and is not listed.
 std::vector<FmtType> TypeDirectives(std::string_view format);
 
 struct FmtArg {
@@ -66,9 +78,10 @@ struct FmtArg {
     std::string text;
 };
 
-// The printf-like routine over at most 50 argument slots; raises
-// "Format '%s' invalid or incompatible with argument" and
-// "No argument for format '%s'".
+// The printf-like routine over at most 50 argument slots (further arguments
+// are ignored); raises "Format '%s' invalid or incompatible with argument"
+// and "No argument for format '%s'" (ErrorKind::Format, %s the whole format).
+// An argument index "n:" counts from 0. No argument kind matches "p".
 std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& args, const FormatSettings& fs);
 
 } // namespace tarn
