@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace tarn {
 
@@ -98,13 +99,36 @@ double Power(double left, double right) {
     return Checked(std::exp(right * std::log(left)), left, right);
 }
 
+// The largest n in 0 .. m-1 for which the product a * n, kept to its low 32
+// bits as a signed number, leaves the remainder 1 when divided by m; -1 when
+// there is none. For small m the candidates are tried downward; for large m
+// the few products that qualify (1, 1 + m, 1 + 2m, ... below 2^31) are
+// solved for n modulo 2^32 instead, which gives the same answer.
 int32_t InverseModulo(int32_t a, int32_t m) {
     if (m <= 0) return m - 1;
-    for (int64_t n = int64_t(m) - 1; n >= 0; --n) {
-        int32_t product = int32_t(uint32_t(a) * uint32_t(n));
-        if (product % m == 1) return int32_t(n);
+    if (m <= (1 << 16)) {
+        for (int64_t n = int64_t(m) - 1; n >= 0; --n) {
+            int32_t product = int32_t(uint32_t(a) * uint32_t(n));
+            if (product % m == 1) return int32_t(n);
+        }
+        return -1;
     }
-    return -1;
+    uint32_t ua = uint32_t(a);
+    if (ua == 0) return -1;
+    int k = __builtin_ctz(ua);
+    uint32_t odd = ua >> k;
+    uint32_t inverse = odd;  // Newton's iteration: inverse of an odd number modulo 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - odd * inverse;
+    uint64_t modulus = uint64_t(1) << (32 - k);
+    int64_t best = -1;
+    for (int64_t target = 1; target < (int64_t(1) << 31); target += m) {
+        if (target & ((int64_t(1) << k) - 1)) continue;
+        uint64_t n0 = (uint64_t(uint32_t(target) >> k) * inverse) & (modulus - 1);
+        if (n0 > uint64_t(m) - 1) continue;
+        uint64_t n = n0 + ((uint64_t(m) - 1 - n0) / modulus) * modulus;
+        if (int64_t(n) > best) best = int64_t(n);
+    }
+    return int32_t(best);
 }
 
 int Compare(const std::string& a, const std::string& b) {
@@ -114,10 +138,36 @@ int Compare(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// Removes every occurrence of pattern, again and again, until none is left.
+// Deleting one word this way always reaches the same text, so one pass that
+// keeps a matcher state per kept byte and drops a match as soon as it is
+// complete gives the result in linear time.
 void RemoveAll(std::string& s, const std::string& pattern) {
-    if (pattern.empty()) return;
-    size_t at;
-    while ((at = s.find(pattern)) != std::string::npos) s.erase(at, pattern.size());
+    size_t m = pattern.size();
+    if (m == 0 || s.size() < m) return;
+    std::vector<size_t> fail(m, 0);
+    for (size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && pattern[i] != pattern[k]) k = fail[k - 1];
+        if (pattern[i] == pattern[k]) ++k;
+        fail[i] = k;
+    }
+    std::string out;
+    out.reserve(s.size());
+    std::vector<size_t> state;  // matched length after each kept byte
+    state.reserve(s.size());
+    for (char c : s) {
+        size_t k = state.empty() ? 0 : state.back();
+        if (k == m) k = fail[m - 1];
+        while (k > 0 && c != pattern[k]) k = fail[k - 1];
+        if (c == pattern[k]) ++k;
+        out.push_back(c);
+        state.push_back(k);
+        if (k == m) {
+            out.resize(out.size() - m);
+            state.resize(state.size() - m);
+        }
+    }
+    s.swap(out);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+// libFuzzer target: any byte string as a program image, loaded and run in a
+// sandboxed runtime with bounded steps, stores and nesting. Nothing may crash,
+// leak or read outside what it owns; faults must end as run-time errors.
+#include "engine/run.h"
+#include "engine/runtime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tarn::Runtime rt;
+    rt.host.writeOut = [](const char*, size_t) {};
+    rt.host.writeErr = [](const char*, size_t) {};
+    rt.sandbox = true;
+    rt.stepBudget = 20000;
+    rt.storeLimit = int64_t(1) << 20;
+    rt.maxNesting = 400;
+    rt.SetImage(std::vector<uint8_t>(data, data + size));
+    tarn::RunOptions options;
+    options.args = {"fuzz", "one", "two"};
+    tarn::RunProgram(rt, options);
+    return 0;
+}
