@@ -6,6 +6,7 @@
 #include "engine/codes/types.h"
 #include "tools/imagewriter/imagewriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -27,6 +28,10 @@ std::string Hex(size_t v, int width = 6) {
 
 std::string Num(double v) {
     char buf[64];
+    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15 && !(v == 0 && std::signbit(v))) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        return buf;
+    }
     std::snprintf(buf, sizeof buf, "%.17g", v);
     // prefer the shortest text that reads back the same
     for (int prec = 1; prec <= 17; ++prec) {
@@ -448,6 +453,7 @@ public:
             const uint8_t sub = r_.U8();
             const StatementInfo* info = FindSubOpcode(sub);
             if (!info) return "NOP(0 " + std::to_string(sub) + ")";
+            if (sub == kSubRestore) return "RESTORE DATA+" + std::to_string(r_.I32());  // not a jump
             return std::string(info->name) + Operands(info, true, sub);
         }
         const StatementInfo* info = op < kOpcodeLimit ? FindOpcode(op) : nullptr;

@@ -1,5 +1,6 @@
 #include "tools/tarnc/lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cmath>
@@ -10,7 +11,11 @@ namespace tarnc {
 
 std::string Diagnostics::Format() const {
     std::ostringstream out;
-    for (const Diagnostic& d : errors_)
+    std::vector<Diagnostic> sorted = errors_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.col < b.pos.col;
+    });
+    for (const Diagnostic& d : sorted)
         out << file_ << ":" << d.pos.line << ":" << d.pos.col << ": error: " << d.message << "\n";
     return out.str();
 }

@@ -208,6 +208,7 @@ private:
                 Error(Cur().pos, std::string("expected ") + first + " " + second + Found());
             return;
         }
+        errorInStatement_ = false;
         Error(Cur().pos, std::string("missing ") + first + (second ? std::string(" ") + second : "") +
                              " for the block opened at line " + std::to_string(opener.pos.line));
     }

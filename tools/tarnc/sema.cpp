@@ -964,6 +964,7 @@ private:
 
     VT CheckExpr(ExprPtr& ep, bool target = false) {
         Expr* e = ep.get();
+        if (e->var && e->var->hidden) return e->vt;  // compiler temporaries come resolved
         switch (e->kind) {
         case EK::Number: return e->vt = VT::Num;
         case EK::String: return e->vt = VT::Str;
