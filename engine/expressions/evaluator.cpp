@@ -134,7 +134,7 @@ int32_t InverseModulo(int32_t a, int32_t m) {
 int Compare(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (c != 0) return c;
+    if (c != 0) return c < 0 ? -1 : 1;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 

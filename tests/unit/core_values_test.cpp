@@ -46,9 +46,6 @@ std::string PrintOne(const std::function<void(CodeStream&)>& expr) {
     return r.out;
 }
 
-auto Num(double a) {
-    return [a](CodeStream& m) { m.LitTyped(kDouble, a); };
-}
 auto Bin(double a, double b, uint8_t op) {
     return [=](CodeStream& m) {
         m.LitTyped(kDouble, a);
@@ -194,8 +191,10 @@ TEST(Operators, Faults) {
 }
 
 TEST(Evaluator, ResultIsTheBottomEntryAndKindFollowsTheLastValue) {
-    // An empty stream is the empty text.
-    EXPECT_EQ(PrintOne([](CodeStream&) {}), "\n");
+    // An empty stream is the empty text. (A main stream of 4 bytes or less is
+    // not run at all, so a second statement follows.)
+    EXPECT_EQ(PrintAll({[](CodeStream&) {}, [](CodeStream& m) { m.LitString("x"); }}).out, "\nx\n");
+    EXPECT_EQ(PrintAll({[](CodeStream&) {}}).out, "");
     // Two numbers and no operator: the bottom one is the value.
     EXPECT_EQ(PrintOne([](CodeStream& m) {
                   m.LitTyped(kDouble, 1);
