@@ -123,7 +123,8 @@ TEST(CompilerBytes, VariantsReadAsTextNeedAStringContext) {
         "w = v\n");
     EXPECT_NE(l.find("ASSIGN STRING#0 {\"\" VAR VARIANT#0 ADD}"), std::string::npos) << l;
     EXPECT_NE(l.find("ASSIGN STRING#0 {\"x\" VAR VARIANT#0 ADD}"), std::string::npos) << l;
-    EXPECT_NE(l.find("PRINT {VAR VARIANT#0 1 ADD}"), std::string::npos) << l;
+    // a text variant gives its number only while the value kind is number
+    EXPECT_NE(l.find("PRINT {0 VAR VARIANT#0 ADD 1 ADD}"), std::string::npos) << l;
     // a variant copy keeps the kind through a run-time test of VARKIND
     EXPECT_NE(l.find("JUMPIFFALSE {VARKIND(VARIANT#0) 2 EQ}"), std::string::npos) << l;
     EXPECT_NE(l.find("ASSIGN VARIANT#1 {\"\" VAR VARIANT#0 ADD}"), std::string::npos) << l;

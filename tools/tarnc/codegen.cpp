@@ -1019,10 +1019,14 @@ private:
             }
             return;
         case EK::VariantNum:
-            if (t.StringContext()) {
-                o.Builtin(kFnNumber);
-                EmitStreamStatic(o, *e.lhs);
+            // A text variant converts to its number only while the value
+            // kind is number; a leading 0 makes it so.
+            if (t.kindStr) {
+                o.LitNumber(0);
                 t.Push(false);
+                EmitVariantRead(o, *e.lhs, t);
+                o.Op(kTokAdd);
+                t.Pop(false);
             } else {
                 EmitVariantRead(o, *e.lhs, t);
             }

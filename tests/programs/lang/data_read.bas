@@ -1,0 +1,15 @@
+' DATA, READ and RESTORE
+DIM a AS LONG, b AS DOUBLE, s AS STRING, v AS VARIANT
+READ a, s
+PRINT a; "/"; s
+RESTORE Second
+READ s, b
+PRINT s; "/"; STR$(b)
+RESTORE
+READ b
+PRINT b
+READ v
+PRINT v
+DATA 7, "seven"
+Second:
+DATA "12", 2.5
