@@ -235,7 +235,9 @@ TEST(CompilerBytes, RecordsAndDll) {
         "rs(1) = r\n"
         "PRINT rs(1).v(2); LEN(r)\n"
         "DECLARE FUNCTION Tick LIB \"libc.so.6\" ALIAS \"clock\" () AS LONG\n"
-        "PRINT Tick()\n");
+        "PRINT Tick()\n"
+        "DECLARE SUB Beep LIB \"x.so\" (f AS LONG, s AS STRING)\n"
+        "Beep 1, \"a\"\n");
     EXPECT_NE(l.find("DECLARE keep=0 REC#0 {BYTE, FIXEDSTRING*{3}, INTEGER()({1} TO {4}) in array #0}"), std::string::npos) << l;
     EXPECT_NE(l.find("in array #1}"), std::string::npos) << l;  // each record has its own field array
     EXPECT_NE(l.find("ASSIGNFIELD REC#0.field2:INTEGER()({2}) = {5}"), std::string::npos) << l;
@@ -243,6 +245,8 @@ TEST(CompilerBytes, RecordsAndDll) {
     EXPECT_NE(l.find("ELEMFIELD REC()#0({1}).field2:INTEGER()({2})"), std::string::npos) << l;
     EXPECT_NE(l.find("RECSIZE REC#0"), std::string::npos) << l;
     EXPECT_NE(l.find("DLLFN LONG \"libc.so.6\".\"clock\" returns LONG ()"), std::string::npos) << l;
+    // without ALIAS the routine keeps the spelling of its declaration
+    EXPECT_NE(l.find("CALLDLL \"x.so\".\"Beep\" (LONG {1}, STRING {\"a\"})"), std::string::npos) << l;
 }
 
 // ---------------------------------------------------------------- errors

@@ -790,6 +790,7 @@ private:
             return nullptr;
         }
         s->pos = np;
+        const std::string written = t_[i_ - 1].text;  // routine names are case-sensitive
         if (AcceptWord("LIB")) {
             if (Cur().kind != Tok::String) {
                 Error(Cur().pos, "expected the library name as a string" + Found());
@@ -808,6 +809,7 @@ private:
                 Next();
             }
         }
+        if (s->alias.empty()) s->alias = written;
         ParseParams(s->params, &s->flag2);
         if (s->flag && AcceptWord("AS")) ParseTypeSpec(s->type);
         return s;

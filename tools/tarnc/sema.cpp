@@ -424,10 +424,6 @@ private:
         proc->isDll = s.kind == SK::Declare;
         proc->library = s.library;
         proc->symbol = s.alias.empty() ? s.name : s.alias;
-        if (s.kind == SK::Declare && s.alias.empty()) {
-            // keep the spelling of the source for the exported name
-            proc->symbol = s.name;
-        }
         if (proc->isFunction) {
             Type rt;
             if (ResolveType(s.type, &rt, s.name, false)) proc->result = rt;
