@@ -43,6 +43,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
     char base;
     rt.stackBase = reinterpret_cast<uintptr_t>(&base);
     if (rt.stackBudget == 0) rt.stackBudget = StackBudget();
+    rt.stackLimit = rt.stackBase > rt.stackBudget ? rt.stackBase - rt.stackBudget : 0;
 
     int exitCode = 0;
     try {

@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/native_calls.h"
+#include "engine/expressions/text_builtins.h"
 #include "engine/objects/object_layer.h"
 #include "engine/state/records.h"
 #include "engine/statements/printer.h"
@@ -50,13 +51,7 @@ void Runtime::PushCallFrame() {
     frames.EnsureDepth(callDepth + 1);
 }
 
-void Runtime::CheckNesting() {
-    if (stackBudget == 0) return;
-    char probe;
-    uintptr_t here = reinterpret_cast<uintptr_t>(&probe);
-    if (stackBase > here && stackBase - here > stackBudget)
-        ThrowLimit("Nesting too deep: the native stack is nearly exhausted");
-}
+void Runtime::StackExhausted() { ThrowLimit("Nesting too deep: the native stack is nearly exhausted"); }
 
 FormatSettings& Runtime::Format() {
     if (!format) format = std::make_unique<FormatSettings>(FormatSettings::FromLocale());

@@ -21,6 +21,7 @@ struct DllState;
 struct RecordStore;
 class ObjectLayer;
 struct PrinterState;
+struct TextBuiltinState;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image format is little-endian");
 
@@ -100,10 +101,16 @@ public:
     int32_t maxNesting = 10000;   // documented limit of nested levels
     uintptr_t stackBase = 0;      // native stack address at start of the run
     size_t stackBudget = 0;       // bytes of native stack the run may use
+    uintptr_t stackLimit = 0;     // lowest native stack address a level may start at
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
     bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
-    void CheckNesting();          // raises a limit error before the native stack runs out
+    // Raises a limit error before the native stack runs out.
+    void CheckNesting() {
+        char probe;
+        if (__builtin_expect(reinterpret_cast<uintptr_t>(&probe) < stackLimit, 0)) StackExhausted();
+    }
+    [[noreturn]] void StackExhausted();
 
     // Evaluation work areas, one per evaluation nesting level, reused.
     struct EvalFrame {
@@ -130,6 +137,7 @@ public:
     std::unique_ptr<RecordStore> records;
     std::unique_ptr<ObjectLayer> objects;
     std::unique_ptr<PrinterState> printer;
+    std::unique_ptr<TextBuiltinState> textBuiltins;
 
     FormatSettings& Format();
     Crt& Console();

@@ -16,23 +16,7 @@
 
 namespace tarn {
 
-void EvalStacks::PushNumber(double v) {
-    if (numberCount >= kEvalStackSize) ThrowLimit("Expression too complex: number stack overflow");
-    numbers[numberCount++] = v;
-    isString = false;
-}
-
-void EvalStacks::PushString(std::string_view s) {
-    if (stringCount >= kEvalStackSize) ThrowLimit("Expression too complex: string stack overflow");
-    strings[stringCount++].assign(s.data(), s.size());
-    isString = true;
-}
-
-void EvalStacks::PushString(std::string&& s) {
-    if (stringCount >= kEvalStackSize) ThrowLimit("Expression too complex: string stack overflow");
-    strings[stringCount++] = std::move(s);
-    isString = true;
-}
+void EvalStacks::StackFull() { ThrowLimit("Expression too complex: more than 8 values on one stack"); }
 
 namespace {
 
@@ -280,7 +264,7 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
                 uint8_t type = rt.U8();
                 int16_t index = rt.I16();
                 if (type == kDouble) {  // the common case first
-                    st.PushNumber(rt.globals.numbers.doubles[NumericVar(rt.globals, kDouble, index)]);
+                    st.PushNumber(rt.globals.numbers.doubles[DoubleVar(rt.globals, index)]);
                 } else if (type == kVariant) {
                     PushVariant(rt, VariantVar(rt, index), st);
                 } else if (type < kVariant) {

@@ -24,9 +24,22 @@ struct EvalStacks {
     double& resultNumber;      // the caller's result places
     std::string& resultString;
 
-    void PushNumber(double v);
-    void PushString(std::string_view s);
-    void PushString(std::string&& s);
+    void PushNumber(double v) {
+        if (__builtin_expect(numberCount >= kEvalStackSize, 0)) StackFull();
+        numbers[numberCount++] = v;
+        isString = false;
+    }
+    void PushString(std::string_view s) {
+        if (__builtin_expect(stringCount >= kEvalStackSize, 0)) StackFull();
+        strings[stringCount++].assign(s.data(), s.size());
+        isString = true;
+    }
+    void PushString(std::string&& s) {
+        if (__builtin_expect(stringCount >= kEvalStackSize, 0)) StackFull();
+        strings[stringCount++] = std::move(s);
+        isString = true;
+    }
+    [[noreturn]] static void StackFull();
     // The caller's context is string when the kind is string and a string is stacked.
     bool StringContext() const { return isString && stringCount > 0; }
 };

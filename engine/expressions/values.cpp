@@ -9,16 +9,7 @@
 
 namespace tarn {
 
-int32_t Whole(double x) {
-    double r = std::nearbyint(x);  // the default rounding mode: nearest, ties to even
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) ThrowArithmetic(kMsgInvalidOp);
-    return int32_t(r);
-}
-
-int32_t Truncated(double x) {
-    if (!(x > -2147483649.0 && x < 2147483648.0)) ThrowArithmetic(kMsgInvalidOp);
-    return int32_t(x);
-}
+void InvalidWhole() { ThrowArithmetic(kMsgInvalidOp); }
 
 double NarrowForStore(uint8_t type, double value) {
     switch (type) {
@@ -99,6 +90,8 @@ namespace {
 }
 
 } // namespace
+
+void UndeclaredVariable(uint8_t type, int index) { Undeclared("Variable", type, index); }
 
 std::string& StringVar(ScalarStore& s, int index) {
     if (index < 0 || size_t(index) >= s.strings.size()) Undeclared("Variable", kString, index);

@@ -8,10 +8,24 @@
 
 namespace tarn {
 
+[[noreturn]] void InvalidWhole();
+
 // Whole value: rounded to the nearest 32-bit integer, halves to even.
-int32_t Whole(double x);
+inline int32_t Whole(double x) {
+    // Adding and removing 1.5 * 2^52 rounds to an integer in the current
+    // rounding mode (nearest, ties to even) for every |x| below 2^51.
+    if (__builtin_expect(!(x > -2147483648.5 && x < 2147483647.5), 0)) {
+        if (x == -2147483648.5) return INT32_MIN;  // a tie that rounds to the even -2^31
+        InvalidWhole();
+    }
+    double shifted = x + 6755399441055744.0;
+    return int32_t(shifted - 6755399441055744.0);
+}
 // Truncated value: cut toward zero into a 32-bit integer.
-int32_t Truncated(double x);
+inline int32_t Truncated(double x) {
+    if (__builtin_expect(!(x > -2147483649.0 && x < 2147483648.0), 0)) InvalidWhole();
+    return int32_t(x);
+}
 
 // Stores a number into a numeric store element, narrowed as assignments do
 // (truncation and the low bits for integer types, rounding for Single).
@@ -33,6 +47,11 @@ void StoreFixed(FixedStringCell& cell, const std::string& text);
 std::string ReadFixed(const FixedStringCell& cell);
 
 // ---- scalar variables ----
+[[noreturn]] void UndeclaredVariable(uint8_t type, int index);
+inline size_t DoubleVar(const ScalarStore& s, int index) {
+    if (__builtin_expect(index < 0 || size_t(index) >= s.numbers.doubles.size(), 0)) UndeclaredVariable(kDouble, index);
+    return size_t(index);
+}
 // Checked access to scalar variable index of a type in a store.
 std::string& StringVar(ScalarStore& s, int index);
 FixedStringCell& FixedVar(ScalarStore& s, int index);

@@ -225,8 +225,7 @@ void AssignStatement(Runtime& rt) {
     if (type > kVariant) return;
     Kind kind = Evaluate(rt);
     if (type == kDouble) {  // the common case first
-        size_t i = NumericVar(rt.globals, kDouble, index);
-        rt.globals.numbers.doubles[i] = rt.evalNumber;
+        rt.globals.numbers.doubles[DoubleVar(rt.globals, index)] = rt.evalNumber;
     } else if (type == kVariant) {
         StoreVariant(VariantVar(rt, index), kind == Kind::String, rt.evalNumber, rt.evalString);
     } else {
