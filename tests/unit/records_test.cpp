@@ -1,0 +1,309 @@
+// Records: declarations, byte-exact field stores and reads, array fields with
+// one run per record, record arrays, copying, record parameters, and the
+// errors for what does not exist.
+#include "engine/state/records.h"
+#include "support/statement_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tarn::test {
+namespace {
+
+constexpr uint8_t kStore = 63;
+
+// ---- record statements and tokens ----
+Bytes DeclareRecord(uint16_t number, const Bytes& fields) {
+    return Cat({{kOpAssignField, 0, 0, 1}, U16(number), fields, {kEnd}});
+}
+Bytes DeclareRecordArray(uint16_t arrayNo, std::initializer_list<double> uppers, const Bytes& fields) {
+    return Cat({{kOpAssignField, 0, 0, 3}, Dims(uppers), U16(arrayNo), fields, {kEnd}});
+}
+Bytes Fixed(double n) { return Cat({{kFixedString}, E(Num(n))}); }
+Bytes ArrayField(std::initializer_list<double> uppers, uint8_t elementKind, uint16_t arrayNo) {
+    return Cat({{0}, Dims(uppers), {elementKind}, U16(arrayNo)});
+}
+Bytes FixedArrayField(std::initializer_list<double> uppers, uint16_t arrayNo, double length) {
+    return Cat({ArrayField(uppers, 21, arrayNo), E(Num(length))});
+}
+
+Bytes StoreField(uint16_t record, uint8_t kind, uint16_t field, const Bytes& value, const Bytes& subs = {}) {
+    return Cat({{kOpAssignField, kStore}, U16(record), {kind}, U16(field), subs, E(value)});
+}
+Bytes StoreElementField(uint16_t arrayNo, const Bytes& element, uint8_t kind, uint16_t field, const Bytes& value,
+                        const Bytes& subs = {}) {
+    return Cat({{kOpAssignElementField, kStore}, U16(arrayNo), element, {kind}, U16(field), subs, E(value)});
+}
+Bytes FromRecord(uint16_t r) { return Cat({{37}, U16(r)}); }
+Bytes FromElement(uint16_t arrayNo, const Bytes& element) { return Cat({{38}, U16(arrayNo), element}); }
+Bytes CopyRecordStmt(uint16_t destination, const Bytes& source) { return Cat({{kOpCopyRecord}, U16(destination), source}); }
+Bytes CopyElementStmt(uint16_t arrayNo, const Bytes& element, const Bytes& source) {
+    return Cat({{kOpCopyRecordElement}, U16(arrayNo), element, source});
+}
+
+Bytes Field(uint16_t record, uint8_t type, uint16_t field, const Bytes& subs = {}) {
+    return Cat({{kTokField}, U16(record), {1, type}, U16(field), subs});
+}
+Bytes ElemField(uint16_t arrayNo, const Bytes& element, uint8_t type, uint16_t field, const Bytes& subs = {}) {
+    return Cat({{kTokElemField}, U16(arrayNo), element, {type}, U16(field), subs});
+}
+Bytes RecSize(uint16_t record) { return Cat({{kTokRecSize, kTokField}, U16(record)}); }
+Bytes ElemSize(uint16_t arrayNo, const Bytes& element) { return Cat({{kTokRecSize, kTokElemField}, U16(arrayNo), element}); }
+Bytes RecAddr(uint16_t record) { return Cat({{kTokRecAddr}, U16(record)}); }
+Bytes ElemAddr(uint16_t arrayNo, const Bytes& element) { return Cat({{kTokElemAddr}, U16(arrayNo), element}); }
+
+Bytes Doubles(int count) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) out = Cat({out, DimScalar(kDouble, uint16_t(i))});
+    return out;
+}
+
+const std::vector<uint8_t>& Data(const Outcome& o, size_t record) { return o.rt->records->records.at(record).data; }
+
+template <typename T>
+void Put(std::vector<uint8_t>& bytes, size_t offset, T v) {
+    std::memcpy(bytes.data() + offset, &v, sizeof v);
+}
+
+TEST(Records, FieldsAreStoredLittleEndianWithoutGapsAndNarrowed) {
+    // Byte, Double, FixedString 3, Integer, Short, Word, Single, Long: 28 bytes.
+    Bytes fields = Cat({{kByte, kDouble}, Fixed(3), {kInteger, kShort, kWord, kSingle, kLong}});
+    auto o = RunMain(Cat({
+        Doubles(10), DimScalar(kString, 0), DimScalar(kString, 1), DeclareRecord(0, fields),
+        StoreField(0, kByte, 0, Num(300)), StoreField(0, kDouble, 1, Num(2.5)),
+        StoreField(0, kFixedString, 2, Str("abcdef")), StoreField(0, kInteger, 3, Num(2.9)),
+        StoreField(0, kShort, 4, Num(70000)), StoreField(0, kWord, 5, Num(-1)), StoreField(0, kSingle, 6, Num(0.1)),
+        StoreField(0, kLong, 7, Num(-2.9)),
+        Assign(kDouble, 0, Field(0, kByte, 0)), Assign(kDouble, 1, Field(0, kDouble, 1)),
+        Assign(kString, 0, Field(0, kFixedString, 2)), Assign(kDouble, 3, Field(0, kInteger, 3)),
+        Assign(kDouble, 4, Field(0, kShort, 4)), Assign(kDouble, 5, Field(0, kWord, 5)),
+        Assign(kDouble, 6, Field(0, kSingle, 6)), Assign(kDouble, 7, Field(0, kLong, 7)),
+        Assign(kDouble, 8, RecSize(0)),
+        // A short text is padded with blanks to the field's size.
+        StoreField(0, kFixedString, 2, Str("x")), Assign(kString, 1, Field(0, kFixedString, 2)),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+
+    std::vector<uint8_t> expected(28);
+    Put<uint8_t>(expected, 0, 44);
+    Put<double>(expected, 1, 2.5);
+    std::memcpy(expected.data() + 9, "x  ", 3);
+    Put<int32_t>(expected, 12, 2);
+    Put<int16_t>(expected, 16, 4464);
+    Put<uint16_t>(expected, 18, 65535);
+    Put<float>(expected, 20, 0.1f);
+    Put<int32_t>(expected, 24, -2);
+    EXPECT_EQ(Data(*o, 0), expected);
+
+    EXPECT_EQ(o->Double(0), 44);
+    EXPECT_EQ(o->Double(1), 2.5);
+    EXPECT_EQ(o->Text(0), "abc");
+    EXPECT_EQ(o->Double(3), 2);
+    EXPECT_EQ(o->Double(4), 4464);
+    EXPECT_EQ(o->Double(5), 65535);
+    EXPECT_EQ(o->Double(6), double(0.1f));
+    EXPECT_EQ(o->Double(7), -2);
+    EXPECT_EQ(o->Double(8), 28);
+    EXPECT_EQ(o->Text(1), "x  ");
+}
+
+TEST(Records, CopyingCopiesTheBytesBothRecordsHold) {
+    // Record 0: Byte, Double, FixedString 3 (12 bytes); record 1: two Doubles (16).
+    auto o = RunMain(Cat({
+        DeclareRecord(0, Cat({{kByte, kDouble}, Fixed(3)})), DeclareRecord(1, {kDouble, kDouble}),
+        DeclareRecord(2, {kDouble, kDouble}), DeclareRecord(3, Cat({{kByte, kDouble}, Fixed(3)})),
+        StoreField(0, kByte, 0, Num(7)), StoreField(0, kDouble, 1, Num(-1.5)), StoreField(0, kFixedString, 2, Str("xyz")),
+        StoreField(1, kDouble, 0, Num(4)), StoreField(1, kDouble, 1, Num(8)),
+        StoreField(2, kDouble, 0, Num(16)), StoreField(2, kDouble, 1, Num(32)),
+        CopyRecordStmt(1, FromRecord(0)),  // 12 over 16: the last 4 bytes stay
+        CopyRecordStmt(3, FromRecord(2)),  // 16 over 12: only 12 bytes are written
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    std::vector<uint8_t> one(16);
+    Put<double>(one, 0, 4);
+    Put<double>(one, 8, 8);
+    std::memcpy(one.data(), Data(*o, 0).data(), 12);  // bytes 12..15 keep the second double's upper half
+    EXPECT_EQ(Data(*o, 1), one);
+    std::vector<uint8_t> three(Data(*o, 2).begin(), Data(*o, 2).begin() + 12);
+    EXPECT_EQ(Data(*o, 3), three);
+}
+
+// Record array 0 of three elements: an Integer and an Integer array field of
+// 10 elements kept in global array 5.
+Bytes ArrayOfRecords() {
+    return DeclareRecordArray(0, {2}, Cat({{kInteger}, ArrayField({9}, 16, 5)}));
+}
+
+TEST(Records, EachRecordArrayElementHasItsOwnRunOfAnArrayField) {
+    auto o = RunMain(Cat({
+        Doubles(10), ArrayOfRecords(),
+        StoreElementField(0, Subs({Num(0)}), 16, 1, Num(1), Subs({Num(0)})),
+        StoreElementField(0, Subs({Num(1)}), 16, 1, Num(2), Subs({Num(0)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(3), Subs({Num(9)})),
+        StoreElementField(0, Subs({Num(1)}), 16, 1, Num(4), Subs({Num(9)})),
+        StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(100)),
+        Assign(kDouble, 0, ElemField(0, Subs({Num(0)}), 16, 1, Subs({Num(0)}))),
+        Assign(kDouble, 1, ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(0)}))),
+        Assign(kDouble, 2, ElemField(0, Subs({Num(2)}), 16, 1, Subs({Num(9)}))),
+        Assign(kDouble, 3, ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(9)}))),
+        Assign(kDouble, 4, ElemField(0, Subs({Num(0)}), kInteger, 0)),
+        Assign(kDouble, 5, ElemField(0, Subs({Num(1)}), kInteger, 0)),
+        Assign(kDouble, 6, ElemSize(0, Subs({Num(2)}))),
+        // Subscripts of record-array tokens are rounded: 1.5 is element 2.
+        Assign(kDouble, 7, ElemField(0, Subs({Num(1.5)}), 16, 1, Subs({Num(9)}))),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 1);
+    EXPECT_EQ(o->Double(1), 2);
+    EXPECT_EQ(o->Double(2), 3);
+    EXPECT_EQ(o->Double(3), 4);
+    EXPECT_EQ(o->Double(4), 0);
+    EXPECT_EQ(o->Double(5), 100);
+    EXPECT_EQ(o->Double(6), 8);
+    EXPECT_EQ(o->Double(7), 3);
+
+    // The runs lie 40 bytes apart in the Integer array store, starting at
+    // the Base that every element's field bytes hold.
+    const ArrayDescriptor& d = o->rt->arrays.typed[kInteger][5];
+    int32_t handle;
+    std::memcpy(&handle, Data(*o, 51).data() + 4, 4);
+    EXPECT_EQ(handle, d.base);
+    const auto& ints = o->rt->arrays.numbers.integers;
+    size_t first = size_t(d.base / 4);
+    EXPECT_EQ(ints.at(first + 0), 1);
+    EXPECT_EQ(ints.at(first + 10), 2);
+    EXPECT_EQ(ints.at(first + 29), 3);
+    EXPECT_EQ(ints.at(first + 19), 4);
+}
+
+TEST(Records, RecordAddressesAreTheAddressesOfTheirBytes) {
+    auto o = RunMain(Cat({
+        Doubles(3), DeclareRecord(4, {kDouble}), ArrayOfRecords(),
+        Assign(kDouble, 0, RecAddr(4)), Assign(kDouble, 1, ElemAddr(0, Subs({Num(2)}))),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), double(reinterpret_cast<uintptr_t>(Data(*o, 4).data())));
+    EXPECT_EQ(o->Double(1), double(reinterpret_cast<uintptr_t>(Data(*o, 53).data())));
+}
+
+TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
+    // Record array 1 has an array field of its own (array 6). Element 1 of it
+    // takes element 2 of record array 0: its bytes, array number 5 and run
+    // length 40; it then reads array 5 in its own run, run 1.
+    auto o = RunMain(Cat({
+        Doubles(4), ArrayOfRecords(), DeclareRecordArray(1, {1}, Cat({{kInteger}, ArrayField({3}, 16, 6)})),
+        StoreElementField(0, Subs({Num(0)}), 16, 1, Num(11), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(1)}), 16, 1, Num(22), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(2)}), kInteger, 0, Num(7)),
+        CopyElementStmt(1, Subs({Num(1)}), FromElement(0, Subs({Num(2)}))),
+        Assign(kDouble, 0, ElemField(1, Subs({Num(1)}), kInteger, 0)),
+        Assign(kDouble, 1, ElemField(1, Subs({Num(1)}), 16, 1, Subs({Num(3)}))),
+        Assign(kDouble, 2, ElemField(1, Subs({Num(0)}), 16, 1, Subs({Num(3)}))),
+        Assign(kDouble, 3, ElemField(0, Subs({Num(0)}), 16, 1, Subs({Num(3)}))),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 7);
+    EXPECT_EQ(o->Double(1), 22);
+    EXPECT_EQ(o->Double(2), 0);  // element 0 was not copied over: it still reads array 6
+    EXPECT_EQ(o->Double(3), 11);
+    const Record& copied = o->rt->records->records.at(o->rt->records->arrays[1]->base + 1);
+    EXPECT_EQ(copied.fields->arrays[1], 5);
+    EXPECT_EQ(copied.fields->runs[1], 40);
+}
+
+TEST(Records, FixedStringArrayFieldsCutAndPadAndIgnoreFailedStores) {
+    auto o = RunMain(Cat({
+        Doubles(1), DimScalar(kString, 0), DimScalar(kString, 1),
+        DeclareRecord(0, Cat({{kByte}, FixedArrayField({2}, 3, 4)})),
+        StoreField(0, 21, 1, Str("abcdef"), Subs({Num(1)})),
+        StoreField(0, 21, 1, Str("zz"), Subs({Num(5)})),  // outside 0 TO 2: abandoned
+        StoreField(0, 21, 1, Str("a"), Subs({Num(2)})),
+        Assign(kString, 0, Field(0, 21, 1, Subs({Num(1)}))), Assign(kString, 1, Field(0, 21, 1, Subs({Num(2)}))),
+        Assign(kDouble, 0, Num(1)),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Text(0), "abcd");
+    EXPECT_EQ(o->Text(1), "a   ");
+    EXPECT_EQ(o->Double(0), 1);
+}
+
+TEST(Records, FieldWithoutItsMarkerPushesNothing) {
+    // FIELD record 0 followed by 2 instead of 1 reads no field operands.
+    auto o = RunMain(Cat({Doubles(1), DeclareRecord(0, {kDouble}), StoreField(0, kDouble, 0, Num(5)),
+                          Assign(kDouble, 0, Cat({Num(7), {kTokField}, U16(0), {2}}))}));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 7);
+}
+
+// A procedure that receives a record by reference in slot 0: it stores into
+// field 1 and reads field 1, the size and the address through the parameter.
+TEST(Records, RecordParametersStoreAndReadThroughTheReference) {
+    iw::ImageWriter w;
+    iw::ProcId proc = w.DeclareProc();
+    iw::CodeStream& p = w.BeginProc(proc);
+    p.Bytes(Cat({
+        {kOpAssignParam, kRecordKind, 0, kOpAssignField, kStore, kDouble}, U16(1), E(Num(9.5)),
+        Assign(kDouble, 0, {kTokParam, kRecordKind, 0, kTokRecSize}),
+        Assign(kDouble, 1, Cat({{kTokParam, kRecordKind, 0, kTokField, kDouble}, U16(1)})),
+        Assign(kDouble, 2, {kTokParam, kRecordKind, 0, kTokRecAddr, 0}),
+        // An array field through a parameter naming a record-array element
+        // reads that element's run.
+        Assign(kDouble, 3, Cat({{kTokParam, kRecordKind, 1, kTokField, 16}, U16(1), Subs({Num(9)})})),
+        {kOpEndProc},
+    }));
+    iw::CodeStream& m = w.Main();
+    m.Bytes(Cat({Doubles(4), DeclareRecord(0, {kByte, kDouble}), ArrayOfRecords(),
+                 StoreElementField(0, Subs({Num(1)}), 16, 1, Num(42), Subs({Num(9)})),
+                 StoreElementField(0, Subs({Num(0)}), 16, 1, Num(41), Subs({Num(9)})),
+                 {kOpKeyword, kSubCall, 2}}));
+    m.Addr32(proc);
+    // Argument 0: record 0; argument 1: element 1 of record array 0.
+    m.Bytes(Cat({{kRecordKind}, U16(0), {0}, {kRecordKind}, U16(0), {kRecordKind}, Subs({Num(1)}), {2, 2, 2, 2, 2}}));
+    auto o = RunWriter(w);
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    double stored;
+    std::memcpy(&stored, Data(*o, 0).data() + 1, 8);
+    EXPECT_EQ(stored, 9.5);
+    EXPECT_EQ(o->Double(0), 9);
+    EXPECT_EQ(o->Double(1), 9.5);
+    EXPECT_EQ(o->Double(2), double(reinterpret_cast<uintptr_t>(Data(*o, 0).data())));
+    EXPECT_EQ(o->Double(3), 42);
+}
+
+struct Failing {
+    const char* name;
+    Bytes program;
+    const char* message;
+};
+
+TEST(Records, WhatDoesNotExistIsAClearError) {
+    Bytes twoFields = DeclareRecord(0, {kInteger, kInteger});
+    const Failing cases[] = {
+        {"undeclared record", Cat({Doubles(1), Assign(kDouble, 0, Field(7, kInteger, 0))}), "Record 7 does not exist"},
+        {"field beyond the record", Cat({Doubles(1), twoFields, Assign(kDouble, 0, Field(0, kInteger, 5))}),
+         "Field 5 of record 0 does not exist"},
+        {"read past the record's bytes", Cat({Doubles(1), DeclareRecord(0, {kLong}), Assign(kDouble, 0, Field(0, kDouble, 0))}),
+         "lie outside the record's 4 bytes"},
+        {"store past the record's bytes", Cat({DeclareRecord(0, {kByte}), StoreField(0, kShort, 0, Num(1))}),
+         "lie outside the record's 1 bytes"},
+        {"array field subscript", Cat({Doubles(1), ArrayOfRecords(), Assign(kDouble, 0, ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(10)})))}),
+         "Subscript 10 is outside 0 TO 9"},
+        {"record array element", Cat({Doubles(1), ArrayOfRecords(), Assign(kDouble, 0, ElemField(0, Subs({Num(3)}), kInteger, 0))}),
+         "Subscript 3 is outside 0 TO 2"},
+        {"undeclared record array", Cat({Doubles(1), Assign(kDouble, 0, ElemSize(4, Subs({Num(0)})))}),
+         "Record array 4 is not declared"},
+        {"record variable number", DeclareRecord(51, {kByte}), "beyond the record variables"},
+        {"field kind", DeclareRecord(0, {kVariant}), "Invalid record field kind 9"},
+        {"array field element kind", DeclareRecord(0, ArrayField({2}, 13, 1)), "Invalid element kind 13"},
+        {"copy from nothing", Cat({twoFields, CopyRecordStmt(0, FromRecord(40))}), "Record 40 does not exist"},
+    };
+    for (const Failing& c : cases) {
+        auto o = RunMain(c.program);
+        EXPECT_EQ(o->exitCode, 1) << c.name;
+        EXPECT_NE(o->err.find(c.message), std::string::npos) << c.name << ": " << o->err;
+    }
+}
+
+} // namespace
+} // namespace tarn::test
