@@ -1,18 +1,131 @@
-// Console output statements.
+// Console statements: PRINT and STDOUT, the screen pages, colours, cursor,
+// clearing, the title and the key-reading switch.
 #include "engine/codes/opcodes.h"
 #include "engine/console/crt.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/format.h"
+#include "engine/expressions/values.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
 
-void PrintStatement(Runtime& rt) {
-    Crt& crt = rt.Console();
+namespace {
+
+int32_t TruncatedOperand(Runtime& rt) { return Truncated(EvaluateNumber(rt)); }
+
+// Writes the operand to the console as PRINT does: a string unchanged, a
+// number by the console's number rule.
+void WritePrintItem(Runtime& rt, Crt& crt) {
     if (Evaluate(rt) == Kind::String) crt.Write(rt.evalString);
     else crt.Write(FormatPrintNumber(rt.evalNumber, rt.Format()));
+}
+
+// The operand as STDOUT and the memory pages write it.
+std::string PlainText(Runtime& rt) {
+    if (Evaluate(rt) == Kind::String) return rt.evalString;
+    return FormatPlainNumber(rt.evalNumber, rt.Format());
+}
+
+void ColorStatement(Runtime& rt) {
+    Crt& crt = rt.Console();
+    if (rt.U8() != kEnd) {
+        crt.SetForeground(TruncatedOperand(rt));
+        if (rt.U8() == kEnd) return;
+    }
+    crt.SetBackground(TruncatedOperand(rt));
+}
+
+// LOCATE [row] [, column] [, size]: markers say which operands follow.
+void LocateStatement(Runtime& rt) {
+    Crt& crt = rt.Console();
+    constexpr uint8_t kSizeOnly = 2;  // after the row: only a size follows
+    if (rt.U8() != kEnd) {
+        int32_t row = TruncatedOperand(rt);
+        uint8_t next = rt.U8();
+        if (next == kEnd) {
+            crt.MoveCursor(crt.CursorColumn(), row);
+            return;
+        }
+        if (next == kSizeOnly) {
+            crt.MoveCursor(crt.CursorColumn(), row);
+            crt.SetCursorSize(TruncatedOperand(rt));
+            return;
+        }
+        int32_t column = TruncatedOperand(rt);
+        crt.MoveCursor(column, row);
+        if (rt.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(rt));
+        return;
+    }
+    if (rt.U8() != kEnd) {
+        int32_t column = TruncatedOperand(rt);
+        crt.MoveCursor(column, crt.CursorRow());
+        if (rt.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(rt));
+        return;
+    }
+    crt.SetCursorSize(TruncatedOperand(rt));
+}
+
+void PrintPageStatement(Runtime& rt) {
+    int32_t page = TruncatedOperand(rt);
+    if (page < 0 || page >= Crt::kPages) page = 0;
+    Crt& crt = rt.Console();
+    if (page == 0) {
+        WritePrintItem(rt, crt);
+        if (rt.U8() != kEnd) crt.NewLine();
+        return;
+    }
+    crt.PrintToPage(page, PlainText(rt));
+    if (rt.U8() != kEnd) crt.PageNewLine();
+}
+
+void StdoutStatement(Runtime& rt) {
+    Crt& crt = rt.Console();
+    crt.Write(PlainText(rt));
+    if (rt.U8() != kEnd) crt.Write("\n");
+}
+
+} // namespace
+
+void PrintStatement(Runtime& rt) {
+    Crt& crt = rt.Console();
+    WritePrintItem(rt, crt);
     if (rt.U8() != kEnd) crt.NewLine();
 }
 
+void RunConsoleStatement(Runtime& rt, uint8_t sub) {
+    switch (sub) {
+        case kSubColor: ColorStatement(rt); break;
+        case kSubLocate: LocateStatement(rt); break;
+        case kSubCls: rt.Console().ClearConsole(); break;
+        case kSubConsoleTitle: {
+            Evaluate(rt);
+            rt.Console().SetTitle(rt.evalString);
+            break;
+        }
+        case kSubCopyPage: {
+            int32_t from = TruncatedOperand(rt);
+            int32_t to = TruncatedOperand(rt);
+            rt.Console().CopyPage(from, to);
+            break;
+        }
+        case kSubPokeScreen: {
+            int32_t offset = TruncatedOperand(rt);
+            int32_t value = TruncatedOperand(rt);
+            rt.Console().PokeScreen(offset, value);
+            break;
+        }
+        case kSubPokePage: {
+            int32_t page = TruncatedOperand(rt) % Crt::kPages;  // a negative page names none
+            int32_t offset = TruncatedOperand(rt);
+            int32_t value = TruncatedOperand(rt);
+            if (page >= 0) rt.Console().PokePage(page, offset, value);
+            break;
+        }
+        case kSubPrintPage: PrintPageStatement(rt); break;
+        case kSubStdout: StdoutStatement(rt); break;
+        case kSubRawKeys: rt.Console().SetRawKeys(rt.U8() != 0); break;
+        default: break;
+    }
+}
 
 } // namespace tarn
