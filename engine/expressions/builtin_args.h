@@ -1,0 +1,79 @@
+// Argument places for built-ins that run in hot loops.
+//
+// Text arguments are evaluated into the free entries above the top of the
+// caller's string stack. Those buffers belong to the evaluation frame, which
+// is reused from call to call, so once they have grown a built-in reads its
+// text arguments without allocating. The first place taken is the entry the
+// result is pushed to, so a result made in place needs no copy either.
+#pragma once
+
+#include "engine/errors.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
+
+#include <string>
+
+namespace tarn {
+
+class ArgReader {
+public:
+    ArgReader(Runtime& rt, EvalStacks& st) : rt_(rt), st_(st), next_(st.stringCount) {}
+    ArgReader(const ArgReader&) = delete;
+    ArgReader& operator=(const ArgReader&) = delete;
+
+    Runtime& rt() { return rt_; }
+
+    // A text place of this call's own (an argument or a work area). When the
+    // stack is full, a spare place is used and the push reports the overflow.
+    std::string& Place() {
+        if (next_ < kEvalStackSize) return st_.strings[next_++];
+        if (spareUsed_ >= kSpares - 1) ThrowLimit("Built-in uses too many text places");
+        return spare_[spareUsed_++];
+    }
+
+    // A text argument; a number expression contributes the empty text.
+    std::string& Text() {
+        std::string& s = Place();
+        double ignored;
+        Evaluate(rt_, ignored, s);
+        return s;
+    }
+
+    // A number argument; a text expression contributes 0.
+    double Number() {
+        double n;
+        Evaluate(rt_, n, Scratch());
+        return n;
+    }
+    int32_t WholeNumber() { return Whole(Number()); }
+
+    // An argument of either kind, into the given places.
+    Kind Either(double& number, std::string& text) { return Evaluate(rt_, number, text); }
+
+    // A text place for values that are evaluated and then dropped; not kept.
+    std::string& Scratch() { return next_ < kEvalStackSize ? st_.strings[next_] : spare_[kSpares - 1]; }
+
+    // Pushes text as the result (moved to the top of the stack, not copied).
+    void PushText(std::string& text) {
+        if (st_.stringCount < kEvalStackSize) {
+            std::string& top = st_.strings[st_.stringCount];
+            if (&top != &text) top.swap(text);
+            ++st_.stringCount;
+            st_.isString = true;
+        } else {
+            st_.PushString(std::move(text));  // raises the stack overflow
+        }
+    }
+    void PushText(std::string&& text) { PushText(text); }
+    void PushNumber(double number) { st_.PushNumber(number); }
+
+private:
+    static constexpr int kSpares = 5;
+    Runtime& rt_;
+    EvalStacks& st_;
+    int next_;
+    int spareUsed_ = 0;
+    std::string spare_[kSpares];
+};
+
+} // namespace tarn
