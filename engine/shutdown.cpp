@@ -1,6 +1,7 @@
 #include "engine/shutdown.h"
 
 #include "engine/console/crt.h"
+#include "engine/expressions/native_calls.h"
 #include "engine/run.h"
 
 namespace tarn {
@@ -13,6 +14,7 @@ void ShutdownRuntime(Runtime& rt) {
     FinishOutput(rt);
     // Stores are released with the Runtime; subsystems that hold something
     // outside the process's memory (libraries, print jobs, sounds) release it here.
+    UnloadLibraries(rt);
 }
 
 } // namespace tarn
