@@ -1,8 +1,10 @@
 #include "engine/shutdown.h"
 
 #include "engine/console/crt.h"
-#include "engine/expressions/native_calls.h"
 #include "engine/run.h"
+#include "engine/statements/printer.h"
+#include "engine/statements/sound.h"
+#include "engine/statements/system_state.h"
 
 namespace tarn {
 
@@ -14,7 +16,8 @@ void ShutdownRuntime(Runtime& rt) {
     FinishOutput(rt);
     // Stores are released with the Runtime; subsystems that hold something
     // outside the process's memory (libraries, print jobs, sounds) release it here.
-    UnloadLibraries(rt);
+    ClosePrinterOutput(rt, false);
+    if (rt.system && rt.system->sound) rt.system->sound->Stop();
 }
 
 } // namespace tarn
