@@ -2,6 +2,7 @@
 // globals; several programs can run side by side, each in its own Runtime.
 #pragma once
 
+#include "engine/expressions/compiled.h"
 #include "engine/state/frames.h"
 #include "engine/state/stores.h"
 
@@ -55,6 +56,7 @@ public:
     int32_t mainStart = 0;
 
     void SetImage(std::vector<uint8_t> bytes);
+    ExprCache expressions;  // expression streams decoded once, by image offset
 
     // Reads at the read position. A read at the end of the image yields no
     // byte: missing bytes read as zero and the position stays at the end.

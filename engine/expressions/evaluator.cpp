@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/builtins.h"
 #include "engine/expressions/calls.h"
+#include "engine/expressions/compiled.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
@@ -244,6 +245,256 @@ void PushLiteral(Runtime& rt, EvalStacks& st) {
     }
 }
 
+// The operators: they act on the stack that the value kind selects.
+inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t token, EvalStacks& st) {
+    double* ns = st.numbers;
+    std::string* ss = st.strings;
+    switch (token) {
+        case kTokAdd:
+            if (st.isString) {
+                if (st.stringCount < 2) Malformed("+");
+                if (int64_t(ss[st.stringCount - 2].size() + ss[st.stringCount - 1].size()) > rt.storeLimit)
+                    ThrowLimit("String too long");
+                ss[st.stringCount - 2] += ss[st.stringCount - 1];
+                --st.stringCount;
+            } else {
+                if (st.numberCount < 2) Malformed("+");
+                double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                ns[--st.numberCount - 1] = Checked(a + b, a, b);
+            }
+            break;
+        case kTokSub:
+            if (st.isString) {
+                if (st.stringCount < 2) Malformed("-");
+                RemoveAll(ss[st.stringCount - 2], ss[st.stringCount - 1]);
+                --st.stringCount;
+            } else if (st.numberCount == 1) {
+                ns[0] = -ns[0];
+            } else {
+                if (st.numberCount < 2) Malformed("-");
+                double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                ns[--st.numberCount - 1] = Checked(a - b, a, b);
+            }
+            break;
+        case kTokMul:
+        case kTokDiv:
+        case kTokPow:
+        case kTokMod:
+        case kTokAnd:
+        case kTokOr:
+        case kTokXor:
+        case kTokShl:
+        case kTokShr:
+        case kTokInvMod:
+        case kTokIDiv: {
+            if (st.isString) break;  // no meaning for texts
+            if (st.numberCount < 2) Malformed("binary operator");
+            double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+            double r;
+            switch (token) {
+                case kTokMul: r = Checked(a * b, a, b); break;
+                case kTokDiv:
+                    if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                    r = Checked(a / b, a, b);
+                    break;
+                case kTokPow: r = Power(a, b); break;
+                case kTokMod: {
+                    int32_t x = Whole(a), y = Whole(b);
+                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                    r = y == -1 ? 0 : x % y;
+                    break;
+                }
+                case kTokAnd: r = Whole(a) & Whole(b); break;
+                case kTokOr: r = Whole(a) | Whole(b); break;
+                case kTokXor: r = Whole(a) ^ Whole(b); break;
+                case kTokShl: r = int32_t(uint32_t(Whole(a)) << (Whole(b) & 31)); break;
+                case kTokShr: r = int32_t(uint32_t(Whole(a)) >> (Whole(b) & 31)); break;
+                case kTokInvMod: r = InverseModulo(Whole(a), Whole(b)); break;
+                default: {  // IDIV
+                    int32_t x = Truncated(a + 0.5), y = Truncated(b + 0.5);
+                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                    if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
+                    r = x / y;
+                    break;
+                }
+            }
+            ns[--st.numberCount - 1] = r;
+            break;
+        }
+        case kTokEq:
+        case kTokNe:
+        case kTokGt:
+        case kTokLt:
+        case kTokGe:
+        case kTokLe: {
+            int c;
+            if (st.isString) {
+                if (st.stringCount < 2) Malformed("comparison");
+                c = Compare(ss[st.stringCount - 2], ss[st.stringCount - 1]);
+                st.stringCount -= 2;
+            } else {
+                if (st.numberCount < 2) Malformed("comparison");
+                double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
+                st.numberCount -= 2;
+                // NaN compares unequal and unordered
+                c = a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2));
+            }
+            bool t;
+            switch (token) {
+                case kTokEq: t = c == 0; break;
+                case kTokNe: t = c != 0; break;
+                case kTokGt: t = c == 1; break;
+                case kTokLt: t = c == -1; break;
+                case kTokGe: t = c == 1 || c == 0; break;
+                default: t = c == -1 || c == 0; break;
+            }
+            st.PushNumber(t ? -1 : 0);
+            break;
+        }
+        case kTokNot:
+            if (st.isString) break;
+            if (st.numberCount < 1) Malformed("NOT");
+            ns[st.numberCount - 1] = ~Whole(ns[st.numberCount - 1]);
+            break;
+        case kTokNeg:
+            if (st.isString) break;
+            if (st.numberCount < 1) Malformed("negation");
+            ns[st.numberCount - 1] = -ns[st.numberCount - 1];
+            break;
+        case kTokCharAt: {
+            if (st.numberCount < 1 || st.stringCount < 1) Malformed("character index");
+            int32_t k = Truncated(ns[--st.numberCount]);
+            std::string& s = ss[st.stringCount - 1];
+            if (k >= 1 && size_t(k) <= s.size()) {
+                char c = s[size_t(k - 1)];
+                s.assign(1, c);
+            } else {
+                s.clear();
+            }
+            st.isString = true;
+            break;
+        }
+        default: break;
+    }
+}
+
+// Runs one token whose byte has been read; the read position is after it.
+void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
+    switch (token) {
+        case kTokVar: {
+            uint8_t type = rt.U8();
+            int16_t index = rt.I16();
+            if (type == kDouble) {  // the common case first
+                st.PushNumber(rt.globals.numbers.doubles[DoubleVar(rt.globals, index)]);
+            } else if (type == kVariant) {
+                PushVariant(rt, VariantVar(rt, index), st);
+            } else if (type < kVariant) {
+                PushScalar(rt.globals, type, index, st);
+            }
+            break;
+        }
+        case kTokLocal: {
+            uint8_t type = rt.U8();
+            int16_t index = rt.I16();
+            if (type <= kFixedString) {
+                if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                PushScalar(rt.Locals(), type, index, st);
+            }
+            break;
+        }
+        case kTokLit: PushLiteral(rt, st); break;
+        case kTokElem: {
+            uint8_t type = rt.U8();
+            int16_t arrayNo = rt.I16();
+            if (type <= kVariant) PushElement(rt, type, arrayNo, st);
+            break;
+        }
+        case kTokBuiltin: RunBuiltin(rt, rt.U8(), st); break;
+        case kTokParam: PushParameter(rt, st); break;
+        case kTokProp: {
+            if (rt.sandbox) SandboxRefusal("Objects");
+            uint8_t cls = rt.U8();
+            int16_t obj = rt.I16();
+            uint8_t property = rt.U8();
+            ReadObjectProperty(rt, cls, obj, property, st);
+            break;
+        }
+        case kTokObjRef:
+            if (rt.sandbox) SandboxRefusal("Objects");
+            ReadObjectElementProperty(rt, st);
+            break;
+        case kTokCallFn:
+        case kTokCallFnV:
+        case kTokCallFnI:
+        case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
+        case kTokDllFn:
+            if (rt.sandbox) SandboxRefusal("Native library calls");
+            CallDllFunctionToken(rt, st);
+            break;
+        case kTokField:
+        case kTokElemField:
+        case kTokRecSize:
+        case kTokRecAddr:
+        case kTokElemAddr: ReadRecordToken(rt, token, st); break;
+
+        case kTokAnd: case kTokOr: case kTokXor: case kTokNot: case kTokAdd: case kTokSub: case kTokMul:
+        case kTokDiv: case kTokPow: case kTokMod: case kTokEq: case kTokNe: case kTokGt: case kTokLt:
+        case kTokGe: case kTokLe: case kTokShl: case kTokShr: case kTokInvMod: case kTokNeg: case kTokIDiv:
+        case kTokCharAt: RunOperator(rt, token, st); break;
+        default: break;  // no-operation codes
+    }
+}
+
+// The token loop of an evaluation. With a trace, every token's start and the
+// position after it are recorded so the expression can be compiled.
+void RunTokens(Runtime& rt, EvalStacks& st, ExprTrace* trace) {
+    for (;;) {
+        if (rt.pos >= rt.size) break;
+        int32_t start = rt.pos;
+        uint8_t token = rt.code[rt.pos++];
+        if (token == kTokEnd) break;
+        RunToken(rt, token, st);
+        if (trace) trace->tokens.push_back({start, rt.pos});
+    }
+}
+
+// Runs a compiled expression. Returns false when a token left the read
+// position elsewhere than its trace did; the token loop then goes on from there.
+bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st) {
+    for (const XOp& op : c.ops) {
+        switch (op.code) {
+            case kXGlobalDouble: st.PushNumber(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
+            case kXGlobalNumber:
+                st.PushNumber(rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)));
+                break;
+            case kXGlobalString: st.PushString(StringVar(rt.globals, op.a)); break;
+            case kXLocalDouble:
+            case kXLocalNumber:
+            case kXLocalString: {
+                if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                ScalarStore& locals = rt.Locals();
+                if (op.code == kXLocalString) st.PushString(StringVar(locals, op.a));
+                else st.PushNumber(locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a)));
+                break;
+            }
+            case kXLiteral: st.PushNumber(op.value); break;
+            case kXLiteralString: st.PushString(rt.expressions.Literal(op.a)); break;
+            case kXParamNumber:
+                st.PushNumber(ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]));
+                break;
+            case kXParamString: st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]); break;
+            case kXOperator: RunOperator(rt, op.token, st); break;
+            default:  // kXToken
+                rt.pos = op.a + 1;
+                RunToken(rt, rt.code[op.a], st);
+                if (rt.pos != op.next) return false;
+                break;
+        }
+    }
+    rt.pos = c.end;
+    return true;
+}
+
 } // namespace
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
@@ -252,203 +503,21 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     EvalLevel level(rt);
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
-    double* ns = frame.numbers;
-    std::string* ss = frame.strings;
 
-    for (;;) {
-        if (rt.pos >= rt.size) break;
-        uint8_t token = rt.code[rt.pos++];
-        if (token == kTokEnd) break;
-        switch (token) {
-            case kTokVar: {
-                uint8_t type = rt.U8();
-                int16_t index = rt.I16();
-                if (type == kDouble) {  // the common case first
-                    st.PushNumber(rt.globals.numbers.doubles[DoubleVar(rt.globals, index)]);
-                } else if (type == kVariant) {
-                    PushVariant(rt, VariantVar(rt, index), st);
-                } else if (type < kVariant) {
-                    PushScalar(rt.globals, type, index, st);
-                }
-                break;
-            }
-            case kTokLocal: {
-                uint8_t type = rt.U8();
-                int16_t index = rt.I16();
-                if (type <= kFixedString) {
-                    if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
-                    PushScalar(rt.Locals(), type, index, st);
-                }
-                break;
-            }
-            case kTokLit: PushLiteral(rt, st); break;
-            case kTokElem: {
-                uint8_t type = rt.U8();
-                int16_t arrayNo = rt.I16();
-                if (type <= kVariant) PushElement(rt, type, arrayNo, st);
-                break;
-            }
-            case kTokBuiltin: RunBuiltin(rt, rt.U8(), st); break;
-            case kTokParam: PushParameter(rt, st); break;
-            case kTokProp: {
-                if (rt.sandbox) SandboxRefusal("Objects");
-                uint8_t cls = rt.U8();
-                int16_t obj = rt.I16();
-                uint8_t property = rt.U8();
-                ReadObjectProperty(rt, cls, obj, property, st);
-                break;
-            }
-            case kTokObjRef:
-                if (rt.sandbox) SandboxRefusal("Objects");
-                ReadObjectElementProperty(rt, st);
-                break;
-            case kTokCallFn:
-            case kTokCallFnV:
-            case kTokCallFnI:
-            case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
-            case kTokDllFn:
-                if (rt.sandbox) SandboxRefusal("Native library calls");
-                CallDllFunctionToken(rt, st);
-                break;
-            case kTokField:
-            case kTokElemField:
-            case kTokRecSize:
-            case kTokRecAddr:
-            case kTokElemAddr: ReadRecordToken(rt, token, st); break;
-
-            case kTokAdd:
-                if (st.isString) {
-                    if (st.stringCount < 2) Malformed("+");
-                    if (int64_t(ss[st.stringCount - 2].size() + ss[st.stringCount - 1].size()) > rt.storeLimit)
-                        ThrowLimit("String too long");
-                    ss[st.stringCount - 2] += ss[st.stringCount - 1];
-                    --st.stringCount;
-                } else {
-                    if (st.numberCount < 2) Malformed("+");
-                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
-                    ns[--st.numberCount - 1] = Checked(a + b, a, b);
-                }
-                break;
-            case kTokSub:
-                if (st.isString) {
-                    if (st.stringCount < 2) Malformed("-");
-                    RemoveAll(ss[st.stringCount - 2], ss[st.stringCount - 1]);
-                    --st.stringCount;
-                } else if (st.numberCount == 1) {
-                    ns[0] = -ns[0];
-                } else {
-                    if (st.numberCount < 2) Malformed("-");
-                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
-                    ns[--st.numberCount - 1] = Checked(a - b, a, b);
-                }
-                break;
-            case kTokMul:
-            case kTokDiv:
-            case kTokPow:
-            case kTokMod:
-            case kTokAnd:
-            case kTokOr:
-            case kTokXor:
-            case kTokShl:
-            case kTokShr:
-            case kTokInvMod:
-            case kTokIDiv: {
-                if (st.isString) break;  // no meaning for texts
-                if (st.numberCount < 2) Malformed("binary operator");
-                double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
-                double r;
-                switch (token) {
-                    case kTokMul: r = Checked(a * b, a, b); break;
-                    case kTokDiv:
-                        if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                        r = Checked(a / b, a, b);
-                        break;
-                    case kTokPow: r = Power(a, b); break;
-                    case kTokMod: {
-                        int32_t x = Whole(a), y = Whole(b);
-                        if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                        r = y == -1 ? 0 : x % y;
-                        break;
-                    }
-                    case kTokAnd: r = Whole(a) & Whole(b); break;
-                    case kTokOr: r = Whole(a) | Whole(b); break;
-                    case kTokXor: r = Whole(a) ^ Whole(b); break;
-                    case kTokShl: r = int32_t(uint32_t(Whole(a)) << (Whole(b) & 31)); break;
-                    case kTokShr: r = int32_t(uint32_t(Whole(a)) >> (Whole(b) & 31)); break;
-                    case kTokInvMod: r = InverseModulo(Whole(a), Whole(b)); break;
-                    default: {  // IDIV
-                        int32_t x = Truncated(a + 0.5), y = Truncated(b + 0.5);
-                        if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                        if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
-                        r = x / y;
-                        break;
-                    }
-                }
-                ns[--st.numberCount - 1] = r;
-                break;
-            }
-            case kTokEq:
-            case kTokNe:
-            case kTokGt:
-            case kTokLt:
-            case kTokGe:
-            case kTokLe: {
-                int c;
-                if (st.isString) {
-                    if (st.stringCount < 2) Malformed("comparison");
-                    c = Compare(ss[st.stringCount - 2], ss[st.stringCount - 1]);
-                    st.stringCount -= 2;
-                } else {
-                    if (st.numberCount < 2) Malformed("comparison");
-                    double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
-                    st.numberCount -= 2;
-                    // NaN compares unequal and unordered
-                    c = a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2));
-                }
-                bool t;
-                switch (token) {
-                    case kTokEq: t = c == 0; break;
-                    case kTokNe: t = c != 0; break;
-                    case kTokGt: t = c == 1; break;
-                    case kTokLt: t = c == -1; break;
-                    case kTokGe: t = c == 1 || c == 0; break;
-                    default: t = c == -1 || c == 0; break;
-                }
-                st.PushNumber(t ? -1 : 0);
-                break;
-            }
-            case kTokNot:
-                if (st.isString) break;
-                if (st.numberCount < 1) Malformed("NOT");
-                ns[st.numberCount - 1] = ~Whole(ns[st.numberCount - 1]);
-                break;
-            case kTokNeg:
-                if (st.isString) break;
-                if (st.numberCount < 1) Malformed("negation");
-                ns[st.numberCount - 1] = -ns[st.numberCount - 1];
-                break;
-            case kTokCharAt: {
-                if (st.numberCount < 1 || st.stringCount < 1) Malformed("character index");
-                int32_t k = Truncated(ns[--st.numberCount]);
-                std::string& s = ss[st.stringCount - 1];
-                if (k >= 1 && size_t(k) <= s.size()) {
-                    char c = s[size_t(k - 1)];
-                    s.assign(1, c);
-                } else {
-                    s.clear();
-                }
-                st.isString = true;
-                break;
-            }
-            default: break;  // no-operation codes
-        }
+    int32_t start = rt.pos;
+    if (const CompiledExpr* compiled = rt.expressions.Find(start)) {
+        if (!RunCompiled(rt, *compiled, st)) RunTokens(rt, st, nullptr);  // left the known path
+    } else if (start >= 0 && start < rt.size) {
+        ExprTrace trace;
+        RunTokens(rt, st, &trace);
+        rt.expressions.Compile(rt, start, trace, rt.pos);
     }
 
     if (st.isString) {
-        if (st.stringCount > 0) text.swap(ss[0]);
+        if (st.stringCount > 0) text.swap(st.strings[0]);
         return Kind::String;
     }
-    number = st.numberCount > 0 ? ns[0] : 0;
+    number = st.numberCount > 0 ? st.numbers[0] : 0;
     return Kind::Number;
 }
 

@@ -1,0 +1,133 @@
+#include "engine/expressions/compiled.h"
+
+#include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
+#include "engine/runtime.h"
+
+#include <cstring>
+
+namespace tarn {
+
+namespace {
+
+template <typename T>
+T At(const Runtime& rt, int32_t offset) {
+    T value;
+    std::memcpy(&value, rt.code + offset, sizeof(T));
+    return value;
+}
+
+// Decodes one traced token into an operation; false when it is left to the
+// token routine.
+bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<std::string>& literals,
+            bool& nothing) {
+    nothing = false;
+    uint8_t token = rt.code[t.start];
+    int32_t length = t.next - t.start;
+    op = XOp{};
+    if (token >= kTokAnd && token <= kTokCharAt) {
+        if (length != 1) return false;
+        op.code = kXOperator;
+        op.token = token;
+        return true;
+    }
+    switch (token) {
+        case kTokVar:
+        case kTokLocal: {
+            if (length != 4) return false;
+            uint8_t type = rt.code[t.start + 1];
+            bool global = token == kTokVar;
+            op.a = At<int16_t>(rt, t.start + 2);
+            op.type = type;
+            if (type == kDouble) op.code = global ? kXGlobalDouble : kXLocalDouble;
+            else if (IsNumericType(type)) op.code = global ? kXGlobalNumber : kXLocalNumber;
+            else if (type == kString) op.code = global ? kXGlobalString : kXLocalString;
+            else if (type > kVariant || (!global && type == kVariant)) nothing = true;  // pushes nothing
+            else return false;
+            return true;
+        }
+        case kTokLit: {
+            uint8_t type = rt.code[t.start + 1];
+            if (type == kString) {
+                uint16_t n = At<uint16_t>(rt, t.start + 2);
+                if (length != 4 + n) return false;
+                op.code = kXLiteralString;
+                op.a = int32_t(literals.size());
+                literals.emplace_back(reinterpret_cast<const char*>(rt.code + t.start + 4), n);
+                return true;
+            }
+            static const int kWidth[8] = {0, 1, 2, 4, 2, 4, 4, 8};
+            if (type > kDouble) {
+                nothing = length == 2;
+                return nothing;
+            }
+            if (length != 2 + kWidth[type]) return false;
+            int32_t at = t.start + 2;
+            op.code = kXLiteral;
+            switch (type) {
+                case kByte: op.value = rt.code[at]; break;
+                case kShort: op.value = At<int16_t>(rt, at); break;
+                case kInteger:
+                case kLong: op.value = At<int32_t>(rt, at); break;
+                case kWord: op.value = At<uint16_t>(rt, at); break;
+                case kSingle: op.value = At<float>(rt, at); break;
+                default: op.value = At<double>(rt, at); break;
+            }
+            return true;
+        }
+        case kTokParam: {
+            if (length != 3) return false;
+            uint8_t kind = rt.code[t.start + 1];
+            op.a = rt.code[t.start + 2];
+            op.type = kind;
+            if (kind == kString) op.code = kXParamString;
+            else if (kind >= kByte && kind <= kDouble) op.code = kXParamNumber;
+            else return false;
+            return true;
+        }
+        default:
+            if (token < kTokenLimit && FindToken(token) == nullptr && token != kTokEnd && length == 1) {
+                nothing = true;  // a no-operation code
+                return true;
+            }
+            if (token >= kTokenLimit && length == 1) {
+                nothing = true;
+                return true;
+            }
+            return false;
+    }
+}
+
+} // namespace
+
+void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end) {
+    if (start < 0 || start >= rt.size) return;
+    if (index_.size() != size_t(rt.size)) index_.assign(size_t(rt.size), 0);
+    if (index_[size_t(start)] != 0) return;  // a nested evaluation of the same stream got here first
+    CompiledExpr c;
+    c.end = end;
+    c.ops.reserve(trace.tokens.size());
+    for (const ExprTrace::Token& t : trace.tokens) {
+        XOp op;
+        bool nothing;
+        if (Decode(rt, t, op, literals_, nothing)) {
+            if (!nothing) c.ops.push_back(op);
+        } else {
+            op = XOp{};
+            op.code = kXToken;
+            op.a = t.start;
+            op.next = t.next;
+            c.ops.push_back(op);
+        }
+    }
+    exprs_.push_back(std::move(c));
+    index_[size_t(start)] = int32_t(exprs_.size());
+}
+
+void ExprCache::Clear() {
+    index_.clear();
+    exprs_.clear();
+    literals_.clear();
+}
+
+} // namespace tarn

@@ -1,0 +1,78 @@
+// Expressions decoded once. The first evaluation of an expression stream is
+// traced token by token; the trace becomes a compiled form in which the
+// simple tokens (variables, literals, parameters, operators) carry their
+// operands already decoded, and every other token is run by the ordinary
+// token routine from its image offset. How a token's operands are laid out
+// depends only on the image bytes, so the trace holds for every later
+// evaluation at that offset; a token that leaves the read position anywhere
+// else than the trace saw (a block run after a call) hands the rest of the
+// evaluation back to the token loop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+class Runtime;
+
+struct ExprTrace {
+    struct Token {
+        int32_t start;  // offset of the token byte
+        int32_t next;   // read position after the token ran
+    };
+    std::vector<Token> tokens;
+};
+
+enum XCode : uint8_t {
+    kXGlobalDouble,
+    kXGlobalNumber,   // other numeric types
+    kXGlobalString,
+    kXLocalDouble,
+    kXLocalNumber,
+    kXLocalString,
+    kXLiteral,
+    kXLiteralString,  // a: entry of the literal pool
+    kXParamNumber,    // type: parameter kind 1..7, a: slot
+    kXParamString,
+    kXOperator,       // token: the operator
+    kXToken,          // a: offset of the token byte, next: position after it
+};
+
+struct XOp {
+    uint8_t code;
+    uint8_t type;
+    uint8_t token;
+    int32_t a;
+    int32_t next;
+    double value;
+};
+
+struct CompiledExpr {
+    std::vector<XOp> ops;
+    int32_t end = 0;  // read position after the expression
+};
+
+class ExprCache {
+public:
+    const CompiledExpr* Find(int32_t offset) const {
+        if (uint32_t(offset) >= index_.size()) return nullptr;
+        int32_t i = index_[size_t(offset)];
+        return i ? &exprs_[size_t(i - 1)] : nullptr;
+    }
+    // Builds the compiled form of the expression at start from a trace of a
+    // completed evaluation that ended at end.
+    void Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end);
+    void Clear();
+
+    const std::string& Literal(int32_t i) const { return literals_[size_t(i)]; }
+
+private:
+    std::vector<int32_t> index_;  // image offset -> entry + 1, 0 when none
+    std::deque<CompiledExpr> exprs_;
+    std::vector<std::string> literals_;
+};
+
+} // namespace tarn
