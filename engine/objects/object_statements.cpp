@@ -1,0 +1,150 @@
+// Object statements: OBJECTSTATEMENT, OBJECTELEMENTSTATEMENT and object
+// parameter stores, decoded from the class table and applied to the object.
+#include "engine/errors.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
+#include "engine/objects/files/file_object.h"
+#include "engine/objects/font_object.h"
+#include "engine/objects/object_dispatch.h"
+#include "engine/objects/object_hooks.h"
+#include "engine/objects/object_layer.h"
+#include "engine/objects/object_references.h"
+#include "engine/runtime.h"
+
+namespace tarn {
+
+void ReadValue(Runtime& rt, char conversion, Value& out) {
+    Kind kind = Evaluate(rt);
+    switch (conversion) {
+        case 'i': out.i = Truncated(rt.evalNumber); break;
+        case 'b':
+        case 'e': out.i = Truncated(rt.evalNumber) & 0xFF; break;
+        case 'c':
+            out.i = rt.evalString.empty() ? 0 : uint8_t(rt.evalString[0]);
+            out.s.assign(1, char(out.i));
+            break;
+        case 't': out.s.swap(rt.evalString); break;
+        case 'n': out.n = rt.evalNumber; break;
+        case 'v':
+            out.isText = kind == Kind::String;
+            if (out.isText) out.s.swap(rt.evalString);
+            else out.n = rt.evalNumber;
+            break;
+        case 'w': out.i = Whole(rt.evalNumber); break;
+        case 'k': out.i = Truncated(rt.evalNumber); break;
+        default: break;  // 'x': evaluated and discarded
+    }
+}
+
+Component* FetchObject(Runtime& rt, const ClassInfo& cls, int32_t number, const PropertyInfo& p) {
+    ObjectLayer& layer = Objects(rt);
+    if (Component* object = layer.Lookup(cls.code, number)) return object;
+    if (number < 0 || number >= kTableEntries) return nullptr;
+    Component*& entry = layer.Of(cls.code).table[size_t(number)];
+    if (cls.code == kClsMainMenu && p.id == P::AttachTo) {
+        entry = layer.NewObject(kClsMainMenu);
+        return entry;
+    }
+    if (cls.code == kClsFile && p.id == P::Open) {
+        // A closed entry keeps its object, which opens again.
+        if (!entry) entry = layer.Adopt(std::make_unique<FileObject>());
+        return entry;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Applies one decoded statement (or one list item) to the object.
+void Deliver(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t code, const PropertyInfo& p,
+             const Operands& ops) {
+    Component* object = FetchObject(rt, cls, number, p);
+    if (!object) return;
+    if (ByteConversion(p)) object->StoreByte(code, uint8_t(ops.I(0)));
+    if (IsFontRow(cls, code)) {
+        if (FontData* font = object->Font()) {
+            ApplyFontCode(rt, *font, p, ops);
+            object->FontChanged();
+        }
+    } else if (p.id == P::Font && object->Font()) {
+        // Copies a font object's attributes into the object's own font.
+        if (ops.obj.object && ops.obj.cls == kClsFont) {
+            FontData* from = ops.obj.object->Font();
+            *object->Font() = *from;
+            object->Font()->handle = 0;
+            object->FontChanged();
+        }
+    } else {
+        object->Apply(rt, p, ops);
+    }
+    Objects(rt).RethrowPending();
+}
+
+} // namespace
+
+void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t property) {
+    const ClassInfo* info = FindClass(cls);
+    if (!info) return;  // unassigned class: the statement ends at once
+    if (!info->Built()) ClassNotAvailable(*info);
+    const PropertyInfo* p = FindProperty(*info, property);
+    if (!p || !p->IsStatement()) return;  // undefined code: the statement ends at once
+
+    Operands ops;
+    const char* layout = p->layout;
+    const char* conv = p->conv;
+    std::string_view token;
+    while (NextLayoutToken(layout, token)) {
+        if (token == "E") {
+            if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
+            ReadValue(rt, *conv ? *conv++ : 'x', ops.v[ops.count++]);
+        } else if (token == "T" || token == "b") {
+            rt.U8();
+        } else if (token == "u8") {
+            ops.byte = rt.U8();
+        } else if (token == "H") {
+            ops.handler = rt.I32();
+        } else if (token == "O") {
+            ops.obj = ReadObjectOperand(rt);
+        } else if (token == "OI") {
+            if (!ReadObjectListItem(rt, ops.obj)) ops.obj = ObjectRef{};
+        } else if (token == "BR") {
+            ops.obj = ReadButtonReference(rt);
+        } else if (token == "AR") {
+            ops.array = ReadArrayElementRef(rt);
+        } else if (token == "RF") {
+            ops.record = ReadRecordFieldRef(rt);
+            if (!ops.record.valid) return;  // ends after the record number
+        } else if (token == "OL") {
+            // Every item is resolved and applied before the next is read.
+            while (ReadObjectListItem(rt, ops.obj)) Deliver(rt, *info, number, property, *p, ops);
+            return;
+        } else if (token == "VL") {
+            const char c = *conv ? *conv : 'x';
+            while (!rt.AtEnd() && rt.U8() != 0x0B) {
+                ops.v[0] = Value{};
+                ReadValue(rt, c, ops.v[0]);
+                ops.count = 1;
+                Deliver(rt, *info, number, property, *p, ops);
+            }
+            return;
+        }
+    }
+    Deliver(rt, *info, number, property, *p, ops);
+}
+
+void ObjectStatement(Runtime& rt) {
+    uint8_t cls = rt.U8();
+    int32_t number = rt.I16();
+    uint8_t property = rt.U8();
+    RunObjectStatement(rt, cls, number, property);
+}
+
+void ObjectElementStatement(Runtime& rt) {
+    uint8_t cls = rt.U8();
+    int32_t arrayNo = rt.I16();
+    int32_t number = LocateObjectReference(rt, cls, arrayNo);
+    uint8_t property = rt.U8();
+    RunObjectStatement(rt, cls, number, property);
+}
+
+} // namespace tarn
