@@ -38,6 +38,7 @@ Crt::Crt(Runtime& rt, const CrtSetup& setup)
     : rt_(rt), setup_(setup), input_(setup.inputFd), raw_(setup.inputFd) {
     screen_.fill(Cell{' ', 7});
     resumeSeen_ = TerminalResumeCount();
+    inputIsTty_ = setup_.inputFd >= 0 && isatty(setup_.inputFd) == 1;
 }
 
 Crt::~Crt() { Finish(); }
@@ -172,6 +173,8 @@ int Crt::ReadScreenCell(int32_t offset) const {
 }
 
 int Crt::ReadScreenCellAt(int32_t row, int32_t column, int32_t which) const {
+    row &= 0xFF;
+    column &= 0xFF;
     if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0;
     const Cell& cell = screen_[size_t((row - 1) * kColumns + column - 1)];
     return which == 0 ? cell.character : cell.attribute;
@@ -234,7 +237,7 @@ void Crt::PageNewLine() {
 
 bool Crt::KeyWaiting() {
     if (!setup_.inputTerminal || setup_.inputFd < 0) return false;
-    if (isatty(setup_.inputFd) && !raw_.Enter()) return false;
+    if (inputIsTty_ && !raw_.Enter()) return false;
     if (input_.Pending().empty()) input_.Poll(0);
     return !input_.Pending().empty();
 }

@@ -86,7 +86,7 @@ public:
 
     // ---- cells (video-buffer offsets: two bytes per cell, 160 per row) ----
     int ReadScreenCell(int32_t offset) const;                     // 0 outside the console
-    int ReadScreenCellAt(int32_t row, int32_t column, int32_t which) const;  // 1-based
+    int ReadScreenCellAt(int32_t row, int32_t column, int32_t which) const;  // 1-based, modulo 256
     int ReadPageCell(int32_t page, int32_t offset) const;         // page 0: the console
     void PokeScreen(int32_t offset, int32_t value);
     void PokePage(int32_t page, int32_t offset, int32_t value);   // page 0: the console
@@ -144,6 +144,7 @@ private:
     bool outputGuarded_ = false;
     uint32_t resumeSeen_ = 0;
     std::string pending_;
+    bool inputIsTty_ = false;       // raw mode is needed before key reads
     InputBuffer input_;
     RawMode raw_;
 };

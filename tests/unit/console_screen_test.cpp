@@ -83,8 +83,8 @@ void PrintPage(CodeStream& c, double page, std::string_view text, bool lineEnd) 
 // A run whose Runtime (and console) outlives the program, so tests can look
 // at the model afterwards.
 struct ConsoleRun {
+    std::string out, err;  // outlive the Runtime, whose console may write at its end
     Runtime rt;
-    std::string out, err;
     int exitCode = -1;
 
     explicit ConsoleRun(const CrtSetup& setup = CrtSetup{}) {
@@ -337,11 +337,12 @@ TEST(ConsoleCells, PokeAndPeekAddressCharactersAndAttributes) {
     PrintBuiltin(c, kFnScreenCell, {1, 1, 5});
     PrintBuiltin(c, kFnScreenCell, {26, 1, 0});
     PrintBuiltin(c, kFnScreenCell, {1, 81, 0});
+    PrintBuiltin(c, kFnScreenCell, {257, 1, 0});   // row and column modulo 256
     PrintBuiltin(c, kFnConsoleWidth);
     PrintBuiltin(c, kFnConsoleHeight);
     ConsoleRun run;
     run.Run(w);
-    EXPECT_EQ(run.out, "67\n31\n4660\n0\n0\n68\n69\n0\n0\n70\n67\n31\n0\n0\n80\n25\n");
+    EXPECT_EQ(run.out, "67\n31\n4660\n0\n0\n68\n69\n0\n0\n70\n67\n31\n0\n0\n67\n80\n25\n");
     for (int i = 2; i < 5 * Crt::kColumns; ++i) {
         if (i == 80) continue;
         ASSERT_EQ(run.crt().ScreenCell(i), (Crt::Cell{' ', 7})) << "cell " << i;

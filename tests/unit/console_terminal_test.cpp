@@ -124,8 +124,8 @@ struct Pty {
 TEST(ConsoleTerminal, KeysAreReadInRawModeAndTheTerminalIsRestored) {
     Pty pty;
     ASSERT_TRUE(pty.LocalFlags() & ICANON);
-    Runtime rt;
     std::string out;
+    Runtime rt;
     rt.host.writeOut = [&out](const char* d, size_t n) { out.append(d, n); };
     rt.crt = std::make_unique<Crt>(rt, pty.Setup());
     EXPECT_FALSE(rt.crt->KeyWaiting());  // enters raw mode; nothing typed yet
