@@ -27,10 +27,9 @@ double AddressOf(const void* p) { return double(reinterpret_cast<uintptr_t>(p));
 // address instead of faulting; where that service is refused the bytes are
 // read directly.
 bool ReadMemory(uintptr_t address, void* buffer, size_t n) {
-    static const pid_t self = getpid();
     struct iovec local{buffer, n};
     struct iovec remote{reinterpret_cast<void*>(address), n};
-    ssize_t got = process_vm_readv(self, &local, 1, &remote, 1, 0);
+    ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
     if (got == ssize_t(n)) return true;
     if (got < 0 && (errno == ENOSYS || errno == EPERM)) {
         std::memcpy(buffer, reinterpret_cast<const void*>(address), n);

@@ -64,7 +64,8 @@ void* CallbackEntry(int arity);
 // Native callbacks carry no context, so the entry points find the Runtime
 // through one per-thread pointer: set when a program registers a callback
 // and around every native call, cleared when that Runtime's native state
-// goes. This is the only process-wide state of the engine.
+// goes. This is the only process-wide state of the engine. A callback that
+// arrives on another thread runs nothing and answers 0.
 void SetCallbackRuntime(Runtime* rt);
 Runtime* CallbackRuntime();
 

@@ -1,6 +1,7 @@
 // Statement and expression bytes for engine tests that build images by hand,
 // and a runner that keeps the Runtime so a test can look at the stores after
-// the program ended.
+// the program ended. Kept in a namespace of its own: other test helpers use
+// the same short names.
 #pragma once
 
 #include "engine/codes/opcodes.h"
@@ -13,13 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tarn::test {
+namespace tarn::test::statement_builder {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -83,9 +85,9 @@ struct Outcome {
     const std::string& Text(int index) const { return rt->globals.strings.at(size_t(index)); }
 };
 
-// Lays the image out (main stream `main`, procedures already written into w)
-// and runs it.
-inline std::unique_ptr<Outcome> RunWriter(iw::ImageWriter& w) {
+// Lays the image out (main stream and procedures written into w) and runs
+// it; `prepare` may adjust the runtime first.
+inline std::unique_ptr<Outcome> RunWriter(iw::ImageWriter& w, const std::function<void(Runtime&)>& prepare = nullptr) {
     std::string error;
     std::vector<uint8_t> image = w.Finish(&error);
     EXPECT_TRUE(error.empty()) << error;
@@ -94,17 +96,18 @@ inline std::unique_ptr<Outcome> RunWriter(iw::ImageWriter& w) {
     o->rt->host.writeOut = [p](const char* d, size_t n) { p->out.append(d, n); };
     o->rt->host.writeErr = [p](const char* d, size_t n) { p->err.append(d, n); };
     o->rt->SetImage(std::move(image));
+    if (prepare) prepare(*o->rt);
     RunOptions options;
     options.args = {"/test/prog"};
     o->exitCode = RunProgram(*o->rt, options);
     return o;
 }
 
-inline std::unique_ptr<Outcome> RunMain(const Bytes& main) {
+inline std::unique_ptr<Outcome> RunMain(const Bytes& main, const std::function<void(Runtime&)>& prepare = nullptr) {
     iw::ImageWriter w;
     w.Main().Bytes(main);
     w.Main().Bytes(Bytes{2, 2, 2, 2, 2});  // bytes that are no statement: the stream ends normally
-    return RunWriter(w);
+    return RunWriter(w, prepare);
 }
 
-} // namespace tarn::test
+} // namespace tarn::test::statement_builder

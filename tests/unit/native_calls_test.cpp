@@ -15,6 +15,8 @@
 namespace tarn::test {
 namespace {
 
+using namespace statement_builder;
+
 const std::string kLib = TARN_NATIVE_TESTLIB;
 const std::string kLibc = "libc.so.6";
 
@@ -236,6 +238,14 @@ TEST(NativeCalls, FormsWithoutADefinedPassingAreRejected) {
         EXPECT_EQ(o->exitCode, 1) << c.name;
         EXPECT_NE(o->err.find(c.message), std::string::npos) << c.name << ": " << o->err;
     }
+}
+
+TEST(NativeCalls, SandboxedRunsRefuseThem) {
+    auto o = RunMain(Cat({Doubles(1), Assign(kDouble, 0, DllFn(kInteger, kLib, "tl_answer", 0, kInteger))}),
+                     [](Runtime& rt) { rt.sandbox = true; });
+    EXPECT_EQ(o->exitCode, 1);
+    EXPECT_NE(o->err.find("is not permitted in a sandboxed run"), std::string::npos) << o->err;
+    EXPECT_EQ(o->rt->dll, nullptr);  // nothing was loaded
 }
 
 // ---- callbacks ----

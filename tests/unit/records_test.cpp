@@ -11,6 +11,8 @@
 namespace tarn::test {
 namespace {
 
+using namespace statement_builder;
+
 constexpr uint8_t kStore = 63;
 
 // ---- record statements and tokens ----
