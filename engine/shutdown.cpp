@@ -1,6 +1,7 @@
 #include "engine/shutdown.h"
 
 #include "engine/console/crt.h"
+#include "engine/expressions/native_calls.h"
 #include "engine/run.h"
 #include "engine/statements/printer.h"
 #include "engine/statements/sound.h"
@@ -18,6 +19,7 @@ void ShutdownRuntime(Runtime& rt) {
     // outside the process's memory (libraries, print jobs, sounds) release it here.
     ClosePrinterOutput(rt, false);
     if (rt.system && rt.system->sound) rt.system->sound->Stop();
+    UnloadLibraries(rt);
 }
 
 } // namespace tarn
