@@ -27,8 +27,16 @@ bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<s
     op = XOp{};
     if (token >= kTokAnd && token <= kTokCharAt) {
         if (length != 1) return false;
-        op.code = kXOperator;
         op.token = token;
+        switch (token) {
+            case kTokAdd: op.code = kXAdd; break;
+            case kTokSub: op.code = kXSub; break;
+            case kTokMul: op.code = kXMul; break;
+            case kTokDiv: op.code = kXDiv; break;
+            case kTokMod: op.code = kXMod; break;
+            case kTokEq: case kTokNe: case kTokGt: case kTokLt: case kTokGe: case kTokLe: op.code = kXCompare; break;
+            default: op.code = kXOperator; break;
+        }
         return true;
     }
     switch (token) {
@@ -102,8 +110,8 @@ bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<s
 
 void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end) {
     if (start < 0 || start >= rt.size) return;
-    if (index_.size() != size_t(rt.size)) index_.assign(size_t(rt.size), 0);
-    if (index_[size_t(start)] != 0) return;  // a nested evaluation of the same stream got here first
+    if (index_.size() != size_t(rt.size)) index_.assign(size_t(rt.size), nullptr);
+    if (index_[size_t(start)] != nullptr) return;  // a nested evaluation of the same stream got here first
     CompiledExpr c;
     c.end = end;
     c.ops.reserve(trace.tokens.size());
@@ -121,7 +129,7 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
         }
     }
     exprs_.push_back(std::move(c));
-    index_[size_t(start)] = int32_t(exprs_.size());
+    index_[size_t(start)] = &exprs_.back();
 }
 
 void ExprCache::Clear() {

@@ -37,7 +37,13 @@ enum XCode : uint8_t {
     kXLiteralString,  // a: entry of the literal pool
     kXParamNumber,    // type: parameter kind 1..7, a: slot
     kXParamString,
-    kXOperator,       // token: the operator
+    kXAdd,            // the common operators, decoded for numbers
+    kXSub,
+    kXMul,
+    kXDiv,
+    kXMod,
+    kXCompare,        // token: EQ .. LE
+    kXOperator,       // token: any other operator
     kXToken,          // a: offset of the token byte, next: position after it
 };
 
@@ -58,9 +64,7 @@ struct CompiledExpr {
 class ExprCache {
 public:
     const CompiledExpr* Find(int32_t offset) const {
-        if (uint32_t(offset) >= index_.size()) return nullptr;
-        int32_t i = index_[size_t(offset)];
-        return i ? &exprs_[size_t(i - 1)] : nullptr;
+        return uint32_t(offset) < index_.size() ? index_[size_t(offset)] : nullptr;
     }
     // Builds the compiled form of the expression at start from a trace of a
     // completed evaluation that ended at end.
@@ -70,7 +74,7 @@ public:
     const std::string& Literal(int32_t i) const { return literals_[size_t(i)]; }
 
 private:
-    std::vector<int32_t> index_;  // image offset -> entry + 1, 0 when none
+    std::vector<const CompiledExpr*> index_;  // by image offset
     std::deque<CompiledExpr> exprs_;
     std::vector<std::string> literals_;
 };

@@ -460,37 +460,129 @@ void RunTokens(Runtime& rt, EvalStacks& st, ExprTrace* trace) {
 
 // Runs a compiled expression. Returns false when a token left the read
 // position elsewhere than its trace did; the token loop then goes on from there.
+// The number stack count and the value kind live in locals here and are
+// handed to the shared routines only around the operations that need them.
 bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st) {
+    double* ns = st.numbers;
+    int nc = st.numberCount;
+    bool isString = st.isString;
+    auto sync = [&] {
+        st.numberCount = nc;
+        st.isString = isString;
+    };
+    auto load = [&] {
+        nc = st.numberCount;
+        isString = st.isString;
+    };
+    auto push = [&](double v) {
+        if (__builtin_expect(nc >= kEvalStackSize, 0)) EvalStacks::StackFull();
+        ns[nc++] = v;
+        isString = false;
+    };
     for (const XOp& op : c.ops) {
         switch (op.code) {
-            case kXGlobalDouble: st.PushNumber(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
-            case kXGlobalNumber:
-                st.PushNumber(rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)));
-                break;
-            case kXGlobalString: st.PushString(StringVar(rt.globals, op.a)); break;
+            case kXGlobalDouble: push(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
+            case kXLiteral: push(op.value); break;
+            case kXGlobalNumber: push(rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a))); break;
             case kXLocalDouble:
-            case kXLocalNumber:
-            case kXLocalString: {
+            case kXLocalNumber: {
                 if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
                 ScalarStore& locals = rt.Locals();
-                if (op.code == kXLocalString) st.PushString(StringVar(locals, op.a));
-                else st.PushNumber(locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a)));
+                push(locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a)));
                 break;
             }
-            case kXLiteral: st.PushNumber(op.value); break;
-            case kXLiteralString: st.PushString(rt.expressions.Literal(op.a)); break;
             case kXParamNumber:
-                st.PushNumber(ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]));
+                push(ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]));
                 break;
-            case kXParamString: st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]); break;
-            case kXOperator: RunOperator(rt, op.token, st); break;
+            case kXAdd:
+            case kXSub:
+            case kXMul:
+            case kXDiv:
+                if (!isString && nc >= 2) {
+                    double a = ns[nc - 2], b = ns[nc - 1], r;
+                    if (op.code == kXAdd) r = a + b;
+                    else if (op.code == kXSub) r = a - b;
+                    else if (op.code == kXMul) r = a * b;
+                    else {
+                        if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                        r = a / b;
+                    }
+                    ns[nc - 2] = Checked(r, a, b);
+                    --nc;
+                    break;
+                }
+                sync();
+                RunOperator(rt, op.token, st);
+                load();
+                break;
+            case kXMod:
+                if (!isString && nc >= 2) {
+                    int32_t x = Whole(ns[nc - 2]), y = Whole(ns[nc - 1]);
+                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                    ns[nc - 2] = y == -1 ? 0 : x % y;
+                    --nc;
+                    break;
+                }
+                sync();
+                RunOperator(rt, op.token, st);
+                load();
+                break;
+            case kXCompare:
+                if (!isString && nc >= 2) {
+                    double a = ns[nc - 2], b = ns[nc - 1];
+                    bool t;
+                    switch (op.token) {
+                        case kTokEq: t = a == b; break;
+                        case kTokNe: t = !(a == b); break;
+                        case kTokGt: t = a > b; break;
+                        case kTokLt: t = a < b; break;
+                        case kTokGe: t = a >= b; break;
+                        default: t = a <= b; break;
+                    }
+                    ns[nc - 2] = t ? -1 : 0;
+                    --nc;
+                    break;
+                }
+                sync();
+                RunOperator(rt, op.token, st);
+                load();
+                break;
+            case kXOperator:
+                sync();
+                RunOperator(rt, op.token, st);
+                load();
+                break;
+            case kXGlobalString:
+                sync();
+                st.PushString(StringVar(rt.globals, op.a));
+                isString = true;
+                break;
+            case kXLocalString:
+                if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                sync();
+                st.PushString(StringVar(rt.Locals(), op.a));
+                isString = true;
+                break;
+            case kXLiteralString:
+                sync();
+                st.PushString(rt.expressions.Literal(op.a));
+                isString = true;
+                break;
+            case kXParamString:
+                sync();
+                st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]);
+                isString = true;
+                break;
             default:  // kXToken
+                sync();
                 rt.pos = op.a + 1;
                 RunToken(rt, rt.code[op.a], st);
+                load();
                 if (rt.pos != op.next) return false;
                 break;
         }
     }
+    sync();
     rt.pos = c.end;
     return true;
 }
