@@ -67,9 +67,10 @@ Component* ObjectLayer::NewObject(uint8_t cls) {
         default:
             if (!info->gui) ThrowLimit(std::string(info->sourceName) + " objects are not created by declaration");
             object = Gui().Create(rt_, cls);
+            if (!object) ClassNotAvailable(*info);
             break;
     }
-    return object ? Adopt(std::move(object)) : nullptr;
+    return Adopt(std::move(object));
 }
 
 void ObjectLayer::InstallPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }

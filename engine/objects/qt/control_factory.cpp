@@ -1,0 +1,26 @@
+#include "engine/objects/qt/controls.h"
+
+namespace tarn {
+
+std::unique_ptr<Component> CreateControl(QtPlatform& p, uint8_t cls) {
+    switch (cls) {
+        case kClsForm: return MakeForm(p);
+        case kClsLabel: return MakeLabel(p);
+        case kClsButton: return MakeButton(p);
+        case kClsEdit: return MakeEdit(p);
+        case kClsMainMenu: return MakeMainMenu(p);
+        case kClsMenuItem: return MakeMenuItem(p);
+        case kClsPopupMenu: return MakePopupMenu(p);
+        case kClsCheckBox:
+        case kClsRadioButton: return MakeCheckRadio(p, cls);
+        case kClsOpenDialog:
+        case kClsSaveDialog: return MakeFileDialog(p, cls);
+        case kClsRichEdit: return MakeRichEdit(p);
+        case kClsStatusBar: return MakeStatusBar(p);
+        case kClsGauge: return MakeGauge(p);
+        case kClsGroupBox: return MakeGroupBox(p);
+        default: return nullptr;  // classes the window layer does not build yet
+    }
+}
+
+} // namespace tarn
