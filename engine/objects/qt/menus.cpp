@@ -51,7 +51,8 @@ public:
     explicit MenuEntry(QtPlatform& p) : Component(kClsMenuItem), platform_(p), action_(new QAction()) {
         QObject::connect(action_.get(), &QAction::triggered, [this] {
             action_->setChecked(checked_);  // a click does not check the entry by itself
-            if (!action_->isSeparator()) FireEvent(platform_.Rt(), *this, Event::Click);
+            // A disabled entry reports no clicks.
+            if (!action_->isSeparator() && action_->isEnabled()) FireEvent(platform_.Rt(), *this, Event::Click);
         });
         QObject::connect(action_.get(), &QAction::hovered, [this] {
             if (!hint_.empty()) FireHint(platform_.Rt(), hint_);

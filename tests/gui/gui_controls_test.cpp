@@ -1,0 +1,206 @@
+// Controls on the window layer: radio buttons grouped by their group box,
+// edit fields reporting changes, label clicks and the mouse position,
+// rich-text lines and the clipboard, status bar panels, gauges, fonts and
+// Boolean read-back.
+#include "gui_support.h"
+
+#include <QTest>
+
+namespace tarn::objtest {
+namespace {
+
+constexpr uint8_t kRadioCaption = 0, kRadioParent = 3, kRadioChecked = 7;
+constexpr uint8_t kBoxParent = 5;
+
+void EndProc(CodeStream& c) { c.Op(kOpEndProc); }
+
+TEST(GuiControls, RadioButtonsExcludeEachOtherOnlyWithinTheirGroupBox) {
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsGroupBox, 1);
+    DimObject(m, kClsRadioButton, 3);
+    for (int16_t box = 0; box < 2; ++box) {
+        SetO(m, kClsGroupBox, box, kBoxParent, kClsForm, 0);
+        for (int16_t i = 0; i < 2; ++i) SetO(m, kClsRadioButton, int16_t(box * 2 + i), kRadioParent, kClsGroupBox, box);
+    }
+    SetN(m, kClsRadioButton, 0, kRadioChecked, 1);  // box 0: first
+    SetN(m, kClsRadioButton, 2, kRadioChecked, 1);  // box 1: first
+    SetN(m, kClsRadioButton, 1, kRadioChecked, 1);  // box 0: second takes over
+    for (int16_t i = 0; i < 4; ++i) PrintProp(m, kClsRadioButton, i, kRadioChecked);
+    SetN(m, kClsRadioButton, 2, kRadioChecked, 0);  // a program can uncheck one
+    PrintProp(m, kClsRadioButton, 2, kRadioChecked);
+    GuiRun run;
+    RunResult r = run.Run(w);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0\n1\n1\n0\n0\n");
+}
+
+TEST(GuiControls, EditFieldsReportChangesByProgramAndByTyping) {
+    constexpr uint8_t kText = 0, kParent = 3, kOnChange = 16;
+    iw::ImageWriter w;
+    iw::ProcId changed = w.DeclareProc();
+    CodeStream& h = w.BeginProc(changed);
+    PrintSenderText(h, kClsEdit, kText);
+    EndProc(h);
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsEdit, 0);
+    SetO(m, kClsEdit, 0, kParent, kClsForm, 0);
+    SetT(m, kClsEdit, 0, kText, "ABC");  // before the binding: no event
+    Bind(m, kClsEdit, 0, kOnChange, changed);
+    SetT(m, kClsEdit, 0, kText, "ABCD");
+    m.Sub(kSubProcessEvents);
+    PrintProp(m, kClsEdit, 0, kText);
+    GuiRun run;
+    RunResult r = run.Run(w, [](GuiRun& g) {
+        GuiRun::Later(0, [&g] { QTest::keyClicks(g.Widget(kClsEdit, 0), "x"); });
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "ABCD\nABCDx\nABCDx\n");
+}
+
+TEST(GuiControls, LabelClicksComeBeforeMouseUpWhichSetsTheEventPosition) {
+    iw::ImageWriter w;
+    iw::ProcId click = w.DeclareProc(), up = w.DeclareProc();
+    CodeStream& c = w.BeginProc(click);
+    PrintSenderText(c, kClsLabel, label::kCaption);
+    EndProc(c);
+    CodeStream& u = w.BeginProc(up);
+    for (uint8_t slot = 0; slot < 3; ++slot) {
+        Print(u, [&](CodeStream& e) {
+            e.U8(kTokParam);
+            e.U8(kDouble);
+            e.U8(slot);
+        });
+    }
+    EndProc(u);
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsLabel, 0);
+    SetO(m, kClsLabel, 0, label::kParent, kClsForm, 0);
+    SetT(m, kClsLabel, 0, label::kCaption, "Data file:");
+    Bind(m, kClsLabel, 0, label::kOnClick, click);
+    Bind(m, kClsLabel, 0, 26, up);
+    Stmt(m, kClsForm, 0, form::kShow);
+    m.Sub(kSubProcessEvents);
+    Print(m, [](CodeStream& e) { e.Builtin(20); });  // MOUSEEVENTX
+    GuiRun run;
+    RunResult r = run.Run(w, [](GuiRun& g) {
+        GuiRun::Later(0, [&g] { QTest::mouseClick(g.Widget(kClsLabel, 0), Qt::LeftButton, {}, QPoint(3, 4)); });
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Data file:\n0\n3\n4\n3\n");
+}
+
+TEST(GuiControls, RichTextLinesAndTheClipboard) {
+    constexpr uint8_t kParent = 2, kClear = 15, kCut = 16, kPaste = 18, kSelectAll = 19, kLineCount = 25,
+                      kLine = 26, kAddLines = 48;
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsRichEdit, 1);
+    for (int16_t i = 0; i < 2; ++i) SetO(m, kClsRichEdit, i, kParent, kClsForm, 0);
+    Stmt(m, kClsRichEdit, 0, kAddLines);
+    for (const char* s : {"proc a", "b", "c"}) {
+        m.U8(0);
+        Str(m, s);
+    }
+    m.U8(0x0B);
+    PrintProp(m, kClsRichEdit, 0, kLineCount);
+    for (double i : {2.5, 0.5, 7.0}) {
+        Print(m, [&](CodeStream& e) {
+            Prop(e, kClsRichEdit, 0, kLine);
+            Num(e, i);
+        });
+    }
+    Stmt(m, kClsRichEdit, 1, kAddLines);
+    m.U8(0);
+    Str(m, "old");
+    m.U8(0x0B);
+    // Moved through the clipboard: select all and cut, clear and paste.
+    for (uint8_t code : {kSelectAll, kCut}) {
+        Stmt(m, kClsRichEdit, 0, code);
+        m.U8(0x0B);
+    }
+    for (uint8_t code : {kClear, kPaste}) {
+        Stmt(m, kClsRichEdit, 1, code);
+        m.U8(0x0B);
+    }
+    PrintProp(m, kClsRichEdit, 0, kLineCount);
+    PrintProp(m, kClsRichEdit, 1, kLineCount);
+    Print(m, [](CodeStream& e) {
+        Prop(e, kClsRichEdit, 1, kLine);
+        Num(e, 0);
+    });
+    GuiRun run;
+    RunResult r = run.Run(w);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "3\nc\nproc a\n\n0\n3\nproc a\n");
+}
+
+TEST(GuiControls, StatusBarPanelsAndGauges) {
+    constexpr uint8_t kSimplePanel = 11, kSimpleText = 12, kAddPanels = 15, kPanel = 17, kProgress = 10;
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsStatusBar, 0);
+    SetO(m, kClsStatusBar, 0, 5, kClsForm, 0);
+    SetN(m, kClsStatusBar, 0, kSimplePanel, 1);
+    SetT(m, kClsStatusBar, 0, kSimpleText, "12 lines read in 0 seconds");
+    PrintProp(m, kClsStatusBar, 0, kSimpleText);
+    Stmt(m, kClsStatusBar, 0, kAddPanels);
+    m.U8(0);
+    Str(m, "first");
+    m.U8(0x0B);
+    Stmt(m, kClsStatusBar, 0, kPanel);  // beyond the panels: ignored
+    Num(m, 4);
+    m.U8(0);
+    Str(m, "x");
+    for (double i : {0.0, 5.0}) {
+        Print(m, [&](CodeStream& e) {
+            e.LitString("[");
+            Prop(e, kClsStatusBar, 0, kPanel);
+            Num(e, i);
+            e.U8(0);
+            e.U8(kTokAdd);
+        });
+    }
+    DimObject(m, kClsGauge, 0);
+    SetN(m, kClsGauge, 0, kProgress, 150);
+    PrintProp(m, kClsGauge, 0, kProgress);
+    GuiRun run;
+    RunResult r = run.Run(w, nullptr, /*attended=*/false);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "12 lines read in 0 seconds\n[first\n[\n100\n");
+    EXPECT_NE(r.err.find("StatusBar.Panels(5) index out of bounds!"), std::string::npos) << r.err;
+}
+
+TEST(GuiControls, FontsAndBooleanReadBack) {
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsLabel, 0);
+    SetN(m, kClsLabel, 0, label::kBold, 1);
+    DimObject(m, kClsFont, 0);
+    SetN(m, kClsFont, 0, 2, 20);  // size 20
+    SetN(m, kClsFont, 0, 11, 1);  // italic
+    PrintProp(m, kClsLabel, 0, label::kBold);
+    SetO(m, kClsLabel, 0, 8, kClsFont, 0);  // the label takes the font's attributes
+    for (uint8_t code : {uint8_t(202), uint8_t(210), uint8_t(211)}) PrintProp(m, kClsLabel, 0, code);
+    SetN(m, kClsLabel, 0, label::kVisible, -1);
+    PrintProp(m, kClsLabel, 0, label::kVisible);
+    SetN(m, kClsLabel, 0, label::kVisible, 256);
+    PrintProp(m, kClsLabel, 0, label::kVisible);
+    m.Sub(kSubProcessEvents);
+    GuiRun run;
+    QFont font;
+    RunResult r = run.Run(w, [&](GuiRun& g) { GuiRun::Later(0, [&] { font = g.Widget(kClsLabel, 0)->font(); }); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n20\n0\n1\n-1\n0\n");
+    EXPECT_EQ(font.pointSize(), 20);
+    EXPECT_TRUE(font.italic());
+    EXPECT_FALSE(font.bold());
+}
+
+} // namespace
+} // namespace tarn::objtest
