@@ -4,6 +4,8 @@
 
 #include "system_test_support.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 
 namespace tarn {
@@ -57,6 +59,8 @@ protected:
     std::string played;
 
     void SetUp() override {
+        ASSERT_TRUE(dlopen("libsndfile.so.1", RTLD_NOW) && dlopen("libasound.so.2", RTLD_NOW))
+            << "sound needs libsndfile1 and libasound2 (and their -dev packages to build)";
         cwd.emplace(dir.path());
         played = dir / "played.raw";
         WriteText(dir / "alsa.conf", "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + played +
