@@ -77,7 +77,7 @@ void RunSystemBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
         case kFnTime: st.PushString(LocalClockText(false)); break;
         case kFnEnviron: {
             std::string name = TextArg(rt);
-            const char* value = getenv(name.c_str());
+            const char* value = EnvironmentValue(std::string(name.c_str()));
             st.PushString(value ? std::string(value) : std::string());
             break;
         }

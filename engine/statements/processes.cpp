@@ -200,6 +200,18 @@ std::optional<std::string> FindProgram(std::string_view name) {
     return std::nullopt;
 }
 
+const char* EnvironmentValue(const std::string& name) {
+    if (name.empty() || name.find('=') != std::string::npos) return nullptr;
+    if (const char* value = getenv(name.c_str())) return value;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view entry(*e);
+        if (entry.size() > name.size() && entry[name.size()] == '=' &&
+            LowerText(entry.substr(0, name.size())) == LowerText(name))
+            return *e + name.size() + 1;
+    }
+    return nullptr;
+}
+
 std::string ExpandPercentVariables(std::string_view text) {
     std::string out;
     size_t i = 0;
@@ -209,7 +221,7 @@ std::string ExpandPercentVariables(std::string_view text) {
             if (close != std::string_view::npos && close > i + 1) {
                 std::string name(text.substr(i + 1, close - i - 1));
                 if (name.find_first_of(" \t\"") == std::string::npos) {
-                    if (const char* value = getenv(name.c_str())) {
+                    if (const char* value = EnvironmentValue(name)) {
                         out += value;
                         i = close + 1;
                         continue;

@@ -37,6 +37,12 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // files count. Returns the path to start, or nothing.
 std::optional<std::string> FindProgram(std::string_view name);
 
+// The value of an environment variable, or nullptr when it is not set.
+// Programs of this language name variables without regard to letter case
+// ("Path", "temp"): a name that is not set as written is looked up ignoring
+// case, and the first variable that matches is taken.
+const char* EnvironmentValue(const std::string& name);
+
 // Replaces %NAME% by the value of the environment variable NAME where it is
 // set; other percent signs stay as they are (as the command interpreter does
 // for a command it is given).

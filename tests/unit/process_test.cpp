@@ -63,8 +63,8 @@ TEST(ShellTranslation, KeepsTheMeaningOfInterpreterCommands) {
 TEST(ShellTranslation, ExpandsPercentVariablesThatAreSet) {
     ScopedEnv set("TARN_PT_DIR", std::string(R"(C:\Work)"));
     ScopedEnv unset("TARN_PT_UNSET", std::nullopt);
-    EXPECT_EQ(ExpandPercentVariables(R"(%TARN_PT_DIR%\x %TARN_PT_UNSET% 100% %% %a b%)"),
-              R"(C:\Work\x %TARN_PT_UNSET% 100% %% %a b%)");
+    EXPECT_EQ(ExpandPercentVariables(R"(%TARN_PT_DIR%\x %tarn_pt_dir% %TARN_PT_UNSET% 100% %% %a b%)"),
+              R"(C:\Work\x C:\Work %TARN_PT_UNSET% 100% %% %a b%)");
 }
 
 // A directory on PATH holding only the programs a test puts there, plus the

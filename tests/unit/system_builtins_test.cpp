@@ -62,14 +62,16 @@ TEST(EnvironmentBuiltins, EnvironAndFileTests) {
     ScopedEnv set("TARN_EB_SET", std::string("some value"));
     ScopedEnv unset("TARN_EB_UNSET", std::nullopt);
 
+    ScopedEnv mixed("Tarn_Eb_Mixed", std::string("mixed"));
     Program p;
     p.PrintCall(kFnEnviron, "TARN_EB_SET").PrintCall(kFnEnviron, "TARN_EB_UNSET").PrintCall(kFnEnviron, "");
+    p.PrintCall(kFnEnviron, "tarn_eb_set").PrintCall(kFnEnviron, "TARN_EB_MIXED").PrintCall(kFnEnviron, "TARN_EB");
     for (const char* name : {"file.txt", "sub", "missing", "", "sub/"}) {
         p.PrintCall(kFnFileExists, name);
         p.PrintCall(kFnDirExists, name);
     }
     Outcome r = Exec(p);
-    EXPECT_EQ(r.out, "some value\n\n\n1\n0\n0\n1\n0\n0\n0\n0\n0\n1\n") << r.err;
+    EXPECT_EQ(r.out, "some value\n\n\nsome value\nmixed\n\n1\n0\n0\n1\n0\n0\n0\n0\n0\n1\n") << r.err;
 }
 
 TEST(FileSearch, WildcardsMatchLikeFileSearchesDo) {
