@@ -202,5 +202,55 @@ TEST(GuiControls, FontsAndBooleanReadBack) {
     EXPECT_FALSE(font.bold());
 }
 
+// With KeyPreview the form sees its controls' keys first, the modifier keys
+// included: virtual key code and shift code; the edit field then gets the
+// character.
+TEST(GuiControls, KeyPreviewAndKeyEvents) {
+    constexpr uint8_t kFormOnKeyDown = 32, kKeyPreview = 66, kEditParent = 3, kEditOnKeyPress = 18;
+    iw::ImageWriter w;
+    iw::ProcId formKey = w.DeclareProc(), editKey = w.DeclareProc();
+    CodeStream& f = w.BeginProc(formKey);
+    for (uint8_t slot = 0; slot < 2; ++slot) {
+        Print(f, [&](CodeStream& e) {
+            e.U8(kTokParam);
+            e.U8(kDouble);
+            e.U8(slot);
+        });
+    }
+    EndProc(f);
+    CodeStream& k = w.BeginProc(editKey);
+    Print(k, [](CodeStream& e) {
+        e.LitString("char ");
+        e.Builtin(5);  // CHR$
+        e.U8(kTokParam);
+        e.U8(kDouble);
+        e.U8(0);
+        e.End();
+        e.U8(kTokAdd);
+    });
+    EndProc(k);
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsEdit, 0);
+    SetO(m, kClsEdit, 0, kEditParent, kClsForm, 0);
+    Bind(m, kClsForm, 0, kFormOnKeyDown, formKey);
+    Bind(m, kClsEdit, 0, kEditOnKeyPress, editKey);
+    SetN(m, kClsForm, 0, kKeyPreview, 1);
+    Stmt(m, kClsForm, 0, form::kShow);
+    m.Sub(kSubProcessEvents);
+    GuiRun run;
+    RunResult r = run.Run(w, [](GuiRun& g) {
+        GuiRun::Later(0, [&g] {
+            QWidget* edit = g.Widget(kClsEdit, 0);
+            edit->window()->activateWindow();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_B);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+        });
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "66\n0\nchar b\n16\n256\n17\n257\n65\n257\nchar a\n");
+}
+
 } // namespace
 } // namespace tarn::objtest

@@ -165,6 +165,15 @@ public:
 
     bool Input(QObject* receiver, QEvent* event) override {
         if (receiver == window_ || receiver == client_) TranslateForHook(event);
+        if (receiver == client_ && event->type() == QEvent::Paint) FireEvent(Rt(), *this, Event::Paint);
+        bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && receiver == client_) return false;  // the form's keys are counted at its window
+        if (key && keyPreview_ && receiver == window_) {
+            // Seen already by the preview; Enter and Escape still press buttons.
+            if (event->type() == QEvent::KeyPress && receiver == window_)
+                return PressDefaultButton(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
         if (event->type() == QEvent::KeyPress && receiver == window_) {
             auto* e = static_cast<QKeyEvent*>(event);
             if (PressDefaultButton(e->key())) return true;
@@ -274,7 +283,15 @@ public:
             case P::Pixel:
             case P::CopyMode: NotAvailable("Drawing on a form's canvas");
             case P::ShapeFromBitmap: NotAvailable("ShapeFromBitmap");
-            case P::KeyPreview: keyPreview_ = ops.I(0) != 0; break;
+            case P::KeyPreview:
+                keyPreview_ = ops.I(0) != 0;
+                if (keyPreview_ && !preview_) {
+                    preview_ = std::make_unique<KeyPreviewFilter>(*this);
+                    QCoreApplication::instance()->installEventFilter(preview_.get());
+                } else if (!keyPreview_) {
+                    preview_.reset();
+                }
+                break;
             default: WidgetComponent::Apply(rt, p, ops); break;
         }
     }
@@ -286,7 +303,7 @@ public:
             case P::Icon: NotAvailable("The icon register");
             case P::ClientWidth: out.Number(window_->width()); break;
             case P::ClientHeight: out.Number(std::max(window_->height() - BarHeight(), 0)); break;
-            case P::Visible: out.Number(window_->isVisible() || visible_ ? 1 : 0); break;
+            case P::Visible: out.Number(window_->isVisible() ? 1 : 0); break;
             case P::BorderStyle: out.Number(borderStyle_); break;
             case P::FormStyle: out.Number(formStyle_); break;
             case P::WindowState: {
@@ -354,6 +371,37 @@ private:
 
     // Enter and Escape press the form's default and cancel buttons.
     bool PressDefaultButton(int key);
+
+    // With KeyPreview the form sees the keys of its controls first.
+    class KeyPreviewFilter : public QObject {
+    public:
+        explicit KeyPreviewFilter(FormComponent& form) : form_(form) {}
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            // A key event first goes to the focused widget (or to the window
+            // when nothing has the focus); the form sees it there, once.
+            auto* w = qobject_cast<QWidget*>(receiver);
+            if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !w) return false;
+            QWidget* focus = QApplication::focusWidget();
+            bool first;
+            if (focus) {
+                first = w == focus;
+            } else {
+                // No focus: a step up the parent chain is the same event again.
+                first = !(event == last_ && w == lastReceiver_);
+                last_ = event;
+                lastReceiver_ = w->parentWidget();
+            }
+            if (first && (w == form_.window_ || form_.window_->isAncestorOf(w)))
+                form_.WidgetComponent::Input(form_.window_, event);
+            return false;
+        }
+
+    private:
+        FormComponent& form_;
+        const QEvent* last_ = nullptr;
+        const QWidget* lastReceiver_ = nullptr;
+    };
+    std::unique_ptr<KeyPreviewFilter> preview_;
 
     // Gives the hooked form's window-message handler the Qt events as the
     // window messages they stand for.

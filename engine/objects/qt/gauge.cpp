@@ -70,11 +70,24 @@ public:
             default: p.fillRect(r, back); break;
         }
         if (showText && kind != 4) {
-            p.setPen(kind == 0 ? fore : QColor(Qt::black));
-            p.setCompositionMode(kind == 1 || kind == 2 ? QPainter::RasterOp_SourceXorDestination
-                                                        : QPainter::CompositionMode_SourceOver);
-            if (kind == 1 || kind == 2) p.setPen(Qt::white);
-            p.drawText(r, Qt::AlignCenter, QString::number(Percent()) + "%");
+            // The percentage in the back colour over the done part and in the
+            // fore colour over the rest, so it reads on both.
+            QString text = QString::number(Percent()) + "%";
+            QRect done;
+            if (kind == 1) done = QRect(r.x(), r.y(), int(r.width() * part), r.height());
+            else if (kind == 2) done = QRect(r.x(), r.bottom() + 1 - int(r.height() * part), r.width(), int(r.height() * part));
+            p.save();
+            p.setClipRegion(QRegion(r).subtracted(QRegion(done)));
+            p.setPen(kind >= 3 ? QColor(Qt::black) : fore);
+            p.drawText(r, Qt::AlignCenter, text);
+            p.restore();
+            if (!done.isEmpty()) {
+                p.save();
+                p.setClipRect(done);
+                p.setPen(back);
+                p.drawText(r, Qt::AlignCenter, text);
+                p.restore();
+            }
         }
     }
 };

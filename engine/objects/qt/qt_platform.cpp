@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace tarn {
@@ -24,6 +25,12 @@ namespace tarn {
 namespace {
 
 constexpr QEvent::Type kPostedMessage = QEvent::Type(QEvent::User + 17);
+
+// Qt's own debug output and warnings are not the program's output; errors
+// still reach standard error.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 // Receives the wake-ups of posted window messages.
 class PostTarget : public QObject {
@@ -75,7 +82,9 @@ QtPlatform::QtPlatform(Runtime& rt) : rt_(rt) {
     if (!QApplication::instance()) {
         // Without a display, Qt's offscreen platform lets programs that never
         // wait for a user run.
-        if (NoDisplay() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(QuietMessages);
+        const char* forced = std::getenv("QT_QPA_PLATFORM");
+        if (NoDisplay() && !(forced && *forced)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setApplicationName(ToQt(ProgramTitle(rt)));
