@@ -48,6 +48,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
     int exitCode = 0;
     try {
         try {
+            rt.Console().Start();
             WalkBlocks(rt);
             if (int64_t(rt.size) - 4 > rt.pos) {
                 rt.eventSuppression = false;

@@ -257,10 +257,10 @@ int Crt::ReadKeyCode() {
     return 0;
 }
 
-void Crt::LeaveRawForLineInput() { raw_.Leave(); }
+void Crt::ReleaseKeyboard() { raw_.Leave(); }
 
 std::string Crt::ReadLine() {
-    LeaveRawForLineInput();
+    ReleaseKeyboard();
     std::string line;
     input_.ReadLine(line);
     return line;
@@ -268,7 +268,7 @@ std::string Crt::ReadLine() {
 
 std::string Crt::ReadBytes(int32_t n) {
     if (n <= 0) return {};
-    LeaveRawForLineInput();
+    ReleaseKeyboard();
     std::string bytes = input_.ReadSome(size_t(std::min(n, kLargestRead)));
     size_t zero = bytes.find('\0');
     if (zero != std::string::npos) bytes.resize(zero);

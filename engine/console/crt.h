@@ -112,6 +112,9 @@ public:
     int OutputHandle() const { return setup_.outputHandle; }
     bool OutputIsTerminal() const { return setup_.outputTerminal; }
     bool KeyboardIsRaw() const { return raw_.active(); }
+    // Hands the terminal to another program (a started process that waits):
+    // leaves raw key mode; the next key read takes it again.
+    void ReleaseKeyboard();
 
 private:
     using Page = std::array<Cell, kPageCells>;
@@ -124,7 +127,6 @@ private:
     void SyncAttribute(uint16_t attribute);
     void DrawCells(int first, int last);  // screen cells first..last, then the cursor back
     void TouchOutput();
-    void LeaveRawForLineInput();
 
     Runtime& rt_;
     CrtSetup setup_;

@@ -2,6 +2,7 @@
 // sounds, environment and locale settings, the argument list, raw memory and
 // I/O ports.
 #include "engine/codes/opcodes.h"
+#include "engine/console/crt.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/format.h"
@@ -124,7 +125,12 @@ void RunSystemStatement(Runtime& rt, uint8_t sub) {
     switch (sub) {
         case kSubSleep: SleepMilliseconds(Truncated(EvaluateNumber(rt) * 1000)); break;
         case kSubRandomize: Randomize(rt); break;
-        case kSubRunWait: RunCommandAndWait(EvaluateText(rt)); break;
+        case kSubRunWait: {
+            std::string command = EvaluateText(rt);
+            if (rt.crt) rt.crt->ReleaseKeyboard();
+            RunCommandAndWait(command);
+            break;
+        }
         case kSubRun: RunCommand(EvaluateText(rt)); break;
         case kSubPlaySound: PlaySound(rt); break;
         case kSubPlayResource: PlayResource(rt); break;

@@ -1,6 +1,7 @@
 // libFuzzer target: any byte string as a program image, loaded and run in a
 // sandboxed runtime with bounded steps, stores and nesting. Nothing may crash,
 // leak or read outside what it owns; faults must end as run-time errors.
+#include "engine/console/crt.h"
 #include "engine/run.h"
 #include "engine/runtime.h"
 
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt.storeLimit = int64_t(1) << 20;
     rt.maxNesting = 400;
     rt.SetImage(std::vector<uint8_t>(data, data + size));
+    rt.crt = std::make_unique<tarn::Crt>(rt, tarn::CrtSetup{});
     tarn::RunOptions options;
     options.args = {"fuzz", "one", "two"};
     tarn::RunProgram(rt, options);

@@ -2,6 +2,7 @@
 // tests can check exact behaviour of hand-built (also malformed) images.
 #pragma once
 
+#include "engine/console/crt.h"
 #include "engine/errors.h"
 #include "engine/run.h"
 #include "engine/runtime.h"
@@ -27,6 +28,7 @@ inline RunResult RunImage(const std::vector<uint8_t>& image, std::vector<std::st
     rt.host.writeOut = [&r](const char* d, size_t n) { r.out.append(d, n); };
     rt.host.writeErr = [&r](const char* d, size_t n) { r.err.append(d, n); };
     rt.SetImage(image);
+    rt.crt = std::make_unique<Crt>(rt, CrtSetup{});  // plain output, no terminal, no keys
     if (prepare) prepare(rt);
     RunOptions options;
     options.args = args.empty() ? std::vector<std::string>{"/test/prog"} : std::move(args);
