@@ -106,6 +106,75 @@ bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<s
     }
 }
 
+// Built-ins that compute a value from their arguments only.
+bool PureBuiltin(uint8_t code) {
+    switch (code) {
+        case 1: case 2: case 3: case 4: case 5: case 15: case 16: case 17: case 18: case 33: case 34:
+        case 42: case 63: case 64: case 65: case 73: case 95: case 100: case 101: case 102: case 104:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the bytes of a token's operands hold nothing that could read the
+// variable or run code: no calls, property reads, parameters, records or
+// further built-ins, and no read of the variable itself. Looking at every
+// byte (not only token positions) errs on the safe side.
+bool OperandsAreSafe(const Runtime& rt, int32_t from, int32_t to, uint8_t varToken, int32_t index) {
+    for (int32_t i = from; i < to; ++i) {
+        switch (rt.code[i]) {
+            case kTokBuiltin: case kTokProp: case kTokParam: case kTokCallFn: case kTokCallFnV:
+            case kTokDllFn: case kTokCallFnI: case kTokCallFnIV: case kTokObjRef: case kTokField:
+            case kTokElemField: case kTokRecSize: case kTokRecAddr: case kTokElemAddr:
+                return false;
+            default:
+                break;
+        }
+        if (rt.code[i] == varToken && i + 3 < to && rt.code[i + 1] == kString &&
+            At<int16_t>(rt, i + 2) == index)
+            return false;
+    }
+    return true;
+}
+
+void MarkAppend(const Runtime& rt, CompiledExpr& c) {
+    if (c.ops.empty()) return;
+    const XOp& first = c.ops[0];
+    if (first.code != kXGlobalString && first.code != kXLocalString) return;
+    bool global = first.code == kXGlobalString;
+    uint8_t sameCode = global ? kXGlobalString : kXLocalString;
+    uint8_t varToken = global ? kTokVar : kTokLocal;
+    for (size_t i = 1; i < c.ops.size(); ++i) {
+        const XOp& op = c.ops[i];
+        switch (op.code) {
+            case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
+            case kXLiteral: case kXLiteralString: case kXParamNumber: case kXParamString: case kXAdd:
+                break;
+            case kXGlobalString:
+            case kXLocalString:
+                if (op.code == sameCode && op.a == first.a) return;
+                break;
+            case kXToken: {
+                uint8_t token = rt.code[op.a];
+                if (token == kTokBuiltin) {
+                    if (op.a + 1 >= op.next || !PureBuiltin(rt.code[op.a + 1])) return;
+                    if (!OperandsAreSafe(rt, op.a + 2, op.next, varToken, first.a)) return;
+                } else if (token == kTokElem) {
+                    if (!OperandsAreSafe(rt, op.a + 1, op.next, varToken, first.a)) return;
+                } else {
+                    return;
+                }
+                break;
+            }
+            default:
+                return;
+        }
+    }
+    c.append = global ? CompiledExpr::Append::Global : CompiledExpr::Append::Local;
+    c.appendIndex = first.a;
+}
+
 } // namespace
 
 void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end) {
@@ -128,6 +197,7 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
             c.ops.push_back(op);
         }
     }
+    MarkAppend(rt, c);
     exprs_.push_back(std::move(c));
     index_[size_t(start)] = &exprs_.back();
 }

@@ -59,6 +59,11 @@ struct XOp {
 struct CompiledExpr {
     std::vector<XOp> ops;
     int32_t end = 0;  // read position after the expression
+    // The expression reads a text variable first and afterwards only pushes
+    // values that cannot read or change that variable, joined with +: an
+    // assignment to the same variable may then append in place.
+    enum class Append : uint8_t { No, Global, Local } append = Append::No;
+    int32_t appendIndex = -1;
 };
 
 class ExprCache {

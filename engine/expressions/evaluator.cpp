@@ -462,7 +462,7 @@ void RunTokens(Runtime& rt, EvalStacks& st, ExprTrace* trace) {
 // position elsewhere than its trace did; the token loop then goes on from there.
 // The number stack count and the value kind live in locals here and are
 // handed to the shared routines only around the operations that need them.
-bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st) {
+bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t first = 0) {
     double* ns = st.numbers;
     int nc = st.numberCount;
     bool isString = st.isString;
@@ -479,7 +479,8 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st) {
         ns[nc++] = v;
         isString = false;
     };
-    for (const XOp& op : c.ops) {
+    for (size_t i = first; i < c.ops.size(); ++i) {
+        const XOp& op = c.ops[i];
         switch (op.code) {
             case kXGlobalDouble: push(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
             case kXLiteral: push(op.value); break;
@@ -611,6 +612,42 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     }
     number = st.numberCount > 0 ? st.numbers[0] : 0;
     return Kind::Number;
+}
+
+void AssignText(Runtime& rt, bool global, int32_t index) {
+    auto variable = [&]() -> std::string& {
+        return StringVar(global ? rt.globals : rt.Locals(), index);
+    };
+    const CompiledExpr* c = rt.expressions.Find(rt.pos);
+    CompiledExpr::Append want = global ? CompiledExpr::Append::Global : CompiledExpr::Append::Local;
+    if (!c || c->append != want || c->appendIndex != index) {
+        Evaluate(rt);
+        variable() = rt.evalString;  // found again: the evaluation may have grown the store
+        return;
+    }
+    // Nothing in an appending expression can declare variables, so the
+    // variable stays where it is while the expression runs.
+    std::string& target = variable();
+    // The variable's text becomes the bottom string of the evaluation; what
+    // follows can only append to it, so on an error the text is cut back to
+    // its old length and returned.
+    rt.evalString.clear();
+    rt.evalNumber = 0;
+    EvalLevel level(rt);
+    Runtime::EvalFrame& frame = level.Frame();
+    EvalStacks st{frame.numbers, frame.strings, 0, 1, true, rt.evalNumber, rt.evalString};
+    std::string& bottom = frame.strings[0];
+    bottom.swap(target);
+    size_t length = bottom.size();
+    try {
+        if (!RunCompiled(rt, *c, st, 1)) RunTokens(rt, st, nullptr);
+    } catch (...) {
+        bottom.resize(length);
+        bottom.swap(target);
+        throw;
+    }
+    if (st.isString && st.stringCount > 0) target.swap(bottom);
+    else target.clear();
 }
 
 } // namespace tarn

@@ -62,6 +62,13 @@ inline std::string EvaluateText(Runtime& rt) {
     return rt.evalString;
 }
 
+// Assigns the expression at the read position to a text variable. When the
+// expression is known to start with that variable and only append to it,
+// the text grows in place instead of being copied; otherwise it is an
+// ordinary evaluation and store.
+// The variable must exist (global, or a local of the current depth).
+void AssignText(Runtime& rt, bool global, int32_t index);
+
 // Pushes a variant cell converted for the evaluation's context.
 void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st);
 

@@ -223,6 +223,10 @@ void AssignStatement(Runtime& rt) {
     uint8_t type = rt.U8();
     int16_t index = rt.I16();
     if (type > kVariant) return;
+    if (type == kString && index >= 0 && size_t(index) < rt.globals.strings.size()) {
+        AssignText(rt, true, index);
+        return;
+    }
     Kind kind = Evaluate(rt);
     if (type == kDouble) {  // the common case first
         rt.globals.numbers.doubles[DoubleVar(rt.globals, index)] = rt.evalNumber;
@@ -237,6 +241,10 @@ void AssignLocalStatement(Runtime& rt) {
     uint8_t type = rt.U8();
     int16_t index = rt.I16();
     if (type > kFixedString) return;
+    if (type == kString && rt.callDepth >= 1 && index >= 0 && size_t(index) < rt.Locals().strings.size()) {
+        AssignText(rt, false, index);
+        return;
+    }
     Kind kind = Evaluate(rt);
     if (rt.callDepth < 1) ThrowLimit("Local variable assigned outside a procedure");
     StoreScalar(rt, rt.Locals(), type, index, kind);
