@@ -36,12 +36,14 @@ class StandIn : public Platform {
 public:
     std::function<void()> events;
     std::function<int32_t(int32_t, int32_t, int32_t, int32_t)> send;
-    bool quit = false;
+    bool* quit = nullptr;  // outlives the layer
     std::unique_ptr<Component> Create(Runtime&, uint8_t) override { return nullptr; }
     void ProcessEvents() override {
         if (events) events();
     }
-    void QuitLoops() override { quit = true; }
+    void QuitLoops() override {
+        if (quit) *quit = true;
+    }
     bool Unattended() const override { return true; }
     int32_t MessageBox(const std::string&, const std::string&, int32_t) override { return 1; }
     int32_t MessageDialog(const std::string&, int32_t, int32_t, int32_t) override { return 1; }
@@ -61,7 +63,8 @@ public:
 // and probes are set up before it runs.
 struct EventProgram {
     iw::ImageWriter w;
-    StandIn* layer = nullptr;
+    StandIn* layer = nullptr;  // valid while the program runs
+    bool quitAsked = false;
     std::vector<Probe*> probes;  // label probes 0, 1, ...
     std::function<void(Runtime&)> setup;
 
@@ -69,6 +72,7 @@ struct EventProgram {
         return RunWriter(w, [&](Runtime& rt) {
             auto standIn = std::make_unique<StandIn>();
             layer = standIn.get();
+            layer->quit = &quitAsked;
             ObjectLayer& objects = Objects(rt);
             objects.InstallPlatform(std::move(standIn));
             for (int i = 0; i < labels; ++i) {
@@ -266,7 +270,7 @@ TEST(ObjectEvents, EndInsideAHandlerEndsTheProgramOnceBackInTheEngine) {
     RunResult r = prog.Run();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(prog.layer->quit);
+    EXPECT_TRUE(prog.quitAsked);
     EXPECT_FALSE(secondRan);
 }
 
