@@ -39,6 +39,10 @@ public:
         return s;
     }
 
+    // A text argument that is only looked at, with `later` arguments after it
+    // (see TextArgView: a lone variable is read without a copy).
+    std::string_view View(int later) { return TextArgView(rt_, Place(), later); }
+
     // A number argument; a text expression contributes 0.
     double Number() {
         double n;

@@ -4,6 +4,7 @@
 #include "engine/codes/types.h"
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarn {
@@ -198,6 +199,7 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
         }
     }
     MarkAppend(rt, c);
+    c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXToken; });
     exprs_.push_back(std::move(c));
     index_[size_t(start)] = &exprs_.back();
 }

@@ -64,6 +64,9 @@ struct CompiledExpr {
     // assignment to the same variable may then append in place.
     enum class Append : uint8_t { No, Global, Local } append = Append::No;
     int32_t appendIndex = -1;
+    // Only pushes and operators: the expression runs no code of the program
+    // and changes no variable.
+    bool plain = false;
 };
 
 class ExprCache {

@@ -614,6 +614,42 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     return Kind::Number;
 }
 
+std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
+    if (const CompiledExpr* c = rt.expressions.Find(rt.pos); c && c->ops.size() == 1) {
+        const XOp& op = c->ops[0];
+        const std::string* text = nullptr;
+        switch (op.code) {
+            case kXGlobalString:
+                if (op.a >= 0 && size_t(op.a) < rt.globals.strings.size()) text = &rt.globals.strings[size_t(op.a)];
+                break;
+            case kXLocalString:
+                if (rt.callDepth >= 1 && op.a >= 0 && size_t(op.a) < rt.Locals().strings.size())
+                    text = &rt.Locals().strings[size_t(op.a)];
+                break;
+            case kXParamString: {
+                int64_t i = CallFrames::SlotIndex(rt.callDepth, op.a);
+                if (rt.callDepth >= 1 && size_t(i) < rt.frames.strings.size()) text = &rt.frames.strings[size_t(i)];
+                break;
+            }
+            case kXLiteralString: text = &rt.expressions.Literal(op.a); break;
+            default: break;
+        }
+        int32_t next = c->end;
+        for (int k = 0; text && k < later; ++k) {
+            const CompiledExpr* after = rt.expressions.Find(next);
+            if (!after || !after->plain) text = nullptr;
+            else next = after->end;
+        }
+        if (text) {
+            rt.pos = c->end;
+            return *text;
+        }
+    }
+    double ignored;
+    Evaluate(rt, ignored, place);
+    return place;
+}
+
 void AssignText(Runtime& rt, bool global, int32_t index) {
     auto variable = [&]() -> std::string& {
         return StringVar(global ? rt.globals : rt.Locals(), index);

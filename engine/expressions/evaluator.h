@@ -69,6 +69,14 @@ inline std::string EvaluateText(Runtime& rt) {
 // The variable must exist (global, or a local of the current depth).
 void AssignText(Runtime& rt, bool global, int32_t index);
 
+// Reads a text argument that a built-in only looks at. When the argument is a
+// lone text variable, text parameter or literal, and the `later` argument
+// expressions after it only push values and apply operators (so nothing can
+// change the variable before the built-in has used it), the variable's own
+// text is returned without a copy. Otherwise the argument is evaluated into
+// `place`. The view is valid until the built-in pushes its result.
+std::string_view TextArgView(Runtime& rt, std::string& place, int later);
+
 // Pushes a variant cell converted for the evaluation's context.
 void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st);
 

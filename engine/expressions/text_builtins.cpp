@@ -81,7 +81,7 @@ void SearchFunction(ArgReader& a, bool last) {
     double first;
     std::string& s1 = a.Place();
     a.Either(first, s1);
-    std::string& s2 = a.Text();
+    std::string_view s2 = a.View(1);
     double ignored;
     std::string& s3 = a.Place();
     const bool threeArguments = a.Either(ignored, s3) == Kind::String;
@@ -112,15 +112,40 @@ void SearchFunction(ArgReader& a, bool last) {
 // stops once a match is found on an already overwritten byte, where the text
 // no longer changes and every further field is empty.
 void Piece(ArgReader& a) {
-    std::string& s = a.Text();
+    std::string_view source = a.View(2);
     std::string& d = a.Text();
     const Pos n = a.WholeNumber();
+    std::string& s = a.Place();
     if (n <= 0 || d.empty()) {
-        if (n != 1) s.clear();  // an empty delimiter is never found: s is field 1
+        if (n == 1) s.assign(source);  // an empty delimiter is never found: s is field 1
+        else s.clear();
         a.PushText(s);
         return;
     }
     const bool rescan = d.find('\x01') != kNone;
+    if (!rescan) {
+        // Matches are never looked at again, so the overwriting can be left
+        // out and the field taken straight from the source text.
+        size_t start = 0, from = 0;
+        for (Pos k = 1;; ++k) {
+            const size_t p = source.find(d, from);
+            if (p == kNone) {
+                if (k == n && start < source.size()) s.assign(source.substr(start));
+                else s.clear();
+                break;
+            }
+            if (k == n) {
+                if (p > start) s.assign(source.substr(start, p - start));
+                else s.clear();
+                break;
+            }
+            start = p + d.size();
+            from = p + 1;
+        }
+        a.PushText(s);
+        return;
+    }
+    s.assign(source);
     size_t start = 0;  // the field start, from 0
     size_t from = 0;
     for (Pos k = 1;; ++k) {
@@ -306,11 +331,14 @@ void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             break;
         }
         case kFnMid: {
-            std::string& s = a.Text();
-            const Pos p = a.WholeNumber();
+            std::string_view s = a.View(2);
+            Pos p = a.WholeNumber();
             const Pos c = a.WholeNumber();
-            Substring(s, p, c);
-            a.PushText(s);
+            std::string& out = a.Place();
+            if (p < 1) p = 1;
+            if (p > Pos(s.size()) || c <= 0) out.clear();
+            else out.assign(s.substr(size_t(p - 1), size_t(std::min(Pos(s.size()) - p + 1, c))));
+            a.PushText(out);
             break;
         }
         case kFnChr: {
@@ -320,11 +348,11 @@ void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             break;
         }
         case kFnAsc: {
-            const std::string& s = a.Text();
+            std::string_view s = a.View(0);
             a.PushNumber(s.empty() ? 0 : double(uint8_t(s[0])));
             break;
         }
-        case kFnLen: a.PushNumber(double(a.Text().size())); break;
+        case kFnLen: a.PushNumber(double(a.View(0).size())); break;
         case kFnUcase: {
             std::string& s = a.Text();
             for (char& c : s)
