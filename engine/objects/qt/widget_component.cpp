@@ -54,6 +54,9 @@ WidgetComponent::WidgetComponent(QtPlatform& platform, uint8_t cls, QWidget* wid
 
 WidgetComponent::~WidgetComponent() {
     if (widget_) {
+        // Nothing the widget does while it goes may reach this object.
+        QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+        delete filter_.data();  // also stops watching the inner widgets
         platform_.Unregister(widget_);
         delete widget_.data();
     }
