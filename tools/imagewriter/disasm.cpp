@@ -1,6 +1,7 @@
 #include "tools/imagewriter/disasm.h"
 
 #include "engine/codes/builtins.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -60,7 +61,10 @@ std::string TypeName(uint8_t t) {
     if (t < kTypeCount) return kTypes[t].name;
     if (t >= kArrayKindBase && t <= kArrayKindBase + 9) return TypeName(t - kArrayKindBase) + "()";
     if (t == kRecordKind) return "RECORD";
-    if (t >= kFirstClassCode) return "CLASS" + std::to_string(t);
+    if (t >= kFirstClassCode) {
+        if (const ClassInfo* c = FindClass(t)) return c->sourceName;
+        return "CLASS" + std::to_string(t);
+    }
     return "KIND" + std::to_string(t);
 }
 
@@ -296,11 +300,14 @@ public:
                 if (op == kTokRecAddr) return out + ".ADDR slot " + std::to_string(r_.U8());
                 return out + ".op" + std::to_string(op);
             }
-            r_.Fail("object parameter read (class " + std::to_string(k) + ") needs the class tables");
+            return PropertyRead("PARAM", k, ClassName(k) + "@" + std::to_string(slot), depth);
         }
         case kTokProp:
-        case kTokObjRef:
-            r_.Fail("object property read needs the class tables");
+        case kTokObjRef: {
+            const uint8_t cls = r_.U8();
+            const std::string ref = ObjectReference(tok, cls, depth);
+            return PropertyRead(tok == kTokProp ? "PROP" : "OBJREF", cls, ref, depth);
+        }
         case kTokCallFn:
         case kTokCallFnI: {
             const uint8_t rt = r_.U8();
@@ -446,6 +453,133 @@ public:
         return out + ")";
     }
 
+    // ------------------------------------------------------------ objects
+
+    static std::string ClassName(uint8_t cls) {
+        if (const ClassInfo* info = FindClass(cls)) return info->sourceName;
+        return "CLASS" + std::to_string(cls);
+    }
+
+    // The class of an object statement or read; its table must exist.
+    const ClassInfo& ClassFor(uint8_t cls) {
+        const ClassInfo* info = FindClass(cls);
+        if (!info) r_.Fail("class code " + std::to_string(cls) + " is not assigned");
+        if (!info->Built()) r_.Fail(std::string("class ") + info->sourceName + " has no property table in this build");
+        return *info;
+    }
+
+    static std::string PropertyLabel(const ClassInfo& cls, const PropertyInfo& p, uint8_t code) {
+        const bool font = cls.code != kClsFont && code >= kFontCodeBase && code < kFontCodeBase + kFontCodeCount;
+        return std::string(".") + (font ? "Font." : "") + p.Name() + "(" + std::to_string(code) + ")";
+    }
+
+    // Locator after a kind byte: a slot, a number, or an array number and subscripts.
+    std::string Locator(uint8_t kind, uint8_t cls, int depth) {
+        if (kind == kRefParameter) return "PARAM " + ClassName(cls) + "@" + std::to_string(r_.U8());
+        const uint16_t n = r_.U16();
+        if (kind != kRefElement) return ClassName(cls) + "#" + std::to_string(n);
+        const ClassInfo* info = FindClass(cls);
+        return ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(depth) : "");
+    }
+
+    // The object reference of opcode / token 8, 29 or 12 (after that byte).
+    std::string ObjectReference(uint8_t form, uint8_t cls, int depth) {
+        if (form == kOpAssignParam) return "PARAM " + ClassName(cls) + "@" + std::to_string(r_.U8());
+        const uint16_t n = r_.U16();
+        if (form == kOpObject) return ClassName(cls) + "#" + std::to_string(n);
+        const ClassInfo* info = FindClass(cls);
+        return ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(depth) : "");
+    }
+
+    // Property code and operands of an object statement, from the class table.
+    std::string ObjectStatement(uint8_t cls, const std::string& ref) {
+        const ClassInfo& info = ClassFor(cls);
+        const uint8_t code = r_.U8();
+        const PropertyInfo* p = FindProperty(info, code);
+        if (!p || !p->IsStatement())
+            r_.Fail(std::string("class ") + info.sourceName + " has no statement code " + std::to_string(code));
+        std::string out = ref + PropertyLabel(info, *p, code);
+        std::string_view layout = p->layout;
+        size_t i = 0;
+        while (i < layout.size()) {
+            while (i < layout.size() && layout[i] == ' ') ++i;
+            size_t j = i;
+            while (j < layout.size() && layout[j] != ' ') ++j;
+            const std::string_view f = layout.substr(i, j - i);
+            i = j;
+            if (f.empty()) break;
+            if (f == "T" || f == "b") {
+                r_.U8();
+                continue;
+            }
+            out += ' ';
+            if (f == "E") out += Expr();
+            else if (f == "u8") out += std::to_string(r_.U8());
+            else if (f == "H") out += Addr();
+            else if (f == "O") {
+                const uint8_t kind = r_.U8();
+                const uint8_t c = r_.U8();
+                out += Locator(kind, c, 0);
+            } else if (f == "OI" || f == "OL") {
+                std::string items;
+                for (int n = 0;; ++n) {
+                    const uint8_t c = r_.U8();
+                    if (c == kEnd && f == "OL") break;
+                    const uint8_t kind = r_.U8();
+                    if (n) items += ", ";
+                    items += Locator(kind, c, 0);
+                    if (f == "OI") break;
+                }
+                out += f == "OL" ? "[" + items + "]" : items;
+            } else if (f == "VL") out += List(0);
+            else if (f == "BR") {
+                const uint8_t kind = r_.U8();
+                out += Locator(kind, kClsButton, 0);
+            } else if (f == "AR") {
+                const uint8_t k = r_.U8();
+                const uint8_t t = r_.U8();
+                if (k == 3) out += TypeName(t) + "()#" + std::to_string(r_.U16());
+                else out += "PARAM " + TypeName(t) + "()@" + std::to_string(r_.U8());
+                out += Subscripts(0);
+            } else if (f == "RF") {
+                const uint8_t b = r_.U8();
+                const uint16_t rec = r_.U16();
+                if (b == kTokField) out += "REC#" + std::to_string(rec);
+                else if (b == kTokElemField) out += "REC()#" + std::to_string(rec) + Subscripts(0);
+                else return out + " (ends: record form " + std::to_string(b) + ")";
+                const uint8_t fk = r_.U8();
+                out += ".field" + std::to_string(r_.U16()) + ":" + FieldType(fk);
+            } else {
+                r_.Fail("unknown operand form in the class table");
+            }
+        }
+        return out;
+    }
+
+    // Property code and arguments of a read, from the class table.
+    std::string PropertyRead(const std::string& token, uint8_t cls, const std::string& ref, int depth) {
+        const ClassInfo& info = ClassFor(cls);
+        const uint8_t code = r_.U8();
+        const PropertyInfo* p = FindProperty(info, code);
+        if (!p || !p->IsRead())
+            r_.Fail(std::string("class ") + info.sourceName + " has no read code " + std::to_string(code));
+        std::string out = token + " " + ref + PropertyLabel(info, *p, code);
+        std::string args;
+        std::string_view layout = p->readArgs;
+        size_t i = 0;
+        while (i < layout.size()) {
+            while (i < layout.size() && layout[i] == ' ') ++i;
+            size_t j = i;
+            while (j < layout.size() && layout[j] != ' ') ++j;
+            const std::string_view f = layout.substr(i, j - i);
+            i = j;
+            if (f.empty()) break;
+            if (!args.empty()) args += ", ";
+            args += f == "u8" ? std::to_string(r_.U8()) : Expr(depth + 1);
+        }
+        return args.empty() ? out : out + "(" + args + ")";
+    }
+
     // One statement at the reader's position.
     std::string Statement() {
         const uint8_t op = r_.U8();
@@ -544,13 +678,11 @@ public:
                     const uint8_t t = r_.U8();
                     out += " " + TypeName(t) + "#" + std::to_string(r_.U16());
                     if (t == kFixedString) out += " length " + Expr();
-                    else if (t >= kFirstClassCode) r_.Fail("object declarations need the class tables");
                 } else if (form == 3) {
                     std::string dims = DimList(0);
                     const uint8_t t = r_.U8();
                     out += " " + TypeName(t) + "()#" + std::to_string(r_.U16()) + dims;
                     if (t == kFixedString) out += " length " + Expr();
-                    else if (t >= kFirstClassCode) r_.Fail("object declarations need the class tables");
                 } else {
                     out += " form " + std::to_string(form);
                 }
@@ -647,7 +779,13 @@ public:
                 const uint16_t fn = r_.U16();
                 return out + FieldStore(fk, fn);
             }
-            r_.Fail("object parameter statement needs the class tables");
+            return ObjectStatement(k, "PARAM " + out);
+        }
+        case kOpObject:
+        case kOpObjectElement: {
+            const uint8_t cls = r_.U8();
+            const std::string ref = ObjectReference(code, cls, 0);
+            return ObjectStatement(cls, ref);
         }
         case kOpAssignField: {
             const uint8_t first = r_.U8();
@@ -689,7 +827,7 @@ public:
         }
         default: break;
         }
-        r_.Fail("no decoder for this statement (it needs the class tables)");
+        r_.Fail("no decoder for this statement");
     }
 
 private:

@@ -15,6 +15,8 @@
 
 namespace tarn {
 struct BuiltinInfo;
+struct ClassInfo;
+struct PropertyInfo;
 }
 
 namespace tarnc {
@@ -38,6 +40,7 @@ enum class VT : uint8_t {
     Dynamic,  // kind known only at run time (variant function result, SCRATCH1, IIF of mixed kinds)
     Record,   // a whole record
     ProcRef,  // a bare procedure name (for ADDRESSOF / CALLBACKADDR)
+    Object,   // an object reference: an object variable, element or parameter
 };
 
 struct TypeSpec {
@@ -46,12 +49,15 @@ struct TypeSpec {
     Pos pos;
 };
 
-// A resolved type: a type code (tarn::TypeCode) or a record type.
+// A resolved type: a type code (tarn::TypeCode), a record type or an
+// object class (code = the class code).
 struct Type {
-    uint8_t code = 7;            // 0..9; kRecordKind for records
+    uint8_t code = 7;            // 0..9; kRecordKind for records; class code for objects
     RecordType* record = nullptr;
+    const tarn::ClassInfo* cls = nullptr;
     int fixedLength = 0;         // STRING * n
     bool isRecord() const { return record != nullptr; }
+    bool isObject() const { return cls != nullptr; }
 };
 
 struct Bound {
@@ -70,7 +76,7 @@ struct Variable {
     Where where = Where::Global;
     bool isArray = false;
     int dims = 0;            // declared dimensions, 0 = not known yet (DIM a())
-    uint16_t index = 0;      // variable index, array number or record number
+    uint16_t index = 0;      // variable index, array number, record number or object number
     uint8_t slot = 0;        // parameter slot
     bool byRef = false;      // parameter passed by reference
     bool hidden = false;     // compiler temporary
@@ -135,6 +141,7 @@ enum class Res : uint8_t {
     CallFnI,      // computed call CALLFUNC / CALLFUNC$ (args[0] = address)
     FnResult,     // the running function's own name: its result so far
     ProcAddress,  // ADDRESSOF name or a bare procedure name as a value (proc)
+    Property,     // object property read (object = the reference, prop, memberArgs)
 };
 
 struct Expr {
@@ -160,6 +167,10 @@ struct Expr {
     uint8_t resultType = 0;    // CALLFN / CALLFNI / DLLFN result type byte
     bool varArgCall = false;   // CALLFNV / CALLFNIV
     bool byRef = false;        // argument passed by reference (Call args only)
+    // object property reads and object statements
+    Expr* object = nullptr;                  // the object reference (inside lhs)
+    const tarn::PropertyInfo* prop = nullptr;
+    uint8_t propCode = 0;                    // 200 + code for a row of an object's font
 };
 
 // ---------------------------------------------------------------- statements
@@ -169,6 +180,7 @@ enum class SK : uint8_t {
     ExitFor, ExitDo, ExitProc, End, Dim, Redim, Const, Data, Read, Restore,
     Keyword, Color, Locate, Randomize, CallAddress, Input, ProcDef, Declare, TypeDef,
     Swap,
+    Object,   // object statement: target = the member expression, exprs = operands
 };
 
 struct IfArm {
@@ -243,6 +255,8 @@ struct Stmt {
     Stmt* labelDef = nullptr;            // Goto / Gosub / Restore: the Label statement
     Stmt* labelData = nullptr;           // Restore: label
     int dataOffset = 0;                  // Label: DATA bytes before it
+    const tarn::PropertyInfo* prop = nullptr;  // Object: the statement row
+    uint8_t propCode = 0;                      // Object: its code (200 + code for font rows)
 };
 
 struct Program {
@@ -254,6 +268,8 @@ struct Program {
     int arrayCount[10] = {};             // arrays per type
     int recordVarCount = 0;
     int recordArrayCount = 0;
+    int objectCount[256] = {};           // scalar objects per class
+    int objectArrayCount[256] = {};      // object arrays per class
 };
 
 } // namespace tarnc

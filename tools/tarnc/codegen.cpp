@@ -1,6 +1,7 @@
 #include "tools/tarnc/codegen.h"
 
 #include "engine/codes/builtins.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace tarnc {
 
@@ -20,8 +22,8 @@ namespace {
 constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
 constexpr uint8_t kNewline = 0;
 constexpr uint8_t kRangeItem = 9;      // CASE item kind for "a TO b"
-constexpr uint8_t kRefVariable = 1;    // sub-kind after a reference marker: a variable
-constexpr uint8_t kRefElement = 3;     // sub-kind: an array element, subscripts follow
+constexpr uint8_t kSubRefVariable = 1;    // sub-kind after a reference marker: a variable
+constexpr uint8_t kSubRefElement = 3;     // sub-kind: an array element, subscripts follow
 constexpr uint8_t kRecSourceParam = kOpAssignParam;     // COPYRECORD source forms
 constexpr uint8_t kRecSourceVar = kOpAssignField;
 constexpr uint8_t kRecSourceElem = kOpAssignElementField;
@@ -309,6 +311,7 @@ private:
             });
             break;
         }
+        case SK::Object: EmitObjectStatement(s); break;
         case SK::Const:
         case SK::Data:
         case SK::ProcDef:
@@ -576,6 +579,21 @@ private:
             if (b.lower) EmitTemps(b.lower.get());
             EmitTemps(b.upper.get());
         }
+        if (v->type.cls) {
+            // objects: created by the declaration (an array's elements each time it runs)
+            if (v->isArray && d.bounds.empty()) return;
+            out_->Sub(kSubDim);
+            out_->U8(0);
+            if (v->isArray) {
+                out_->U8(3);
+                EmitDimList(*out_, d.bounds);
+            } else {
+                out_->U8(1);
+            }
+            out_->U8(v->type.code);
+            out_->U16(v->index);
+            return;
+        }
         if (v->type.record) {
             out_->Op(kOpAssignField);
             out_->U8(0);
@@ -732,7 +750,7 @@ private:
                 o.U8(kVariant);
                 o.U8(v.slot);
             } else {
-                o.U8(kRefVariable);
+                o.U8(kSubRefVariable);
                 o.U16(v.index);
             }
             return;
@@ -742,7 +760,7 @@ private:
             o.U8(kArrayKindBase + kVariant);
             o.U8(v.slot);
         } else {
-            o.U8(kRefElement);
+            o.U8(kSubRefElement);
             o.U16(v.index);
         }
         EmitSubscripts(o, src.args);
@@ -838,6 +856,149 @@ private:
             o.U8(kRecSourceVar);
             o.U16(s.index);
         }
+    }
+
+    // ------------------------------------------------------------ objects
+
+    // The head of an object statement or property read: the reference form
+    // (direct, array element or parameter) and the property code. Statements
+    // and expressions use the same byte values (8, 29, 12).
+    static void EmitObjectHead(CodeStream& o, const Expr& ref, uint8_t code) {
+        const Variable& v = *ref.var;
+        if (v.where == Where::Param) {
+            o.U8(kOpAssignParam);  // = kTokParam
+            o.U8(v.type.code);
+            o.U8(v.slot);
+        } else if (ref.res == Res::Element) {
+            o.U8(kOpObjectElement);  // = kTokObjRef
+            o.U8(v.type.code);
+            o.U16(v.index);
+            EmitSubscripts(o, ref.args);
+        } else {
+            o.U8(kOpObject);  // = kTokProp
+            o.U8(v.type.code);
+            o.U16(v.index);
+        }
+        o.U8(code);
+    }
+
+    // Kind and locator of an object operand: slot, number, or array number
+    // and subscripts.
+    static uint8_t ObjectKind(const Expr& ref) {
+        if (ref.var->where == Where::Param) return kRefParameter;
+        return ref.res == Res::Element ? kRefElement : kRefDirect;
+    }
+    static void EmitObjectLocator(CodeStream& o, const Expr& ref) {
+        const Variable& v = *ref.var;
+        if (v.where == Where::Param) {
+            o.U8(v.slot);
+            return;
+        }
+        o.U16(v.index);
+        if (ref.res == Res::Element) EmitSubscripts(o, ref.args);
+    }
+
+    void EmitObjectStatement(Stmt& s) {
+        const Expr& m = *s.target;
+        const PropertyInfo& p = *s.prop;
+        EmitTemps(m.object);
+        for (ExprPtr& e : s.exprs) EmitTemps(e.get());
+        CodeStream& o = *out_;
+        EmitObjectHead(o, *m.object, s.propCode);
+        size_t next = 0;
+        const char* layout = p.layout;
+        for (;;) {
+            while (*layout == ' ') ++layout;
+            if (!*layout) break;
+            const char* start = layout;
+            while (*layout && *layout != ' ') ++layout;
+            const std::string_view tok(start, static_cast<size_t>(layout - start));
+            if (tok == "T") {
+                o.End();
+            } else if (tok == "b") {
+                o.U8(0);
+            } else if (tok == "E") {
+                EmitStream(o, *s.exprs[next++]);
+            } else if (tok == "u8") {
+                o.U8(static_cast<uint8_t>(s.exprs[next++]->number));
+            } else if (tok == "H") {
+                const Expr& h = *s.exprs[next++];
+                if (h.proc) o.Addr32(h.proc->id);
+                else o.I32(0);
+            } else if (tok == "O") {
+                const Expr& ref = *s.exprs[next++];
+                o.U8(ObjectKind(ref));
+                o.U8(ref.var->type.code);
+                EmitObjectLocator(o, ref);
+            } else if (tok == "OI" || tok == "OL") {
+                const bool list = tok == "OL";
+                do {
+                    const Expr& ref = *s.exprs[next++];
+                    o.U8(ref.var->type.code);
+                    o.U8(ObjectKind(ref));
+                    EmitObjectLocator(o, ref);
+                } while (list && next < s.exprs.size());
+                if (list) o.End();
+            } else if (tok == "VL") {
+                while (next < s.exprs.size()) {
+                    o.U8(0);  // separator
+                    EmitStream(o, *s.exprs[next++]);
+                }
+                o.End();
+            } else if (tok == "BR") {
+                const Expr& ref = *s.exprs[next++];
+                o.U8(ObjectKind(ref));
+                EmitObjectLocator(o, ref);
+            } else if (tok == "AR") {
+                const Expr& a = *s.exprs[next++];
+                const Variable& v = *a.var;
+                if (v.where == Where::Param) {
+                    o.U8(kRefParameter);
+                    o.U8(v.type.code);
+                    o.U8(v.slot);
+                } else {
+                    o.U8(kSubRefElement);
+                    o.U8(v.type.code);
+                    o.U16(v.index);
+                }
+                EmitSubscripts(o, a.args);
+            } else if (tok == "RF") {
+                const Expr& f = *s.exprs[next++];
+                const Expr& rec = *f.lhs;
+                if (f.var->isArray) {
+                    o.U8(kTokElemField);
+                    o.U16(f.var->index);
+                    EmitSubscripts(o, rec.args);
+                } else {
+                    o.U8(kTokField);
+                    o.U16(f.var->index);
+                }
+                o.U8(FieldKind(*f.field));
+                o.U16(static_cast<uint16_t>(f.fieldNumber));
+            }
+        }
+    }
+
+    static void EmitPropertyRead(CodeStream& o, const Expr& e, Track& t) {
+        const PropertyInfo& p = *e.prop;
+        EmitObjectHead(o, *e.object, e.propCode);
+        bool text = p.read == 'T';
+        size_t next = 0;
+        for (const char* l = p.readArgs; *l;) {
+            while (*l == ' ') ++l;
+            if (!*l) break;
+            const char* start = l;
+            while (*l && *l != ' ') ++l;
+            const std::string_view tok(start, static_cast<size_t>(l - start));
+            const Expr& a = *e.memberArgs[next++];
+            if (tok == "u8") {
+                o.U8(static_cast<uint8_t>(a.number));
+                if (p.read == 'V') text = a.number == 0;
+            } else {
+                EmitStreamStatic(o, a);
+            }
+        }
+        t.Push(text);
     }
 
     // Temporaries for values passed to VARIANT parameters are filled before
@@ -1098,6 +1259,7 @@ private:
             EmitDllOperands(o, *e.proc, e, true);
             t.Push(e.proc->result.code == kString);
             return;
+        case Res::Property: EmitPropertyRead(o, e, t); return;
         case Res::CallFnI: {
             const size_t argc = e.args.size() - 1;
             o.U8(e.varArgCall ? kTokCallFnIV : kTokCallFnI);
@@ -1147,12 +1309,22 @@ private:
                 continue;
             }
             o.U16(v.index);
-            if (marker == kVariant || marker >= kRecordKind) {
-                if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
+            if (marker >= kFirstClassCode) {
+                // an object: its number, or an element of an object array
+                if (a.res == Res::Element) {
                     o.U8(kRefElement);
                     EmitSubscripts(o, a.args);
                 } else {
-                    o.U8(kRefVariable);
+                    o.U8(kRefDirect);
+                }
+                continue;
+            }
+            if (marker == kVariant || marker >= kRecordKind) {
+                if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
+                    o.U8(kSubRefElement);
+                    EmitSubscripts(o, a.args);
+                } else {
+                    o.U8(kSubRefVariable);
                 }
             }
         }
@@ -1215,7 +1387,7 @@ private:
             }
             o.Builtin(b->code);
             if (a.res == Res::Element) {
-                o.U8(kRefElement);
+                o.U8(kSubRefElement);
                 o.U16(v.index);
                 o.U8(v.type.code);
                 EmitSubscripts(o, a.args);
@@ -1263,7 +1435,7 @@ private:
                 o.U8(v.slot);
                 o.U8(v.type.code);
             } else {
-                o.U8(kRefElement);
+                o.U8(kSubRefElement);
                 o.U8(v.type.code);
                 o.U16(v.index);
             }

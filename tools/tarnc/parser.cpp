@@ -1014,8 +1014,8 @@ private:
         if (!e) return MakeExpr(EK::Number, Cur().pos);
         for (;;) {
             if (IsSym(".") && Peek().kind == Tok::Ident) {
-                Pos p = Cur().pos;
                 Next();
+                Pos p = Cur().pos;  // errors point at the member name
                 auto m = MakeExpr(EK::Member, p);
                 m->text = Cur().upper;
                 Next();

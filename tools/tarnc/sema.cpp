@@ -1,10 +1,13 @@
 #include "tools/tarnc/sema.h"
 
 #include "engine/codes/builtins.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,6 +51,7 @@ struct Scope {
 
 VT VTOf(const Type& t) {
     if (t.record) return VT::Record;
+    if (t.cls) return VT::Object;
     if (t.code == kString || t.code == kFixedString) return VT::Str;
     if (t.code == kVariant) return VT::Variant;
     return VT::Num;
@@ -61,12 +65,14 @@ const char* VTName(VT v) {
     case VT::Dynamic: return "a value of run-time type";
     case VT::Record: return "a record";
     case VT::ProcRef: return "a procedure";
+    case VT::Object: return "an object";
     default: return "no value";
     }
 }
 
 std::string TypeText(const Type& t) {
     if (t.record) return t.record->name;
+    if (t.cls) return t.cls->sourceName;
     if (t.code == kFixedString) return "STRING * " + std::to_string(t.fixedLength);
     return kTypes[t.code].name;
 }
@@ -86,6 +92,7 @@ public:
         // Pass 2: everything, in source order.
         CheckBlock(prog_.top);
         ResolveJumps(module_);
+        CheckObjectReserves();
     }
 
 private:
@@ -224,6 +231,17 @@ private:
                 out->record = r.get();
                 return true;
             }
+        if (const ClassInfo* c = FindClassByName(ts.name.c_str())) {
+            if (!allowRecord) {
+                Error(ts.pos, "an object cannot be used here");
+                return false;
+            }
+            if (!c->Built())
+                Error(ts.pos, std::string("class ") + c->sourceName + " is not available in this runtime yet");
+            out->code = c->code;
+            out->cls = c;
+            return true;
+        }
         Error(ts.pos, "unknown type '" + ts.name + "'");
         return false;
     }
@@ -241,6 +259,10 @@ private:
     // the per-depth local store; variants, arrays and records are global.
     void Allocate(Variable* v, Pos pos) {
         const bool local = cur_->proc != nullptr;
+        if (v->type.cls) {
+            AllocateObject(v, pos);
+            return;
+        }
         if (v->type.record) {
             if (v->isArray) {
                 if (prog_.recordArrayCount >= kMaxRefArrays) Error(pos, "too many record arrays (at most 51)");
@@ -274,6 +296,50 @@ private:
         if (t == kVariant && n >= kMaxScalarVariants) Error(pos, "too many VARIANT variables (at most 101)");
         if (n >= kMaxIndex) Error(pos, "too many variables of one type");
         v->index = static_cast<uint16_t>(n++);
+    }
+
+    // Objects are global wherever they are declared. Numbers are per class:
+    // list classes count from 0 (array elements come after the scalar
+    // reserve at run time), table classes have 51 entries, and a single
+    // class is one object whatever the number.
+    void AllocateObject(Variable* v, Pos pos) {
+        const ClassInfo& c = *v->type.cls;
+        v->where = Where::Global;
+        const std::string name = c.sourceName;
+        if (v->isArray) {
+            if (!c.hasArrays) {
+                Error(pos, "there are no arrays of " + name + " objects");
+                return;
+            }
+            int& n = prog_.objectArrayCount[c.code];
+            if (n >= kMaxIndex) Error(pos, "too many " + name + " arrays");
+            v->index = static_cast<uint16_t>(n++);
+            return;
+        }
+        if (c.storage == Storage::Single) {
+            v->index = 0;
+            return;
+        }
+        int& n = prog_.objectCount[c.code];
+        if (c.storage == Storage::Table && n >= kTableEntries)
+            Error(pos, "too many " + name + " objects (at most " + std::to_string(kTableEntries) + ")");
+        else if (n >= kMaxIndex)
+            Error(pos, "too many " + name + " objects");
+        const int reserve = c.code == kClsMenuItem ? kMenuItemReserve : kScalarReserve;
+        if (c.storage == Storage::List && n == reserve) overReserve_.emplace(c.code, pos);
+        v->index = static_cast<uint16_t>(n++);
+    }
+
+    // Array elements are numbered after the scalar reserve, so a class with
+    // arrays cannot have more scalar objects than the reserve.
+    void CheckObjectReserves() {
+        for (const auto& [code, pos] : overReserve_) {
+            if (prog_.objectArrayCount[code] == 0) continue;
+            const ClassInfo& c = *FindClass(code);
+            const int reserve = code == kClsMenuItem ? kMenuItemReserve : kScalarReserve;
+            Error(pos, std::string("a program with ") + c.sourceName + " arrays has at most " + std::to_string(reserve) +
+                           " single " + c.sourceName + " objects (use an array)");
+        }
     }
 
     uint16_t NewArrayNumber(uint8_t type, Pos pos) {
@@ -473,7 +539,11 @@ private:
             v->slot = static_cast<uint8_t>(slot++);
             v->isArray = pd.isArray;
             v->declared = true;
-            if (pd.isArray) {
+            if (t.cls) {
+                v->byRef = true;
+                if (pd.isArray) Error(pd.pos, "an object array cannot be passed; pass one element");
+                if (pd.byVal) Error(pd.pos, "objects are passed by reference");
+            } else if (pd.isArray) {
                 v->byRef = true;
                 if (t.code == kFixedString) Error(pd.pos, "a STRING * n array cannot be passed");
                 if (t.record) Error(pd.pos, "a record array cannot be passed; pass one element");
@@ -619,6 +689,7 @@ private:
         case SK::ProcDef: CheckProcBody(s); break;
         case SK::Declare:
         case SK::TypeDef:
+        case SK::Object:
             break;
         }
     }
@@ -828,6 +899,10 @@ private:
             return VT::None;
         }
         VT t = CheckExpr(e, /*target=*/true);
+        if (t == VT::Object) {
+            Error(e->pos, "'" + e->var->name + "' is an object: " + what + " cannot store into it (set its properties)");
+            return VT::None;
+        }
         switch (e->res) {
         case Res::Scalar:
         case Res::Element:
@@ -843,6 +918,10 @@ private:
     }
 
     void CheckAssign(Stmt& s) {
+        if (IsObjectMember(*s.target)) {
+            CheckObjectStatement(s, &s.value);
+            return;
+        }
         VT t = CheckTarget(s.target, "an assignment");
         if (t == VT::None) {
             CheckRoot(s.value);
@@ -876,14 +955,19 @@ private:
     void CheckPrintValue(ExprPtr& e) {
         VT t = CheckRoot(e);
         if (t == VT::Variant) Convert(e, VT::Str);
-        else if (t == VT::Record || t == VT::ProcRef) Error(e->pos, std::string("cannot print ") + VTName(t));
+        else if (t == VT::Record || t == VT::ProcRef || t == VT::Object) Error(e->pos, std::string("cannot print ") + VTName(t));
         else if (t == VT::None && e->res == Res::WholeArray) Error(e->pos, "cannot print a whole array");
     }
 
     void CheckCallSub(Stmt& s) {
         Expr* call = s.target.get();
         if (call->kind == EK::Member) {
+            if (IsObjectMember(*call)) {
+                CheckObjectStatement(s, nullptr);
+                return;
+            }
             CheckExpr(s.target);
+            if (call->res == Res::Field) Error(call->pos, "a record field alone is not a statement");
             return;
         }
         Symbol* sym = Lookup(call->text);
@@ -932,7 +1016,7 @@ private:
             return;
         }
         if (want == VT::Dynamic) {
-            if (t == VT::Record || t == VT::ProcRef)
+            if (t == VT::Record || t == VT::ProcRef || t == VT::Object)
                 Error(e->pos, std::string(what ? what : "the value") + " cannot be " + VTName(t));
             return;
         }
@@ -995,7 +1079,7 @@ private:
         VT a = CheckExpr(e.lhs);
         VT b = CheckExpr(e.rhs);
         if (a == VT::None || b == VT::None) return VT::None;
-        auto bad = [&](VT t) { return t == VT::Record || t == VT::ProcRef || t == VT::Dynamic; };
+        auto bad = [&](VT t) { return t == VT::Record || t == VT::ProcRef || t == VT::Dynamic || t == VT::Object; };
         if (bad(a) || bad(b)) {
             Error(e.pos, std::string("an operator cannot take ") + VTName(bad(a) ? a : b) +
                              (a == VT::Dynamic || b == VT::Dynamic ? " (assign it to a VARIANT first)" : ""));
@@ -1128,11 +1212,12 @@ private:
     }
 
     VT CheckMember(Expr& e) {
+        if (IsObjectMember(e)) return CheckObjectRead(e);
         VT base = CheckExpr(e.lhs);
         if (base == VT::None) return VT::None;
         Expr& rec = *e.lhs;
         if (base != VT::Record) {
-            Error(e.pos, "'." + e.text + "': only records have fields here");
+            Error(e.pos, "'." + e.text + "': only records and objects have members here");
             return VT::None;
         }
         int number = 0;
@@ -1156,6 +1241,357 @@ private:
             return VT::None;
         }
         return f->kind == kFixedString ? VT::Str : VT::Num;
+    }
+
+    // ------------------------------------------------------------ objects
+
+    // The object variable that a member's base names (obj.X, obj(i).X), by
+    // name alone; null when the base is no object.
+    Variable* ObjectVarOf(const Expr* base) {
+        if (!base || (base->kind != EK::Name && base->kind != EK::Call)) return nullptr;
+        Symbol* s = Lookup(base->text);
+        if (!s || s->kind != Symbol::kVar || !s->var->type.cls) return nullptr;
+        return s->var;
+    }
+
+    // obj.Font.X: a row of the object's own font.
+    bool IsFontMember(const Expr& m) {
+        const Expr* l = m.lhs.get();
+        return l && l->kind == EK::Member && l->text == "FONT" && !l->parens && l->memberArgs.empty() &&
+               ObjectVarOf(l->lhs.get());
+    }
+
+    bool IsObjectMember(const Expr& m) {
+        return m.kind == EK::Member && (ObjectVarOf(m.lhs.get()) || IsFontMember(m));
+    }
+
+    static std::string MemberName(const Expr& m, bool font) { return (font ? "Font." : "") + m.text; }
+
+    // The code of a row: the font rows are shared, and a control's font
+    // takes them at 200 + code.
+    uint8_t PropertyCode(const Expr& m, const PropertyInfo& p) {
+        return static_cast<uint8_t>(IsFontMember(m) ? kFontCodeBase + p.code : p.code);
+    }
+
+    // Checks the object reference of a member and finds its row: a
+    // statement row, or with forRead a row that reads. Reports what is wrong.
+    const PropertyInfo* ResolveMember(Expr& m, bool forRead) {
+        const bool font = IsFontMember(m);
+        ExprPtr& ref = font ? m.lhs->lhs : m.lhs;
+        if (CheckExpr(ref) != VT::Object) {
+            if (ref->res == Res::WholeArray) Error(ref->pos, "'" + ref->var->name + "' is an array: name one element");
+            return nullptr;
+        }
+        m.object = ref.get();
+        const ClassInfo& c = *ref->var->type.cls;
+        if (!c.Built()) return nullptr;  // reported at the declaration
+        const std::string name = MemberName(m, font);
+        if (const PropertyInfo* p = FindPropertyByName(c, name.c_str(), forRead)) return p;
+        const std::string cls = c.sourceName;
+        if (font && c.code == kClsFont) {
+            Error(m.pos, "a Font object names its attributes directly: write ." + m.text);
+        } else if (font && !c.hasFont) {
+            Error(m.pos, cls + " objects have no font");
+        } else if (const PropertyInfo* other = FindPropertyByName(c, name.c_str(), !forRead)) {
+            if (forRead)
+                Error(m.pos, cls + "." + other->Name() + " cannot be read");
+            else
+                Error(m.pos, cls + "." + other->Name() + " gives a value and is not a statement: use its value");
+        } else {
+            Error(m.pos, "class " + cls + " has no property '" + name + "'");
+        }
+        return nullptr;
+    }
+
+    // A constant byte operand (u8 in a layout); the expression becomes a number.
+    bool ByteOperand(ExprPtr& e, const std::string& what, int* value) {
+        auto v = Fold(e.get());
+        if (!v || v->isStr || v->num != std::trunc(v->num) || v->num < 0 || v->num > 255) {
+            Error(e->pos, what + " must be a whole constant from 0 to 255");
+            return false;
+        }
+        Pos p = e->pos;
+        e = std::make_unique<Expr>();
+        e->kind = EK::Number;
+        e->pos = p;
+        e->number = v->num;
+        e->vt = VT::Num;
+        *value = static_cast<int>(v->num);
+        return true;
+    }
+
+    // An object given as an operand (parent, font, menu entries, streams).
+    void ObjectOperand(ExprPtr& e, const std::string& what) {
+        VT t = CheckRoot(e);
+        if (t == VT::None) return;
+        if (t != VT::Object) {
+            Error(e->pos, what + " must be an object, not " + std::string(VTName(t)));
+            return;
+        }
+        const ClassInfo& c = *e->var->type.cls;
+        if (!c.resolvable && c.code != kClsFile && c.code != kClsMemoryStream)
+            Error(e->pos, std::string("a ") + c.sourceName + " object cannot be given as an object operand");
+    }
+
+    // Value operand of a statement, by its conversion letter.
+    void ValueOperand(ExprPtr& e, char conv, VT byByte, const std::string& what) {
+        switch (conv) {
+        case 'i': case 'b': case 'e': case 'n': WantRoot(e, VT::Num, what.c_str()); return;
+        case 't': case 'c': WantRoot(e, VT::Str, what.c_str()); return;
+        case 'v':
+            if (byByte != VT::None) {
+                WantRoot(e, byByte, what.c_str());
+                return;
+            }
+            [[fallthrough]];
+        default: {
+            VT t = CheckRoot(e);
+            if (t == VT::Variant) Convert(e, VT::Num);
+            else if (t != VT::Num && t != VT::Str && t != VT::None)
+                Error(e->pos, what + " must be a number or a string, not " + VTName(t));
+        }
+        }
+    }
+
+    // Parameters that an event's dispatcher passes: n number, s text,
+    // r the rectangle object, o the sender.
+    static const char* EventParameters(Event e) {
+        switch (e) {
+        case Event::KeyPress: case Event::SectionClick: case Event::SectionResize: case Event::Close: return "no";
+        case Event::KeyDown: case Event::KeyUp: case Event::MeasureItem: case Event::Scroll: return "nno";
+        case Event::MouseDown: case Event::MouseUp: return "nnnno";
+        case Event::MouseMove: case Event::SectionTrack: return "nnno";
+        case Event::DrawItem: case Event::DrawSection: return "nnro";
+        case Event::ObjectMove: return "ro";
+        case Event::Hint: return "s";
+        case Event::Message: return "nnnn";
+        case Event::Reserved: case Event::None: return nullptr;
+        default: return "o";
+        }
+    }
+
+    // A handler operand: the name of a SUB whose parameters take what the
+    // event passes (a leading part of them), or 0 to unbind.
+    void HandlerOperand(ExprPtr& e, const PropertyInfo& p, const ClassInfo& sender, const std::string& name) {
+        if (e->kind == EK::Name) {
+            Symbol* sym = Lookup(e->text);
+            if (sym && sym->kind == Symbol::kProc) {
+                Proc* proc = sym->proc;
+                e->res = Res::ProcAddress;
+                e->proc = proc;
+                e->vt = VT::ProcRef;
+                if (proc->isDll || proc->isFunction || proc->varArgs) {
+                    Error(e->pos, "an event handler is a SUB with a fixed parameter list");
+                    return;
+                }
+                CheckHandlerParameters(*e, *proc, p, sender);
+                return;
+            }
+        }
+        auto v = Fold(e.get());
+        if (v && !v->isStr && v->num == 0) {
+            e = std::make_unique<Expr>();
+            e->kind = EK::Number;
+            e->vt = VT::Num;
+            return;
+        }
+        Error(e->pos, name + " takes the name of a SUB (or 0 to unbind)");
+    }
+
+    void CheckHandlerParameters(const Expr& at, const Proc& proc, const PropertyInfo& p, const ClassInfo& sender) {
+        const Event event = EventOf(p.id);
+        const char* wants = EventParameters(event);
+        if (!wants) return;
+        const std::string ev = std::string("On") + EventName(event);
+        const size_t n = std::strlen(wants);
+        if (proc.params.size() > n) {
+            Error(at.pos, ev + " passes " + std::to_string(n) + " parameter" + (n == 1 ? "" : "s") + ", but " +
+                              proc.name + " takes " + std::to_string(proc.params.size()));
+            return;
+        }
+        for (size_t i = 0; i < proc.params.size(); ++i) {
+            const Variable& v = *proc.params[i];
+            const Type& t = v.type;
+            std::string need;
+            switch (wants[i]) {
+            case 'n':
+                if (!IsNumericType(t.code) || v.isArray) need = "a number";
+                break;
+            case 's':
+                if (t.code != kString || v.isArray) need = "a STRING";
+                break;
+            case 'r':
+                if (t.code != kClsRect) need = "a Rect object";
+                break;
+            case 'o':
+                if (t.cls != &sender) need = std::string("a ") + sender.sourceName + " object (the sender)";
+                break;
+            }
+            if (!need.empty())
+                Error(at.pos, ev + " passes " + need + " as parameter " + std::to_string(i + 1) + " of " + proc.name +
+                                  ", which is declared " + (v.isArray ? "as an array" : "AS " + TypeText(t)));
+        }
+    }
+
+    // An array element reference operand: the first element to transfer.
+    void ArrayOperand(ExprPtr& e) {
+        VT t = CheckRoot(e);
+        if (t == VT::None && e->res != Res::WholeArray) return;
+        if (e->res != Res::Element || e->var->type.code > kFixedString || e->var->type.record) {
+            Error(e->pos, "expected an element of an array of numbers or strings (the first one to transfer)");
+        }
+    }
+
+    // A record array field operand: rec.field or recs(i).field, whole.
+    void RecordFieldOperand(ExprPtr& e) {
+        Expr& f = *e;
+        if (f.kind == EK::Member && !f.parens) {
+            VT base = CheckExpr(f.lhs);
+            if (base == VT::None) return;
+            if (base == VT::Record) {
+                int number = 0;
+                const Field* field = f.lhs->var->type.record->Find(f.text, &number);
+                if (field && field->isArray && f.lhs->var->where != Where::Param) {
+                    f.res = Res::Field;
+                    f.var = f.lhs->var;
+                    f.field = field;
+                    f.fieldNumber = number;
+                    f.vt = VT::None;
+                    return;
+                }
+            }
+        } else {
+            CheckRoot(e);
+        }
+        Error(f.pos, "expected an array field of a record variable or record array element, without subscripts");
+    }
+
+    // obj.Prop = value, obj.Method operands: the row's operand layout.
+    void CheckObjectStatement(Stmt& s, ExprPtr* value) {
+        Expr& m = *s.target;
+        const PropertyInfo* p = ResolveMember(m, false);
+        s.exprs = std::move(m.memberArgs);
+        m.memberArgs.clear();
+        if (value && *value) s.exprs.push_back(std::move(*value));
+        if (!p) {
+            for (ExprPtr& a : s.exprs)
+                if (a) CheckRoot(a);
+            return;
+        }
+        s.kind = SK::Object;
+        s.prop = p;
+        s.propCode = PropertyCode(m, *p);
+        const ClassInfo& cls = *m.object->var->type.cls;
+        const std::string name = std::string(cls.sourceName) + "." + (IsFontMember(m) ? "Font." : "") + p->Name();
+        size_t next = 0;
+        int needed = 0;
+        bool open = false;  // a list takes the rest
+        VT byByte = VT::None;
+        const char* conv = p->conv;
+        auto operand = [&]() -> ExprPtr* {
+            ++needed;
+            return next < s.exprs.size() ? &s.exprs[next++] : nullptr;
+        };
+        const char* layout = p->layout;
+        std::string_view tok;
+        auto nextToken = [&]() {
+            while (*layout == ' ') ++layout;
+            if (!*layout) return false;
+            const char* start = layout;
+            while (*layout && *layout != ' ') ++layout;
+            tok = std::string_view(start, static_cast<size_t>(layout - start));
+            return true;
+        };
+        while (nextToken()) {
+            if (tok == "T" || tok == "b") continue;
+            if (tok == "E") {
+                const char c = *conv ? *conv++ : 'x';
+                if (ExprPtr* a = operand()) ValueOperand(*a, c, byByte, "the value of " + name);
+            } else if (tok == "u8") {
+                if (ExprPtr* a = operand()) {
+                    int v = 0;
+                    if (ByteOperand(*a, "this operand of " + name, &v) && p->read == 'V')
+                        byByte = v == 0 ? VT::Str : VT::Num;
+                }
+            } else if (tok == "H") {
+                if (ExprPtr* a = operand()) HandlerOperand(*a, *p, cls, name);
+            } else if (tok == "O" || tok == "OI") {
+                if (ExprPtr* a = operand()) ObjectOperand(*a, "the operand of " + name);
+            } else if (tok == "BR") {
+                if (ExprPtr* a = operand()) {
+                    VT t = CheckRoot(*a);
+                    if (t != VT::None && (t != VT::Object || (*a)->var->type.code != kClsButton))
+                        Error((*a)->pos, name + " takes a Button");
+                }
+            } else if (tok == "AR") {
+                if (ExprPtr* a = operand()) ArrayOperand(*a);
+            } else if (tok == "RF") {
+                if (ExprPtr* a = operand()) RecordFieldOperand(*a);
+            } else if (tok == "OL" || tok == "VL") {
+                open = true;
+                ++needed;
+                if (next >= s.exprs.size()) break;
+                const char c = *conv ? *conv : 'x';
+                for (; next < s.exprs.size(); ++next) {
+                    if (tok == "OL") ObjectOperand(s.exprs[next], "an item of " + name);
+                    else ValueOperand(s.exprs[next], c, VT::None, "an item of " + name);
+                }
+            }
+        }
+        const size_t given = s.exprs.size();
+        if (given < static_cast<size_t>(needed) || (!open && given > static_cast<size_t>(needed))) {
+            std::string count = needed == 0 ? "no operands" : std::to_string(needed) + (open ? " or more" : "") +
+                                                               " operand" + (needed == 1 && !open ? "" : "s");
+            Error(m.pos, name + " takes " + count + ", not " + std::to_string(given));
+            for (size_t i = next; i < given; ++i) CheckRoot(s.exprs[i]);
+        }
+    }
+
+    // x = obj.Prop, obj.Method(args) inside an expression.
+    VT CheckObjectRead(Expr& e) {
+        const PropertyInfo* p = ResolveMember(e, true);
+        if (!p) {
+            for (ExprPtr& a : e.memberArgs) CheckExpr(a);
+            return VT::None;
+        }
+        e.res = Res::Property;
+        e.prop = p;
+        e.propCode = PropertyCode(e, *p);
+        const std::string name = std::string(e.object->var->type.cls->sourceName) + "." +
+                                 (IsFontMember(e) ? "Font." : "") + p->Name();
+        size_t next = 0;
+        int needed = 0;
+        VT byByte = VT::None;
+        const char* conv = p->readConv;
+        for (const char* l = p->readArgs; *l;) {
+            while (*l == ' ') ++l;
+            if (!*l) break;
+            const char* start = l;
+            while (*l && *l != ' ') ++l;
+            const std::string_view tok(start, static_cast<size_t>(l - start));
+            ++needed;
+            if (next >= e.memberArgs.size()) continue;
+            ExprPtr& a = e.memberArgs[next++];
+            if (tok == "u8") {
+                int v = 0;
+                if (ByteOperand(a, "this argument of " + name, &v)) byByte = v == 0 ? VT::Str : VT::Num;
+                continue;
+            }
+            const char c = *conv ? *conv++ : 'x';
+            const std::string what = "an argument of " + name;
+            if (c == 'w' || c == 'k') Want(a, VT::Num, what.c_str());
+            else if (c == 't') Want(a, VT::Str, what.c_str());
+            else Want(a, VT::Dynamic, what.c_str());
+        }
+        if (e.memberArgs.size() != static_cast<size_t>(needed)) {
+            Error(e.pos, name + " takes " + (needed ? std::to_string(needed) : std::string("no")) + " argument" +
+                             (needed == 1 ? "" : "s") + ", not " + std::to_string(e.memberArgs.size()));
+            for (size_t i = next; i < e.memberArgs.size(); ++i) CheckExpr(e.memberArgs[i]);
+            return VT::None;
+        }
+        if (p->read == 'N') return VT::Num;
+        if (p->read == 'T') return VT::Str;
+        return byByte == VT::None ? VT::Num : byByte;  // 'V': the byte argument decides
     }
 
     // Arguments of a call of a user procedure or DLL routine (e.args).
@@ -1203,6 +1639,11 @@ private:
                     a->var->type.record != param->type.record) {
                     Error(a->pos, "argument " + std::to_string(i + 1) + " must be an array of " + TypeText(param->type));
                 }
+                continue;
+            }
+            if (param->type.cls) {
+                if (t != VT::Object || a->var->type.cls != param->type.cls)
+                    Error(a->pos, "argument " + std::to_string(i + 1) + " must be a " + param->type.cls->sourceName + " object");
                 continue;
             }
             if (param->type.record) {
@@ -1303,7 +1744,7 @@ private:
             Expr& a = *e.args[0];
             if (a.res != Res::WholeArray) {
                 Error(a.pos, name + " needs an array name");
-            } else if (a.var->type.record || a.var->type.code == kVariant) {
+            } else if (a.var->type.record || a.var->type.cls || a.var->type.code == kVariant) {
                 Error(a.pos, name + " takes arrays of numbers and strings");
             }
             if (e.args.size() == 2) Want(e.args[1], VT::Num, "a dimension");
@@ -1426,6 +1867,7 @@ private:
     Scope* cur_ = nullptr;
     std::vector<Stmt*> loops_;
     Expr* root_ = nullptr;
+    std::map<uint8_t, Pos> overReserve_;  // first scalar object beyond the reserve, per class
 };
 
 } // namespace
