@@ -26,6 +26,9 @@ Platform& ObjectLayer::Gui() {
     const std::string candidates[] = {
         dir + "/" + kPlatformLibrary,
         dir + "/../lib/tarnwick/" + kPlatformLibrary,
+#ifdef TARN_WINDOW_LAYER_DIR
+        std::string(TARN_WINDOW_LAYER_DIR "/") + kPlatformLibrary,
+#endif
         std::string("/usr/local/lib/tarnwick/") + kPlatformLibrary,
         std::string("/usr/lib/tarnwick/") + kPlatformLibrary,
     };
