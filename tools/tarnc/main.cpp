@@ -4,8 +4,10 @@
 //   tarnc prog.bas -o prog [--stub PATH]   runnable program
 //   tarnc prog.bas --image -o prog.img      bare image
 //   tarnc --disasm FILE                     listing of a program or image
+//   tarnc --class-table                     the object classes and their properties
 #include "tools/imagewriter/disasm.h"
 #include "tools/imagewriter/imagewriter.h"
+#include "tools/tarnc/classdoc.h"
 #include "tools/tarnc/compiler.h"
 
 #include <climits>
@@ -19,7 +21,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: tarnc SOURCE -o OUTPUT [--stub PATH] [--image]\n"
-                 "       tarnc --disasm FILE\n");
+                 "       tarnc --disasm FILE\n"
+                 "       tarnc --class-table\n");
     return 2;
 }
 
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
             imageOnly = true;
         } else if (a == "--disasm") {
             if (!value(&disasm)) return Usage();
+        } else if (a == "--class-table") {
+            const std::string table = tarnc::ClassReference();
+            std::fwrite(table.data(), 1, table.size(), stdout);
+            return 0;
         } else if (a == "-h" || a == "--help") {
             Usage();
             return 0;
