@@ -13,7 +13,11 @@ SUB MenuCommand(Sender AS MenuItem)
 END SUB
 
 SUB CodesChanged(Sender AS Edit)
-  PRINT "changed"
+  PRINT "changed to "; Sender.Text
+END SUB
+
+SUB Outer(l AS Label)
+  Retitle l, l.Caption + "!"
 END SUB
 
 SUB Retitle(l AS Label, text AS STRING)
@@ -48,6 +52,8 @@ Codes.Left = Title.Left + Title.Width + 10
 Codes.Text = "ABC"
 Codes.OnChange = CodesChanged
 PRINT "codes: "; Codes.Text; " ("; LEN(Codes.Text); ") left ok: "; Codes.Left > Title.Left
+Codes.Text = "ABCD"
+PROCESSEVENTS
 
 Box.Parent = MainForm
 Box.Caption = "Options"
@@ -76,6 +82,11 @@ NEXT
 FOR i = 1 TO 3
   PRINT Rows(i).Caption; " at "; Rows(i).Top; " bold "; Rows(i).Font.Bold
 NEXT
+Outer Rows(2)
+PRINT "passed on: "; Rows(2).Caption
+REDIM PRESERVE Rows(1 TO 4)
+Rows(4).Caption = "row 4"
+PRINT "after REDIM: "; Rows(1).Caption; ", "; Rows(3).Caption; ", "; Rows(4).Caption
 
 ' A handler is a procedure: call it with an object as the sender.
 MenuCommand OpenItem
