@@ -248,7 +248,6 @@ TEST(CompilerObjects, ErrorsNameTheClassAndTheProperty) {
         {"DIM k AS Font\nk.Font.Bold = 1\n", "a Font object names its attributes directly: write .BOLD"},
         {"DIM b(2) AS Label\nb.Caption = \"x\"\n", "'B' is an array: name one element"},
         {"DIM x(3) AS File\n", "there are no arrays of File objects"},
-        {"DIM p AS Panel\n", "class Panel is not available in this runtime yet"},
         {"TYPE T\n  f AS Form\nEND TYPE\n", "an object cannot be used here"},
         {"DIM fo AS File\nfo.WriteArray 3, 1\n", "expected an element of an array of numbers or strings"},
         {"DIM fo AS File, a AS DOUBLE\nfo.WriteRecordField a\n", "expected an array field of a record variable"},
@@ -258,6 +257,20 @@ TEST(CompilerObjects, ErrorsNameTheClassAndTheProperty) {
         EXPECT_FALSE(r.ok()) << c.src;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.src << "\n--- got:\n" << r.errors;
     }
+}
+
+// A class that the runtime does not provide yet cannot be declared.
+TEST(CompilerObjects, ClassesWithoutATableAreRefused) {
+    size_t n = 0;
+    const ClassInfo* classes = AllClasses(&n);
+    const ClassInfo* missing = nullptr;
+    for (size_t i = 0; i < n && !missing; ++i)
+        if (!classes[i].Built()) missing = &classes[i];
+    if (!missing) GTEST_SKIP() << "every class has its table";
+    tarnc::CompileResult r = tarnc::Compile(std::string("DIM x AS ") + missing->sourceName + "\n", "t.bas");
+    EXPECT_NE(r.errors.find(std::string("class ") + missing->sourceName + " is not available in this runtime yet"),
+              std::string::npos)
+        << r.errors;
 }
 
 TEST(CompilerObjects, TooManyScalarsForAClassWithArrays) {

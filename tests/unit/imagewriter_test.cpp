@@ -203,6 +203,26 @@ TEST(Disassembler, ReportsWhereDecodingFails) {
     EXPECT_NE(r.listing.find("points outside the image"), std::string::npos) << r.listing;
 }
 
+TEST(Disassembler, ObjectStatementsItCannotDecodeAreReported) {
+    struct Case {
+        Bytes main;
+        const char* message;
+    } cases[] = {
+        {{kOpObject, 55, 0, 0, 0}, "class code 55 is not assigned"},
+        {{kOpObject, 30, 0, 0, 99, 0x0B}, "class Form has no statement code 99"},
+        {{kOpObject, 30, 0, 0, 50}, "class Form has no statement code 50"},  // Handle only reads
+        {{0, kSubPrint, kTokProp, 30, 0, 0, 3, 0x0B, 0}, "class Form has no read code 3"},  // Show only acts
+        {{kOpAssignParam, 55, 0, 0, 0x0B}, "class code 55 is not assigned"},
+    };
+    for (const Case& c : cases) {
+        Bytes img = {0x1E, 4, 0, 0, 0};  // empty DATA block, then the main stream
+        img.insert(img.end(), c.main.begin(), c.main.end());
+        DisasmResult r = Disassemble(img);
+        EXPECT_EQ(r.problems, 1) << r.listing;
+        EXPECT_NE(r.listing.find(c.message), std::string::npos) << c.message << "\n" << r.listing;
+    }
+}
+
 TEST(Disassembler, SurvivesTruncatedAndRandomImages) {
     const Bytes good = SampleImage();
     for (size_t n = 0; n <= good.size(); ++n) {
