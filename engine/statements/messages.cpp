@@ -1,13 +1,11 @@
 #include "engine/statements/messages.h"
 
+#include "engine/objects/message_boxes.h"
+
 namespace tarn {
 
-void ShowSimpleMessage(Runtime& rt, const std::string& text) {
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\r') c = '\n';
-    line += '\n';
-    rt.host.writeErr(line.data(), line.size());
-}
+// The simple message dialog; without a window layer (or a display) the
+// message boxes unit writes the text to standard error.
+void ShowSimpleMessage(Runtime& rt, const std::string& text) { ShowMessageText(rt, text); }
 
 } // namespace tarn
