@@ -176,6 +176,50 @@ void MarkAppend(const Runtime& rt, CompiledExpr& c) {
     c.appendIndex = first.a;
 }
 
+// Checks an expression of numeric pushes and operators on numbers by its
+// stack depth; a SUB that finds a single number becomes a negation.
+void MarkNumeric(CompiledExpr& c) {
+    int depth = 0;
+    for (XOp& op : c.ops) {
+        switch (op.code) {
+            case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
+            case kXLiteral: case kXParamNumber:
+                if (++depth > 8) return;
+                break;
+            case kXSub:
+                if (depth == 1) break;  // negation, decided below
+                [[fallthrough]];
+            case kXAdd: case kXMul: case kXDiv: case kXMod: case kXCompare:
+                if (depth < 2) return;
+                --depth;
+                break;
+            case kXOperator:
+                if (op.token == kTokCharAt) return;
+                if (op.token == kTokNot || op.token == kTokNeg) {
+                    if (depth < 1) return;
+                } else {
+                    if (depth < 2) return;
+                    --depth;
+                }
+                break;
+            default:
+                return;
+        }
+        if (c.ops.front().code == kXSub || depth == 0) return;
+    }
+    if (depth < 1) return;
+    // Only now rewrite: a lone-number SUB negates.
+    depth = 0;
+    for (XOp& op : c.ops) {
+        bool push = op.code == kXGlobalDouble || op.code == kXGlobalNumber || op.code == kXLocalDouble ||
+                    op.code == kXLocalNumber || op.code == kXLiteral || op.code == kXParamNumber;
+        if (push) ++depth;
+        else if (op.code == kXSub && depth == 1) op.code = kXNegate;
+        else if (!(op.code == kXOperator && (op.token == kTokNot || op.token == kTokNeg))) --depth;
+    }
+    c.numeric = true;
+}
+
 } // namespace
 
 void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end) {
@@ -200,6 +244,7 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
     }
     MarkAppend(rt, c);
     c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXToken; });
+    MarkNumeric(c);
     exprs_.push_back(std::move(c));
     index_[size_t(start)] = &exprs_.back();
 }

@@ -45,6 +45,7 @@ enum XCode : uint8_t {
     kXCompare,        // token: EQ .. LE
     kXOperator,       // token: any other operator
     kXToken,          // a: offset of the token byte, next: position after it
+    kXNegate,         // SUB on a lone number (numbers-only expressions)
 };
 
 struct XOp {
@@ -67,6 +68,9 @@ struct CompiledExpr {
     // Only pushes and operators: the expression runs no code of the program
     // and changes no variable.
     bool plain = false;
+    // Numbers only, with every operator's operands known to be there and at
+    // most 8 numbers stacked: runs without checks on a stack of its own.
+    bool numeric = false;
 };
 
 class ExprCache {

@@ -245,6 +245,80 @@ void PushLiteral(Runtime& rt, EvalStacks& st) {
     }
 }
 
+// A binary operator on two numbers.
+double NumberBinary(uint8_t token, double a, double b) {
+    switch (token) {
+        case kTokAdd: return Checked(a + b, a, b);
+        case kTokSub: return Checked(a - b, a, b);
+        case kTokMul: return Checked(a * b, a, b);
+        case kTokDiv:
+            if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+            return Checked(a / b, a, b);
+        case kTokPow: return Power(a, b);
+        case kTokMod: {
+            int32_t x = Whole(a), y = Whole(b);
+            if (y == 0) ThrowArithmetic(kMsgDivByZero);
+            return y == -1 ? 0 : x % y;
+        }
+        case kTokAnd: return Whole(a) & Whole(b);
+        case kTokOr: return Whole(a) | Whole(b);
+        case kTokXor: return Whole(a) ^ Whole(b);
+        case kTokShl: return int32_t(uint32_t(Whole(a)) << (Whole(b) & 31));
+        case kTokShr: return int32_t(uint32_t(Whole(a)) >> (Whole(b) & 31));
+        case kTokInvMod: return InverseModulo(Whole(a), Whole(b));
+        case kTokIDiv: {
+            int32_t x = Truncated(a + 0.5), y = Truncated(b + 0.5);
+            if (y == 0) ThrowArithmetic(kMsgDivByZero);
+            if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
+            return x / y;
+        }
+        case kTokEq: return a == b ? -1 : 0;
+        case kTokNe: return a == b ? 0 : -1;
+        case kTokGt: return a > b ? -1 : 0;
+        case kTokLt: return a < b ? -1 : 0;
+        case kTokGe: return a >= b ? -1 : 0;
+        default: return a <= b ? -1 : 0;  // LE
+    }
+}
+
+// An expression of numbers only, checked when it was compiled: every
+// operator finds its operands, at most 8 numbers are stacked and the value is
+// a number. It runs on a stack of its own without the evaluation frame.
+double RunNumeric(Runtime& rt, const CompiledExpr& c) {
+    double ns[kEvalStackSize];
+    int nc = 0;
+    for (const XOp& op : c.ops) {
+        switch (op.code) {
+            case kXGlobalDouble: ns[nc++] = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
+            case kXLiteral: ns[nc++] = op.value; break;
+            case kXGlobalNumber: ns[nc++] = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); break;
+            case kXLocalDouble:
+            case kXLocalNumber: {
+                if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                ScalarStore& locals = rt.Locals();
+                ns[nc++] = locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a));
+                break;
+            }
+            case kXParamNumber:
+                ns[nc++] = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
+                break;
+            case kXNegate: ns[nc - 1] = -ns[nc - 1]; break;
+            case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
+            case kXSub: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a - b, a, b); --nc; break; }
+            case kXMul: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a * b, a, b); --nc; break; }
+            default:
+                if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
+                else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
+                else {
+                    ns[nc - 2] = NumberBinary(op.token, ns[nc - 2], ns[nc - 1]);
+                    --nc;
+                }
+                break;
+        }
+    }
+    return ns[0];
+}
+
 // The operators: they act on the stack that the value kind selects.
 inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t token, EvalStacks& st) {
     double* ns = st.numbers;
@@ -290,35 +364,7 @@ inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t toke
             if (st.isString) break;  // no meaning for texts
             if (st.numberCount < 2) Malformed("binary operator");
             double a = ns[st.numberCount - 2], b = ns[st.numberCount - 1];
-            double r;
-            switch (token) {
-                case kTokMul: r = Checked(a * b, a, b); break;
-                case kTokDiv:
-                    if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                    r = Checked(a / b, a, b);
-                    break;
-                case kTokPow: r = Power(a, b); break;
-                case kTokMod: {
-                    int32_t x = Whole(a), y = Whole(b);
-                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                    r = y == -1 ? 0 : x % y;
-                    break;
-                }
-                case kTokAnd: r = Whole(a) & Whole(b); break;
-                case kTokOr: r = Whole(a) | Whole(b); break;
-                case kTokXor: r = Whole(a) ^ Whole(b); break;
-                case kTokShl: r = int32_t(uint32_t(Whole(a)) << (Whole(b) & 31)); break;
-                case kTokShr: r = int32_t(uint32_t(Whole(a)) >> (Whole(b) & 31)); break;
-                case kTokInvMod: r = InverseModulo(Whole(a), Whole(b)); break;
-                default: {  // IDIV
-                    int32_t x = Truncated(a + 0.5), y = Truncated(b + 0.5);
-                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                    if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
-                    r = x / y;
-                    break;
-                }
-            }
-            ns[--st.numberCount - 1] = r;
+            ns[--st.numberCount - 1] = NumberBinary(token, a, b);
             break;
         }
         case kTokEq:
@@ -574,6 +620,9 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]);
                 isString = true;
                 break;
+            case kXNegate:  // only in numbers-only expressions, which run elsewhere
+                ns[nc - 1] = -ns[nc - 1];
+                break;
             default:  // kXToken
                 sync();
                 rt.pos = op.a + 1;
@@ -592,6 +641,11 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     text.clear();
+    if (const CompiledExpr* compiled = rt.expressions.Find(rt.pos); compiled && compiled->numeric) {
+        number = RunNumeric(rt, *compiled);
+        rt.pos = compiled->end;
+        return Kind::Number;
+    }
     number = 0;
     EvalLevel level(rt);
     Runtime::EvalFrame& frame = level.Frame();

@@ -126,16 +126,26 @@ TEST(ConsoleTerminal, KeysAreReadInRawModeAndTheTerminalIsRestored) {
     ASSERT_TRUE(pty.LocalFlags() & ICANON);
     std::string out;
     Runtime rt;
-    rt.host.writeOut = [&out](const char* d, size_t n) { out.append(d, n); };
+    // Keys typed before the program starts are discarded, so they are typed
+    // once the program has printed its first line.
+    rt.host.writeOut = [&out, &pty](const char* d, size_t n) {
+        out.append(d, n);
+        if (out == "ready") {
+            pty.Type("\x1b[Aq\x1b[15~hello\n");
+            pty.AwaitInput();
+        }
+    };
     rt.crt = std::make_unique<Crt>(rt, pty.Setup());
     EXPECT_FALSE(rt.crt->KeyWaiting());  // enters raw mode; nothing typed yet
     EXPECT_TRUE(rt.crt->KeyboardIsRaw());
     EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);
 
-    pty.Type("\x1b[Aq\x1b[15~hello\n");
-    pty.AwaitInput();
     iw::ImageWriter w;
     iw::CodeStream& c = w.Main();
+    c.Sub(kSubPrint);
+    c.LitString("ready");
+    c.End();
+    c.U8(1);
     for (uint8_t fn : {kFnInkey, kFnInkey, kFnInkey, kFnStdinLine, kFnInkey}) {
         c.Sub(kSubPrint);
         c.Builtin(fn);
@@ -147,7 +157,7 @@ TEST(ConsoleTerminal, KeysAreReadInRawModeAndTheTerminalIsRestored) {
     RunOptions options;
     options.args = {"/test/prog"};
     EXPECT_EQ(RunProgram(rt, options), 0);
-    EXPECT_EQ(out, "\x1bH\nq\n\x1b?\nhello\n\n");
+    EXPECT_EQ(out, "ready\n\x1bH\nq\n\x1b?\nhello\n\n");
     EXPECT_FALSE(rt.crt->KeyboardIsRaw());
     EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
 }
