@@ -36,11 +36,8 @@ void Runtime::SetImage(std::vector<uint8_t> bytes) {
     pos = 0;
 }
 
-void Runtime::Jump(int32_t distance) { MoveTo(int64_t(pos) + distance); }
-
-void Runtime::MoveTo(int64_t position) {
-    if (position < 0) ThrowLimit("Jump to offset " + std::to_string(position) + ", outside the image");
-    pos = position > size ? size : int32_t(position);
+void Runtime::JumpOutside(int64_t position) {
+    ThrowLimit("Jump to offset " + std::to_string(position) + ", outside the image");
 }
 
 void Runtime::EnsureLocalStores() {

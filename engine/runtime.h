@@ -68,8 +68,12 @@ public:
     float F32() { return Fixed<float>(); }
     double F64() { return Fixed<double>(); }
     bool AtEnd() const { return pos >= size; }
-    void Jump(int32_t distance);  // relative to the current position
-    void MoveTo(int64_t position);
+    void Jump(int32_t distance) { MoveTo(int64_t(pos) + distance); }  // relative to the current position
+    void MoveTo(int64_t position) {
+        if (__builtin_expect(position < 0, 0)) JumpOutside(position);
+        pos = position > size ? size : int32_t(position);
+    }
+    [[noreturn]] static void JumpOutside(int64_t position);
 
     // ---- stores ----
     ScalarStore globals;

@@ -151,6 +151,7 @@ void MarkAppend(const Runtime& rt, CompiledExpr& c) {
         switch (op.code) {
             case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
             case kXLiteral: case kXLiteralString: case kXParamNumber: case kXParamString: case kXAdd:
+            case kXElement:
                 break;
             case kXGlobalString:
             case kXLocalString:
@@ -183,7 +184,7 @@ void MarkNumeric(CompiledExpr& c) {
     for (XOp& op : c.ops) {
         switch (op.code) {
             case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
-            case kXLiteral: case kXParamNumber:
+            case kXLiteral: case kXParamNumber: case kXElement:
                 if (++depth > 8) return;
                 break;
             case kXSub:
@@ -212,7 +213,8 @@ void MarkNumeric(CompiledExpr& c) {
     depth = 0;
     for (XOp& op : c.ops) {
         bool push = op.code == kXGlobalDouble || op.code == kXGlobalNumber || op.code == kXLocalDouble ||
-                    op.code == kXLocalNumber || op.code == kXLiteral || op.code == kXParamNumber;
+                    op.code == kXLocalNumber || op.code == kXLiteral || op.code == kXParamNumber ||
+                    op.code == kXElement;
         if (push) ++depth;
         else if (op.code == kXSub && depth == 1) op.code = kXNegate;
         else if (!(op.code == kXOperator && (op.token == kTokNot || op.token == kTokNeg))) --depth;
@@ -232,6 +234,21 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
     for (const ExprTrace::Token& t : trace.tokens) {
         XOp op;
         bool nothing;
+        // An element of a numeric array whose one subscript is a numbers-only
+        // stream (compiled already, since it ran inside this evaluation).
+        if (rt.code[t.start] == kTokElem && t.next - t.start > 5 && IsNumericType(rt.code[t.start + 1]) &&
+            rt.code[t.start + 4] <= 1) {
+            const CompiledExpr* sub = Find(t.start + 5);
+            if (sub && sub->numeric && sub->end == t.next) {
+                op = XOp{};
+                op.code = kXElement;
+                op.type = rt.code[t.start + 1];
+                op.a = At<int16_t>(rt, t.start + 2);
+                op.sub = sub;
+                c.ops.push_back(op);
+                continue;
+            }
+        }
         if (Decode(rt, t, op, literals_, nothing)) {
             if (!nothing) c.ops.push_back(op);
         } else {

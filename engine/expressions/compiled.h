@@ -46,7 +46,10 @@ enum XCode : uint8_t {
     kXOperator,       // token: any other operator
     kXToken,          // a: offset of the token byte, next: position after it
     kXNegate,         // SUB on a lone number (numbers-only expressions)
+    kXElement,        // a numeric array element with one subscript: type, a: array, sub: the subscript
 };
+
+struct CompiledExpr;
 
 struct XOp {
     uint8_t code;
@@ -55,6 +58,7 @@ struct XOp {
     int32_t a;
     int32_t next;
     double value;
+    const CompiledExpr* sub;  // a compiled numbers-only operand stream
 };
 
 struct CompiledExpr {

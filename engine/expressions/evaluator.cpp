@@ -303,6 +303,11 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c) {
                 ns[nc++] = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
                 break;
             case kXNegate: ns[nc - 1] = -ns[nc - 1]; break;
+            case kXElement: {
+                double subscript = RunNumeric(rt, *op.sub);
+                ns[nc++] = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, &subscript, 1));
+                break;
+            }
             case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
             case kXSub: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a - b, a, b); --nc; break; }
             case kXMul: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a * b, a, b); --nc; break; }
@@ -623,6 +628,11 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
             case kXNegate:  // only in numbers-only expressions, which run elsewhere
                 ns[nc - 1] = -ns[nc - 1];
                 break;
+            case kXElement: {
+                double subscript = RunNumeric(rt, *op.sub);
+                push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, &subscript, 1)));
+                break;
+            }
             default:  // kXToken
                 sync();
                 rt.pos = op.a + 1;

@@ -103,11 +103,6 @@ FixedStringCell& FixedVar(ScalarStore& s, int index) {
     return s.fixed[size_t(index)];
 }
 
-size_t NumericVar(const ScalarStore& s, uint8_t type, int index) {
-    if (index < 0 || size_t(index) >= s.numbers.Count(type)) Undeclared("Variable", type, index);
-    return size_t(index);
-}
-
 VariantCell& VariantVar(Runtime& rt, int index) {
     if (index < 0 || size_t(index) >= rt.variants.size()) Undeclared("Variable", kVariant, index);
     return rt.variants[size_t(index)];
@@ -171,10 +166,14 @@ size_t LocateElement(Runtime& rt, uint8_t type, int arrayNo) {
     Subscripts s;
     int k = 0;
     ReadSubscripts(rt, s, k);
+    return ElementEntry(rt, type, arrayNo, s.value, k);
+}
+
+size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k) {
     const ArrayDescriptor& d = TypedDescriptor(rt, type, arrayNo);
     int64_t element = 0;
     int32_t t[kMaxDims];
-    for (int j = 0; j < k; ++j) t[j] = Truncated(s.value[j]);
+    for (int j = 0; j < k; ++j) t[j] = Truncated(subscripts[j]);
     if (k == d.dims) {
         for (int j = 0; j < k; ++j) {
             int32_t lower = d.Lower(j);

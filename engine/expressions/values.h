@@ -55,7 +55,10 @@ inline size_t DoubleVar(const ScalarStore& s, int index) {
 // Checked access to scalar variable index of a type in a store.
 std::string& StringVar(ScalarStore& s, int index);
 FixedStringCell& FixedVar(ScalarStore& s, int index);
-size_t NumericVar(const ScalarStore& s, uint8_t type, int index);  // checked index
+inline size_t NumericVar(const ScalarStore& s, uint8_t type, int index) {  // checked index
+    if (__builtin_expect(index < 0 || size_t(index) >= s.numbers.Count(type), 0)) UndeclaredVariable(type, index);
+    return size_t(index);
+}
 VariantCell& VariantVar(Runtime& rt, int index);
 
 // ---- arrays ----
@@ -63,6 +66,9 @@ const ArrayDescriptor& TypedDescriptor(Runtime& rt, uint8_t type, int arrayNo);
 // Reads a subscript list and returns the element's entry in the type's array
 // element store (vector index for numeric types, list entry for the others).
 size_t LocateElement(Runtime& rt, uint8_t type, int arrayNo);
+// The entry of the element with the given subscripts (k of them, already
+// evaluated), with the same checks as LocateElement.
+size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k);
 // Reference element location (variants, records, objects): subscripts in
 // floating point, the sum truncated (or rounded, for record-array tokens).
 // Returns the entry number Base + element.

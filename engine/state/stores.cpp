@@ -6,19 +6,6 @@
 
 namespace tarn {
 
-size_t NumericStores::Count(uint8_t type) const {
-    switch (type) {
-        case kByte: return bytes.size();
-        case kShort: return shorts.size();
-        case kInteger: return integers.size();
-        case kWord: return words.size();
-        case kLong: return longs.size();
-        case kSingle: return singles.size();
-        case kDouble: return doubles.size();
-        default: return 0;
-    }
-}
-
 void NumericStores::GrowTo(uint8_t type, size_t count) {
     switch (type) {
         case kByte: if (bytes.size() < count) bytes.resize(count); break;
@@ -29,19 +16,6 @@ void NumericStores::GrowTo(uint8_t type, size_t count) {
         case kSingle: if (singles.size() < count) singles.resize(count); break;
         case kDouble: if (doubles.size() < count) doubles.resize(count); break;
         default: break;
-    }
-}
-
-double NumericStores::Get(uint8_t type, size_t i) const {
-    switch (type) {
-        case kByte: return bytes[i];
-        case kShort: return shorts[i];
-        case kInteger: return integers[i];
-        case kWord: return words[i];
-        case kLong: return longs[i];
-        case kSingle: return singles[i];
-        case kDouble: return doubles[i];
-        default: return 0;
     }
 }
 
@@ -56,11 +30,6 @@ void* NumericStores::Address(uint8_t type, size_t i) {
         case kDouble: return doubles.data() + i;
         default: return nullptr;
     }
-}
-
-int32_t ArrayDescriptor::Count(int d) const {
-    if (d + 1 < kMaxDims) return extent[size_t(d + 1)] ? extent[size_t(d)] / extent[size_t(d + 1)] : 0;
-    return extent[size_t(d)];
 }
 
 void DescribeArray(ArrayDescriptor& d, const Bounds& b) {

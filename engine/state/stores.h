@@ -38,9 +38,31 @@ struct NumericStores {
     std::vector<float> singles;
     std::vector<double> doubles;
 
-    size_t Count(uint8_t type) const;
+    size_t Count(uint8_t type) const {
+        switch (type) {
+            case kByte: return bytes.size();
+            case kShort: return shorts.size();
+            case kInteger: return integers.size();
+            case kWord: return words.size();
+            case kLong: return longs.size();
+            case kSingle: return singles.size();
+            case kDouble: return doubles.size();
+            default: return 0;
+        }
+    }
     void GrowTo(uint8_t type, size_t count);  // new elements are zero
-    double Get(uint8_t type, size_t i) const;
+    double Get(uint8_t type, size_t i) const {
+        switch (type) {
+            case kByte: return bytes[i];
+            case kShort: return shorts[i];
+            case kInteger: return integers[i];
+            case kWord: return words[i];
+            case kLong: return longs[i];
+            case kSingle: return singles[i];
+            case kDouble: return doubles[i];
+            default: return 0;
+        }
+    }
     void* Address(uint8_t type, size_t i);
 };
 
@@ -66,7 +88,10 @@ struct ArrayDescriptor {
     int64_t total = 0;                      // element count
 
     int32_t Lower(int d) const { return -lowerOffset[d]; }
-    int32_t Count(int d) const;             // element count of dimension d
+    int32_t Count(int d) const {            // element count of dimension d
+        if (d + 1 < kMaxDims) return extent[size_t(d + 1)] ? extent[size_t(d)] / extent[size_t(d + 1)] : 0;
+        return extent[size_t(d)];
+    }
 };
 
 // A dimension list as declared: per dimension the lower and upper bound.
