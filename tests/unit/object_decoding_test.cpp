@@ -46,7 +46,9 @@ TEST(ClassTable, RowsAreWellFormed) {
         EXPECT_EQ(FindClass(c.code), &c);
         EXPECT_EQ(FindClassByName(c.sourceName), &c);
         std::set<int> seen;
-        for (auto [code, p] : RowsOf(c)) {
+        for (auto row : RowsOf(c)) {
+            const auto code = row.first;
+            const auto p = row.second;
             std::string where = std::string(c.sourceName) + "." + p->Name() + " (" + std::to_string(code) + ")";
             EXPECT_TRUE(seen.insert(code).second) << where << ": code defined twice";
             EXPECT_EQ(FindProperty(c, code), p) << where;
@@ -67,7 +69,9 @@ TEST(ClassTable, RowsAreWellFormed) {
             EXPECT_EQ(std::strlen(p->readConv), arguments) << where << ": argument conversions";
             for (const char* l = p->readConv; *l; ++l)
                 EXPECT_NE(argumentLetters.find(*l), std::string::npos) << where << ": argument conversion " << *l;
-            if (EventOf(p->id) != Event::None) EXPECT_STREQ(p->layout, "H") << where;
+            if (EventOf(p->id) != Event::None) {
+                EXPECT_STREQ(p->layout, "H") << where;
+            }
             EXPECT_TRUE(p->read == 0 || p->read == 'N' || p->read == 'T' || p->read == 'V') << where;
         }
     }
@@ -160,7 +164,9 @@ TEST(ObjectDecoding, EveryStatementCodeConsumesExactlyItsOperands) {
     for (size_t k = 0; k < count; ++k) {
         const ClassInfo& c = classes[k];
         if (!c.Built()) continue;
-        for (auto [code, p] : RowsOf(c)) {
+        for (auto row : RowsOf(c)) {
+            const auto code = row.first;
+            const auto p = row.second;
             if (!p->IsStatement()) continue;
             iw::ImageWriter w;
             CodeStream& m = w.Main();
@@ -182,7 +188,9 @@ TEST(ObjectDecoding, EveryReadCodeConsumesItsArgumentsAndPushesNothingButItsValu
     for (size_t k = 0; k < count; ++k) {
         const ClassInfo& c = classes[k];
         if (!c.Built()) continue;
-        for (auto [code, p] : RowsOf(c)) {
+        for (auto row : RowsOf(c)) {
+            const auto code = row.first;
+            const auto p = row.second;
             if (!p->IsRead()) continue;
             iw::ImageWriter w;
             CodeStream& m = w.Main();
