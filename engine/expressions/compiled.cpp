@@ -11,10 +11,12 @@ namespace tarn {
 
 namespace {
 
+// A value at an image offset; zero where the image ends before it (the
+// traced length then tells that the token was cut short).
 template <typename T>
 T At(const Runtime& rt, int32_t offset) {
-    T value;
-    std::memcpy(&value, rt.code + offset, sizeof(T));
+    T value{};
+    if (offset >= 0 && int64_t(offset) + int64_t(sizeof(T)) <= rt.size) std::memcpy(&value, rt.code + offset, sizeof(T));
     return value;
 }
 
@@ -43,7 +45,7 @@ bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<s
     switch (token) {
         case kTokVar:
         case kTokLocal: {
-            if (length != 4) return false;
+            if (length != 4) return false;  // also a token cut short by the end of the image
             uint8_t type = rt.code[t.start + 1];
             bool global = token == kTokVar;
             op.a = At<int16_t>(rt, t.start + 2);
@@ -56,6 +58,7 @@ bool Decode(const Runtime& rt, const ExprTrace::Token& t, XOp& op, std::vector<s
             return true;
         }
         case kTokLit: {
+            if (length < 2) return false;
             uint8_t type = rt.code[t.start + 1];
             if (type == kString) {
                 uint16_t n = At<uint16_t>(rt, t.start + 2);

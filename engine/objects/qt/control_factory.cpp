@@ -1,8 +1,11 @@
 #include "engine/objects/qt/controls.h"
+#include "engine/objects/qt/widget_component.h"
 
 namespace tarn {
 
-std::unique_ptr<Component> CreateControl(QtPlatform& p, uint8_t cls) {
+namespace {
+
+std::unique_ptr<Component> Build(QtPlatform& p, uint8_t cls) {
     switch (cls) {
         case kClsForm: return MakeForm(p);
         case kClsLabel: return MakeLabel(p);
@@ -21,6 +24,14 @@ std::unique_ptr<Component> CreateControl(QtPlatform& p, uint8_t cls) {
         case kClsGroupBox: return MakeGroupBox(p);
         default: return nullptr;  // classes the window layer does not build yet
     }
+}
+
+} // namespace
+
+std::unique_ptr<Component> CreateControl(QtPlatform& p, uint8_t cls) {
+    std::unique_ptr<Component> c = Build(p, cls);
+    if (auto* w = dynamic_cast<WidgetComponent*>(c.get())) w->Activate();
+    return c;
 }
 
 } // namespace tarn

@@ -19,7 +19,9 @@ namespace {
 class InputFilter : public QObject {
 public:
     explicit InputFilter(WidgetComponent& owner, QObject* parent) : QObject(parent), owner_(owner) {}
-    bool eventFilter(QObject* receiver, QEvent* event) override { return owner_.Input(receiver, event); }
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        return owner_.Active() && owner_.Input(receiver, event);
+    }
 
 private:
     WidgetComponent& owner_;

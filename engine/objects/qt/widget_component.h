@@ -18,6 +18,11 @@ public:
     ~WidgetComponent() override;
 
     QWidget* Widget() const { return widget_; }
+    // Events reach the component only once it is fully built: a widget
+    // created by a constructor sends events while the derived parts of the
+    // component do not exist yet.
+    void Activate() { active_ = true; }
+    bool Active() const { return active_; }
     QtPlatform& Platform() const { return platform_; }
     Runtime& Rt() const { return platform_.Rt(); }
     int32_t Handle() const { return handle_; }
@@ -80,6 +85,7 @@ private:
     void ApplyTabOrder(int32_t order);
     bool pressed_ = false;  // a left press inside, for the click of plain controls
     QPointer<QObject> filter_;
+    bool active_ = false;
 };
 
 } // namespace tarn
