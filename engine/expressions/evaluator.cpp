@@ -311,6 +311,28 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c) {
             case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
             case kXSub: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a - b, a, b); --nc; break; }
             case kXMul: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a * b, a, b); --nc; break; }
+            case kXDiv: {
+                double a = ns[nc - 2], b = ns[nc - 1];
+                if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                ns[nc - 2] = Checked(a / b, a, b);
+                --nc;
+                break;
+            }
+            case kXCompare: {
+                double a = ns[nc - 2], b = ns[nc - 1];
+                bool t;
+                switch (op.token) {
+                    case kTokEq: t = a == b; break;
+                    case kTokNe: t = !(a == b); break;
+                    case kTokGt: t = a > b; break;
+                    case kTokLt: t = a < b; break;
+                    case kTokGe: t = a >= b; break;
+                    default: t = a <= b; break;
+                }
+                ns[nc - 2] = t ? -1 : 0;
+                --nc;
+                break;
+            }
             default:
                 if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
                 else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
