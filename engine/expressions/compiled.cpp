@@ -222,6 +222,32 @@ void MarkNumeric(CompiledExpr& c) {
         else if (op.code == kXSub && depth == 1) op.code = kXNegate;
         else if (!(op.code == kXOperator && (op.token == kTokNot || op.token == kTokNeg))) --depth;
     }
+    // Fold each literal into the binary operator that follows it.
+    std::vector<XOp> folded;
+    folded.reserve(c.ops.size());
+    for (size_t i = 0; i < c.ops.size(); ++i) {
+        const XOp& op = c.ops[i];
+        if (op.code == kXLiteral && i + 1 < c.ops.size()) {
+            const XOp& next = c.ops[i + 1];
+            bool binary = next.code == kXAdd || next.code == kXSub || next.code == kXMul || next.code == kXDiv ||
+                          next.code == kXMod || next.code == kXCompare ||
+                          (next.code == kXOperator && next.token != kTokNot && next.token != kTokNeg);
+            if (binary) {
+                XOp f = op;
+                f.token = next.token;
+                f.code = next.code == kXAdd ? kXAddLit
+                         : next.code == kXSub ? kXSubLit
+                         : next.code == kXMul ? kXMulLit
+                         : next.code == kXDiv ? kXDivLit
+                                              : kXOperatorLit;
+                folded.push_back(f);
+                ++i;
+                continue;
+            }
+        }
+        folded.push_back(op);
+    }
+    c.ops.swap(folded);
     c.numeric = true;
 }
 

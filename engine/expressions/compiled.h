@@ -47,6 +47,13 @@ enum XCode : uint8_t {
     kXToken,          // a: offset of the token byte, next: position after it
     kXNegate,         // SUB on a lone number (numbers-only expressions)
     kXElement,        // a numeric array element with one subscript: type, a: array, sub: the subscript
+    // A literal and the operator after it, in numbers-only expressions: the
+    // top number op value.
+    kXAddLit,
+    kXSubLit,
+    kXMulLit,
+    kXDivLit,
+    kXOperatorLit,    // token: any other binary operator
 };
 
 struct CompiledExpr;

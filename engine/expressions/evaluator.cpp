@@ -311,6 +311,16 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c) {
             case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
             case kXSub: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a - b, a, b); --nc; break; }
             case kXMul: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a * b, a, b); --nc; break; }
+            case kXAddLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a + op.value, a, op.value); break; }
+            case kXSubLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a - op.value, a, op.value); break; }
+            case kXMulLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a * op.value, a, op.value); break; }
+            case kXDivLit: {
+                double a = ns[nc - 1];
+                if (op.value == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                ns[nc - 1] = Checked(a / op.value, a, op.value);
+                break;
+            }
+            case kXOperatorLit: ns[nc - 1] = NumberBinary(op.token, ns[nc - 1], op.value); break;
             case kXDiv: {
                 double a = ns[nc - 2], b = ns[nc - 1];
                 if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
