@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt.host.writeErr = [](const char*, size_t) {};
     rt.sandbox = true;
     rt.stepBudget = 20000;
-    rt.storeLimit = int64_t(1) << 20;
+    // Texts and stores stay small so that a budget of statements is also a
+    // budget of time: 20000 statements over megabyte texts take minutes.
+    rt.storeLimit = int64_t(1) << 16;
     rt.maxNesting = 400;
     rt.SetImage(std::vector<uint8_t>(data, data + size));
     rt.crt = std::make_unique<tarn::Crt>(rt, tarn::CrtSetup{});
