@@ -129,7 +129,7 @@ int Compare(const std::string& a, const std::string& b) {
 // complete gives the result in linear time.
 void RemoveAll(std::string& s, const std::string& pattern) {
     size_t m = pattern.size();
-    if (m == 0 || s.size() < m) return;
+    if (m == 0 || s.find(pattern) == std::string::npos) return;
     std::vector<size_t> fail(m, 0);
     for (size_t i = 1, k = 0; i < m; ++i) {
         while (k > 0 && pattern[i] != pattern[k]) k = fail[k - 1];
