@@ -1,0 +1,765 @@
+' TARNWICK: turns a text file of capture histories with dead recoveries into
+' an input file for the analysis program BRAMLING, with the data and a sample
+' multistate model, and runs BRAMLING on it.
+'
+' Started without options it is a window program: a form with a File and a
+' Help menu, four code fields, two option groups, a preview of the input and
+' a view of the converted file. Started with --convert it converts one file
+' in batch mode without showing the form (see Usage below).
+'
+' Three procedures carry the program: ConvertData reads the input and writes
+' the output, MenuCommand serves every command of the two menus, and
+' CodeFieldChanged keeps the code labels in step with their fields.
+
+' ---------------------------------------------------------------------------
+' The platform's C library: standard error and the exit status of batch runs.
+DECLARE FUNCTION WriteHandle LIB "libc.so.6" ALIAS "write" (handle AS LONG, text AS STRING, size AS LONG) AS LONG
+DECLARE SUB ExitProcess LIB "libc.so.6" ALIAS "_exit" (status AS LONG)
+
+' ---------------------------------------------------------------------------
+' Shared state.
+DIM RowUnit AS DOUBLE                 ' vertical layout unit of the form
+DIM ProgramDir AS STRING              ' directory of the running executable
+DIM OutputName AS STRING              ' the file written for BRAMLING
+DIM StratumCount AS DOUBLE            ' S: live strata codes
+DIM RecoveryStratumCount AS DOUBLE    ' R: recovery strata codes
+DIM AgeCount AS DOUBLE                ' A: age classes, at least 1
+DIM GroupCount AS DOUBLE              ' G: groups
+DIM OccasionCount AS DOUBLE           ' T: capture occasions
+DIM RecordCount AS DOUBLE             ' records in the input file
+DIM CellStride AS DOUBLE              ' cells per live stratum: max(S, R)
+DIM ParameterCount AS DOUBLE          ' running parameter number of the model
+DIM ReleaseTable() AS DOUBLE          ' (group, age, occasion, stratum)
+DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell)
+DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
+DIM OccasionStratum() AS INTEGER      ' stratum of each occasion of one record
+DIM InitialValues() AS DOUBLE         ' initial parameter values
+DIM MessageText AS STRING             ' texts of the help and About boxes
+DIM LineBreak AS STRING               ' line separator of message texts
+
+DIM BatchMode AS LONG                 ' 1: converting from the command line
+DIM Converting AS LONG                ' 1 while ConvertData runs
+DIM BatchFailed AS LONG               ' 1 when a batch conversion was refused
+
+' Settings of a batch run, from the command line.
+DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
+DIM OptInput AS STRING, OptOutput AS STRING
+DIM OptLDLD AS LONG, OptSeber AS LONG
+
+
+' ---------------------------------------------------------------------------
+' Messages. In the window they appear in a message box; in batch mode they
+' go to standard error.
+SUB ShowMessage(text AS STRING)
+  DIM n AS LONG
+  IF BatchMode THEN
+    n = WriteHandle(2, "tarnwick: " + text + CHR$(10), LEN(text) + 11)
+  ELSE
+    MESSAGE text
+  END IF
+END SUB
+
+' A message after which the program cannot go on: it ends, in batch mode with
+' a failing exit status.
+SUB Fatal(text AS STRING)
+  ShowMessage text
+  IF BatchMode THEN ExitProcess 1
+  END
+END SUB
+
+' F(x): a count with two decimals, as the data lines carry them.
+FUNCTION Fixed(x AS DOUBLE) AS STRING
+  Fixed = FMT$("%f", x)
+END FUNCTION
+
+' A row of a parameter index matrix: `count` entries `entry`, separated by
+' single blanks, closed by ";". The first entry may differ from the others.
+FUNCTION IndexRow(first AS STRING, entry AS STRING, count AS DOUBLE) AS STRING
+  DIM row AS STRING, e AS LONG
+  row = first
+  FOR e = 2 TO count
+    row = row + " " + entry
+  NEXT
+  IndexRow = row + ";"
+END FUNCTION
+
+' One line of the output file, also shown in the converted view.
+SUB WriteOut(text AS STRING)
+  OutputFile.WriteLine text
+  ConvertedView.AddLines text
+END SUB
+
+' ---------------------------------------------------------------------------
+' Reads the chosen input file, counts releases, live recaptures and dead
+' recoveries, and writes the BRAMLING input file.
+SUB ConvertData
+  DIM LiveCodes AS STRING, RecoveryCodes AS STRING, GroupCodes AS STRING, AgeCodes AS STRING
+  DIM InputName AS STRING, LDLD AS LONG, Seber AS LONG
+  DIM CurrentRecord AS STRING, History AS STRING, Problem AS STRING
+  DIM BadCodes AS LONG, i AS LONG, j AS LONG, k AS LONG, n AS LONG, p AS LONG
+  DIM g AS LONG, a AS LONG, s AS LONG, s2 AS LONG, r AS LONG, m AS LONG
+  DIM FieldCount AS LONG, First AS LONG, Last AS LONG, Captures AS LONG
+  DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
+  DIM Percent AS LONG, Shown AS LONG, StartTime AS DOUBLE, ModelSize AS DOUBLE
+  DIM c AS STRING, d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
+  DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
+  DIM Chosen() AS LONG
+
+  IF OpenDialog.FileName = "*.*" THEN
+    ShowMessage "You need to open an input file first!"
+    EXIT SUB
+  END IF
+  IF BatchMode = 0 THEN OutputName = "tarnwick.out"
+  ConvertedLabel.Caption = "Output file:" + OutputName
+
+  ' The settings are taken once: the form stays usable while the records are
+  ' read, and edits made meanwhile must not change this conversion.
+  LiveCodes = RecapCodesEdit.Text
+  RecoveryCodes = RecovCodesEdit.Text
+  GroupCodes = GroupCodesEdit.Text
+  AgeCodes = AgeCodesEdit.Text
+  LDLD = LDLDButton.Checked <> 0
+  Seber = SeberButton.Checked <> 0
+  InputName = OpenDialog.FileName
+
+  AgeCount = LEN(AgeCodes)
+  IF AgeCount = 0 THEN AgeCount = 1
+  StratumCount = LEN(LiveCodes)
+  RecoveryStratumCount = LEN(RecoveryCodes)
+  BadCodes = 0
+  FOR i = 1 TO RecoveryStratumCount
+    IF MID$(RecoveryCodes, i, 1) <> STR$(i) THEN BadCodes = 1
+  NEXT
+  IF BadCodes THEN Fatal FMT$("Error: Recovery strata codes must be integers from 1 to %d", RecoveryStratumCount)
+  GroupCount = LEN(GroupCodes)
+
+  ' Every (live stratum, recovery stratum) pair has a cell of its own, also
+  ' when there are more recovery strata than live ones.
+  CellStride = StratumCount
+  IF RecoveryStratumCount > CellStride THEN CellStride = RecoveryStratumCount
+
+  ' The sample model's parameters must fit the table of initial values.
+  ModelSize = StratumCount * AgeCount + StratumCount * StratumCount + RecoveryStratumCount
+  IF RecoveryStratumCount > 1 THEN ModelSize = ModelSize + StratumCount * RecoveryStratumCount
+  IF ModelSize > 121 THEN
+    ShowMessage FMT$("The sample model would need %d parameters; it can have at most 121. Use fewer codes.", ModelSize)
+    BatchFailed = 1
+    EXIT SUB
+  END IF
+
+  IF InputFile.Open(InputName, 0) = 0 THEN
+    ShowMessage "error opening input file:" + InputName
+    BatchFailed = 1
+    EXIT SUB
+  END IF
+  Converting = 1
+  CurrentRecord = InputFile.ReadLine
+  OccasionCount = LEN(PIECE$(CurrentRecord, " ", 1))
+  IF LDLD THEN OccasionCount = OccasionCount / 2
+
+  REDIM ReleaseTable(GroupCount, AgeCount, OccasionCount, CellStride * CellStride) AS DOUBLE
+  REDIM RecaptureTable(GroupCount, AgeCount, OccasionCount, OccasionCount, CellStride * CellStride) AS DOUBLE
+  REDIM RecoveryTable(GroupCount, AgeCount, OccasionCount + 1, OccasionCount + 1, CellStride * CellStride) AS DOUBLE
+  REDIM OccasionStratum(OccasionCount) AS INTEGER
+  REDIM Chosen(OccasionCount + 1) AS LONG
+
+  RecordCount = InputFile.LineCount
+  StartTime = TIMER
+  PRINT "nage="; AgeCount; " ngrps="; GroupCount
+  Shown = -1
+
+  FOR k = 1 TO RecordCount
+    ' Runs of blanks count as one blank.
+    WHILE INSTR(CurrentRecord, "  ") > 0
+      CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
+    WEND
+    FieldCount = 0
+    WHILE PIECE$(CurrentRecord, " ", FieldCount + 1) <> ""
+      FieldCount = FieldCount + 1
+    WEND
+    Percent = k * 100 / RecordCount
+    IF Percent <> Shown THEN
+      ProgressGauge.Progress = Percent
+      Shown = Percent
+    END IF
+
+    RecoveryTime = 0: RecoveryStratum = 0: g = 0: a = 0
+    Individuals = VAL(PIECE$(CurrentRecord, " ", FieldCount))
+    IF LDLD = 0 AND FieldCount > 4 THEN
+      RecoveryTime = VAL(PIECE$(CurrentRecord, " ", FieldCount - 2))
+      RecoveryStratum = VAL(PIECE$(CurrentRecord, " ", FieldCount - 1))
+    END IF
+
+    ' The capture history is the first field; occasions past its end count
+    ' as not captured.
+    History = PIECE$(CurrentRecord, " ", 1)
+    Problem = ""
+    IF LDLD THEN
+      IF LEN(History) MOD 2 = 1 THEN Problem = FMT$("the history ""%s"" has an odd length", History)
+    END IF
+    Captures = 0
+    FOR i = 1 TO OccasionCount
+      IF LDLD THEN
+        c = MID$(History, 2 * i - 1, 1)
+        d = MID$(History, 2 * i, 1)
+        IF d <> "0" AND d <> "" THEN
+          RecoveryTime = i
+          RecoveryStratum = VAL(d)
+        END IF
+      ELSE
+        c = MID$(History, i, 1)
+      END IF
+      p = 0
+      IF c <> "0" THEN p = INSTR(LiveCodes, c)
+      OccasionStratum(i) = p
+      IF p > 0 THEN
+        Captures = Captures + 1
+        Chosen(Captures) = i
+      END IF
+    NEXT
+
+    IF AgeCount > 1 THEN
+      a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+      IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
+    END IF
+    IF GroupCount > 1 THEN
+      Text = PIECE$(CurrentRecord, " ", 2)
+      IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3)
+      g = INSTR(GroupCodes, Text) - 1
+      IF g < 0 THEN Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
+    END IF
+    IF RecoveryTime < 0 OR RecoveryTime > OccasionCount + 1 THEN
+      Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), OccasionCount + 1)
+    END IF
+    IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
+      Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
+    END IF
+    IF Problem <> "" THEN
+      InputFile.Close
+      Converting = 0
+      BatchFailed = 1
+      StatusLine.SimpleText = FMT$("%s, line %d: %s", InputName, k, Problem)
+      ShowMessage FMT$("%s, line %d: %s. Nothing was written.", InputName, k, Problem)
+      EXIT SUB
+    END IF
+
+    ' Every occasion from the first capture to the last: releases, the next
+    ' live recapture, and the dead recovery after the last release. The age
+    ' class advances with every occasion and stays in the oldest class.
+    IF Captures > 0 THEN
+      First = Chosen(1)
+      Last = Chosen(Captures)
+      FOR n = 1 TO Captures
+        i = Chosen(n)
+        m = a + i - First
+        IF m > AgeCount - 1 THEN m = AgeCount - 1
+        s = OccasionStratum(i)
+        ReleaseTable(g, m, i, s) = ReleaseTable(g, m, i, s) + Individuals
+        IF n < Captures THEN
+          j = Chosen(n + 1)
+          Cell = (s - 1) * CellStride + OccasionStratum(j)
+          RecaptureTable(g, m, i, j, Cell) = RecaptureTable(g, m, i, j, Cell) + Individuals
+        ELSEIF RecoveryTime > 0 THEN
+          Cell = (s - 1) * CellStride + RecoveryStratum
+          RecoveryTable(g, m, i, RecoveryTime, Cell) = RecoveryTable(g, m, i, RecoveryTime, Cell) + Individuals
+        END IF
+      NEXT
+    END IF
+
+    CurrentRecord = InputFile.ReadLine
+    PROCESSEVENTS
+  NEXT
+  InputFile.Close
+  StatusLine.SimpleText = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
+  RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
+  LiveCodes = "U" + LiveCodes
+
+  ' The output file.
+  IF OutputFile.Open(OutputName, 65535) = 0 THEN
+    Converting = 0
+    Fatal "error opening output file"
+  END IF
+  IF GroupCount = 0 THEN GroupCount = 1
+  WriteOut "proc title 'data=" + InputName + "';"
+  IF Seber THEN
+    Text = "proc model npar=%d addcell nyrs=%d nstrat=%d nrstrat=%d ngrps=%d rcvopt;"
+  ELSE
+    Text = "proc model npar=%d addcell nyrs=%d nstrat=%d nrstrat=%d ngrps=%d;"
+  END IF
+  WriteOut FMT$(Text, 121, OccasionCount, StratumCount, RecoveryStratumCount, AgeCount * GroupCount)
+
+  ' Data: per group and age class the live recaptures of each release
+  ' occasion, then the dead recoveries of those never seen alive again.
+  FOR g = 0 TO GroupCount - 1
+    FOR a = 0 TO AgeCount - 1
+      Tag = ""
+      IF GroupCount > 1 THEN Tag = MID$(GroupCodes, g + 1, 1)
+      IF AgeCount > 1 THEN Tag = Tag + MID$(AgeCodes, a + 1, 1)
+      FOR i = 1 TO OccasionCount - 1
+        WriteOut FMT$("REM LIVE RECAPS YEAR (%d)", i) + Tag + ";"
+        FOR s = 1 TO StratumCount
+          Released = ReleaseTable(g, a, i, s)
+          Text = "cohort=" + Fixed(Released) + "; "
+          FOR j = i + 1 TO OccasionCount
+            FOR s2 = 1 TO StratumCount
+              Cell = RecaptureTable(g, a, i, j, (s - 1) * CellStride + s2)
+              Text = Text + Fixed(Cell) + ":;"
+              Released = Released - Cell
+            NEXT
+          NEXT
+          ReleaseTable(g, a, i, s) = Released
+          WriteOut Text
+        NEXT
+      NEXT
+      FOR i = 1 TO OccasionCount
+        WriteOut FMT$("REM DEAD RECOVERIES YEAR (%d)", i) + Tag + ";"
+        FOR s = 1 TO StratumCount
+          Text = "cohort=" + Fixed(ReleaseTable(g, a, i, s)) + ";"
+          FOR j = i TO OccasionCount
+            FOR r = 1 TO RecoveryStratumCount
+              Text = Text + Fixed(RecoveryTable(g, a, i, j, (s - 1) * CellStride + r)) + ":;"
+            NEXT
+          NEXT
+          WriteOut Text
+        NEXT
+      NEXT
+    NEXT
+  NEXT
+
+  WriteOut "PROC ESTIMATE NOVAR maxfn=32001 NSIG=6 NAME=MOD1;"
+  WriteOut "PIM;"
+  REDIM InitialValues(121) AS DOUBLE
+  FOR g = 0 TO GroupCount - 1
+    FOR a = 0 TO AgeCount - 1
+      NameTag = ""
+      IF GroupCount > 1 THEN NameTag = MID$(GroupCodes, g + 1, 1)
+      IF AgeCount > 1 THEN NameTag = NameTag + MID$(AgeCodes, a + 1, 1)
+      IF GroupCount > 1 OR AgeCount > 1 THEN NameTag = "(" + NameTag + ")"
+
+      ' Survival of U and of each live stratum.
+      FOR k = 0 TO StratumCount
+        Survival = STR$(StratumCount + k)
+        Young = STR$(k)
+        IF k = 0 THEN Survival = "0": Young = "0"
+        WriteOut "PHI-" + MID$(LiveCodes, k + 1, 1) + NameTag + ";"
+        FOR i = 1 TO OccasionCount
+          Entry = Survival
+          IF AgeCount = 2 AND a = 0 THEN Entry = Young
+          WriteOut IndexRow(Entry, Survival, OccasionCount - i + 1)
+        NEXT
+      NEXT
+      FOR i = 1 TO 4
+        InitialValues(i) = 0.7
+      NEXT
+      ParameterCount = StratumCount * AgeCount + 1
+
+      ' Movements between all strata, U included.
+      FOR k = 1 TO StratumCount + 1
+        FOR m = 1 TO StratumCount + 1
+          IF k <> m THEN
+            WriteOut "MOV-" + MID$(LiveCodes, k, 1) + MID$(LiveCodes, m, 1) + NameTag + ";"
+            n = ParameterCount
+            IF k = 1 OR m = 1 THEN n = 0
+            Entry = STR$(n)
+            FOR i = 1 TO OccasionCount - 1
+              WriteOut IndexRow(Entry, Entry, OccasionCount - i)
+            NEXT
+            InitialValues(n) = 0.3
+            IF n = ParameterCount THEN ParameterCount = ParameterCount + 1
+          END IF
+        NEXT
+      NEXT
+
+      ' Detection in each live stratum.
+      FOR k = 1 TO StratumCount
+        WriteOut "P-" + MID$(LiveCodes, k + 1, 1) + NameTag + ";"
+        n = ParameterCount + k - 1
+        Entry = STR$(n)
+        FOR i = 1 TO OccasionCount - 1
+          WriteOut IndexRow(Entry, Entry, OccasionCount - i)
+        NEXT
+        InitialValues(n) = 0.9
+      NEXT
+      ParameterCount = ParameterCount + StratumCount
+
+      ' Recovery rates.
+      FOR r = 1 TO RecoveryStratumCount
+        IF Seber THEN Text = "LAM-" ELSE Text = "F-"
+        WriteOut Text + STR$(r) + NameTag + ";"
+        n = ParameterCount + r - 1
+        Entry = STR$(n)
+        FOR i = 1 TO OccasionCount
+          WriteOut IndexRow(Entry, Entry, OccasionCount - i + 1)
+        NEXT
+        InitialValues(n) = 0.25
+      NEXT
+      ParameterCount = ParameterCount + RecoveryStratumCount
+
+      ' Recovery strata.
+      FOR k = 1 TO StratumCount + 1
+        FOR r = 1 TO RecoveryStratumCount
+          WriteOut "TAU-" + MID$(LiveCodes, k, 1) + STR$(r) + NameTag + ";"
+          IF RecoveryStratumCount = 1 THEN
+            n = -1
+          ELSEIF k = 1 THEN
+            n = 0
+          ELSE
+            n = ParameterCount
+          END IF
+          Entry = STR$(n)
+          FOR i = 1 TO OccasionCount
+            WriteOut IndexRow(Entry, Entry, OccasionCount - i + 1)
+          NEXT
+          IF n = ParameterCount THEN
+            InitialValues(ParameterCount) = 0.99
+            ParameterCount = ParameterCount + 1
+          END IF
+        NEXT
+      NEXT
+    NEXT
+  NEXT
+
+  m = ParameterCount - 1
+  WriteOut FMT$("DESIGN MATRIX IDENTITY ROWS=%d COLS=%d;", m, m)
+  WriteOut "INITIAL;"
+  Text = ""
+  FOR i = 1 TO m
+    Text = Text + " " + Fixed(InitialValues(i))
+  NEXT
+  WriteOut Text + ";"
+  WriteOut "FIXED; -2; PROC STOP;"
+  OutputFile.Close
+  Converting = 0
+
+  IF BatchMode = 0 THEN n = SPAWN("notepad " + OutputName, 1)
+  RunItem.Enabled = 1
+  ConvertItem.Enabled = 0
+END SUB
+
+' ---------------------------------------------------------------------------
+' The seven menu commands.
+SUB MenuCommand(Sender AS MenuItem)
+  DIM Caption AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
+  DIM Shell AS STRING, CommandLine AS STRING, n AS LONG, k AS LONG
+
+  Caption = Sender.Caption
+  ' Opening another file or running BRAMLING would pull the ground from
+  ' under a conversion that is still reading: refused until it ends.
+  IF Converting THEN
+    IF Caption = "Open" OR LEFT$(Caption, 3) = "Run" OR LEFT$(Caption, 7) = "Convert" THEN
+      MESSAGE "A conversion is running. Please wait until it has finished."
+      EXIT SUB
+    END IF
+  END IF
+
+  IF Caption = "About" THEN
+    MessageText = "TARNWICK Sep 28 14:50 2004" + LineBreak
+    MessageText = MessageText + "Written by the Tarnwick developers" + LineBreak
+    MessageText = MessageText + "The Tarnwick project" + LineBreak
+    MessageText = MessageText + LineBreak
+    MessageText = MessageText + "https://tarnwick.invalid/"
+    MESSAGE MessageText
+  END IF
+
+  IF Caption = "Overview" THEN
+    MessageText = "TARNWICK is a program to convert capture-history-recovery data" + LineBreak
+    MessageText = MessageText + "to a form acceptable by program BRAMLING.  This program also" + LineBreak
+    MessageText = MessageText + "generates input statements to produce estimates under a" + LineBreak
+    MessageText = MessageText + "sample model." + LineBreak
+    MessageText = MessageText + LineBreak
+    MessageText = MessageText + "After converting the data, you can run BRAMLING for the" + LineBreak
+    MessageText = MessageText + "sample model, then edit the output file (TARNWICK.OUT) to" + LineBreak
+    MessageText = MessageText + "change the model structure, then run BRAMLING again." + LineBreak
+    MESSAGE MessageText
+  END IF
+
+  IF Caption = "Input" THEN
+    MessageText = "Input data consists of records where each record contains" + LineBreak
+    MessageText = MessageText + "1) capture-history status codes (0=not captured, A=captured in A,..." + LineBreak
+    MessageText = MessageText + "2) age-code (eg., y=young, a=adult)," + LineBreak
+    MessageText = MessageText + "3) group-code (eg., m=male, f=female)," + LineBreak
+    MessageText = MessageText + "4) time of recovery (if recovered)," + LineBreak
+    MessageText = MessageText + "5) strata of recovery (if recovered)," + LineBreak
+    MessageText = MessageText + "6) number of individuals who exhibited that history." + LineBreak
+    MessageText = MessageText + "       (age and group codes are optional)" + LineBreak
+    MESSAGE MessageText
+  END IF
+
+  IF Caption = "Open" THEN
+    IF OpenDialog.Execute = 0 THEN EXIT SUB
+    DataFileLabel.Caption = "Data file:" + OpenDialog.FileName
+    IF InputFile.Open(OpenDialog.FileName, 0) = 0 THEN Fatal "error opening input file"
+    n = InputFile.LineCount
+    FOR k = 1 TO 10
+      IF k <= n THEN DataPreview.AddLines InputFile.ReadLine
+    NEXT
+    InputFile.Close
+    ' A file that is already BRAMLING input goes straight to the converted
+    ' view.
+    IF LEFT$(DataPreview.Line(0), 4) = "proc" THEN
+      DataPreview.SelectAll
+      DataPreview.CutToClipboard
+      ConvertedView.Clear
+      ConvertedView.PasteFromClipboard
+    END IF
+  END IF
+
+  IF LEFT$(Caption, 3) = "Run" THEN
+    Quote = CHR$(34)
+    InputName = "tarnwick.out"
+    ListingName = "bramling.out"
+    Shell = "command"
+    IF INSTR(ENVIRON$("OS"), "NT") > 0 THEN Shell = "cmd"
+    CommandLine = Shell + " /c echo i=" + Quote + InputName + Quote + " l=" + Quote + ListingName + Quote
+    CommandLine = CommandLine + " | " + Quote + ProgramDir + "\bramling" + Quote
+    PRINT CommandLine
+    RUNWAIT CommandLine
+    RUNWAIT "notepad " + ListingName
+  END IF
+
+  IF LEFT$(Caption, 7) = "Convert" THEN ConvertData
+
+  IF Caption = "Quit" THEN END
+END SUB
+
+' ---------------------------------------------------------------------------
+' Shows the number of codes of the edit that changed in its row's label.
+SUB CodeFieldChanged(Sender AS Edit)
+  DIM Row AS DOUBLE
+  Row = Sender.Top
+  IF Row = RecapCodesLabel.Top THEN RecapCodesLabel.Caption = FMT$("Recap Strata Codes(%d):", LEN(Sender.Text))
+  IF Row = RecovCodesLabel.Top THEN RecovCodesLabel.Caption = FMT$("Recov Strata Codes(%d):", LEN(Sender.Text))
+  IF Row = GroupCodesLabel.Top THEN GroupCodesLabel.Caption = FMT$("Group Codes(%d):", LEN(Sender.Text))
+  IF Row = AgeCodesLabel.Top THEN AgeCodesLabel.Caption = FMT$("Age Codes(%d):", LEN(Sender.Text))
+END SUB
+
+' ---------------------------------------------------------------------------
+' Batch mode: the command line.
+SUB Usage
+  PRINT "Usage: tarnwick                  the window program"
+  PRINT "       tarnwick --convert FILE [options]"
+  PRINT "                                 convert FILE without a window"
+  PRINT ""
+  PRINT "Converts a file of capture histories with dead recoveries into an input"
+  PRINT "file for BRAMLING, with the data and a sample multistate model."
+  PRINT ""
+  PRINT "Options of --convert (the settings of the window's fields and buttons):"
+  PRINT "  --live CODES        live strata codes, one character each (default ABC)"
+  PRINT "  --recovery CODES    recovery strata codes: 1, 12, 123, ... (default 12)"
+  PRINT "  --groups CODES      group codes, such as mf (default: none)"
+  PRINT "  --ages CODES        age codes from young to old, such as ya (default: none)"
+  PRINT "  --format llll|ldld  llll: history, age, group, recovery time and stratum,"
+  PRINT "                      count; ldld: a live and a dead code per occasion,"
+  PRINT "                      age, group, count (default llll)"
+  PRINT "  --param brownie|seber"
+  PRINT "                      recovery parameters: Brownie f or Seber lambda"
+  PRINT "                      (default brownie)"
+  PRINT "  --output PATH       the file to write (default tarnwick.out)"
+  PRINT "  --help              this text"
+  PRINT ""
+  PRINT "The counts and the status line go to standard output, errors to standard"
+  PRINT "error; the exit status is 0 when the file was written and 1 otherwise."
+END SUB
+
+SUB ReadCommandLine
+  DIM i AS LONG, Option AS STRING, Value AS STRING
+  OptLive = "ABC": OptRecovery = "12": OptGroups = "": OptAges = ""
+  OptOutput = "tarnwick.out": OptInput = ""
+  OptLDLD = 0: OptSeber = 0
+  IF ARGCOUNT = 0 THEN EXIT SUB
+  BatchMode = 1
+  i = 1
+  WHILE i <= ARGCOUNT
+    Option = ARG$(i)
+    IF Option = "--help" OR Option = "-h" THEN
+      Usage
+      END
+    END IF
+    IF i = ARGCOUNT THEN Fatal "option " + Option + " needs a value (see tarnwick --help)"
+    Value = ARG$(i + 1)
+    SELECT CASE Option
+    CASE "--convert": OptInput = Value
+    CASE "--live": OptLive = Value
+    CASE "--recovery": OptRecovery = Value
+    CASE "--groups": OptGroups = Value
+    CASE "--ages": OptAges = Value
+    CASE "--output": OptOutput = Value
+    CASE "--format"
+      SELECT CASE LCASE$(Value)
+      CASE "llll": OptLDLD = 0
+      CASE "ldld": OptLDLD = 1
+      CASE ELSE: Fatal "--format takes llll or ldld, not " + Value
+      END SELECT
+    CASE "--param"
+      SELECT CASE LCASE$(Value)
+      CASE "brownie": OptSeber = 0
+      CASE "seber": OptSeber = 1
+      CASE ELSE: Fatal "--param takes brownie or seber, not " + Value
+      END SELECT
+    CASE ELSE
+      Fatal "unknown option " + Option + " (see tarnwick --help)"
+    END SELECT
+    i = i + 2
+  WEND
+  IF OptInput = "" THEN Fatal "no input file: use --convert FILE (see tarnwick --help)"
+  ' Batch runs build the form without a display and never show it.
+  SETENV "QT_QPA_PLATFORM=offscreen"
+END SUB
+
+' ---------------------------------------------------------------------------
+' Start-up.
+ReadCommandLine
+
+' Files, the open dialog, the form and its controls. They are declared once
+' the command line has been read: a batch run builds them without a display.
+DIM InputFile AS File, OutputFile AS File
+DIM OpenDialog AS OpenDialog
+DIM MainForm AS Form
+DIM MainMenu AS MainMenu
+DIM FileMenu AS MenuItem, OpenItem AS MenuItem, ConvertItem AS MenuItem
+DIM RunItem AS MenuItem, QuitItem AS MenuItem
+DIM HelpMenu AS MenuItem, OverviewItem AS MenuItem, InputItem AS MenuItem, AboutItem AS MenuItem
+DIM RecapCodesLabel AS Label, RecovCodesLabel AS Label, GroupCodesLabel AS Label
+DIM AgeCodesLabel AS Label, DataFileLabel AS Label
+DIM RecapCodesEdit AS Edit, RecovCodesEdit AS Edit, GroupCodesEdit AS Edit, AgeCodesEdit AS Edit
+DIM InputTypeBox AS GroupBox, LLLLButton AS RadioButton, LDLDButton AS RadioButton
+DIM ParamOptionBox AS GroupBox, BrownieButton AS RadioButton, SeberButton AS RadioButton
+DIM DataPreview AS RichEdit, ConvertedLabel AS Label, ProgressGauge AS Gauge
+DIM ConvertedView AS RichEdit, StatusLine AS StatusBar
+
+RowUnit = 15
+OpenDialog.FileName = "*.*"
+
+MainForm.Caption = "TARNWICK"
+MainForm.Height = 600
+MainForm.Width = 800
+MainMenu.AttachTo MainForm
+FileMenu.Caption = "File"
+OpenItem.Caption = "Open": OpenItem.OnClick = MenuCommand: FileMenu.AddItems OpenItem
+ConvertItem.Caption = "Convert to bramling input": ConvertItem.OnClick = MenuCommand: FileMenu.AddItems ConvertItem
+RunItem.Caption = "Run bramling": RunItem.Enabled = 1: RunItem.OnClick = MenuCommand: FileMenu.AddItems RunItem
+QuitItem.Caption = "Quit": QuitItem.OnClick = MenuCommand: FileMenu.AddItems QuitItem
+MainMenu.AddItems FileMenu
+HelpMenu.Caption = "Help"
+OverviewItem.Caption = "Overview": OverviewItem.OnClick = MenuCommand: HelpMenu.AddItems OverviewItem
+InputItem.Caption = "Input": InputItem.OnClick = MenuCommand: HelpMenu.AddItems InputItem
+AboutItem.Caption = "About": AboutItem.OnClick = MenuCommand: HelpMenu.AddItems AboutItem
+MainMenu.AddItems HelpMenu
+
+RecapCodesLabel.Parent = MainForm: RecapCodesLabel.Top = RowUnit * 1: RecapCodesLabel.Left = 10
+RecapCodesLabel.Caption = "Recap Strata Codes(3):"
+RecovCodesLabel.Parent = MainForm: RecovCodesLabel.Top = RowUnit * 3: RecovCodesLabel.Left = 10
+RecovCodesLabel.Caption = "Recov Strata Codes(2):"
+GroupCodesLabel.Parent = MainForm: GroupCodesLabel.Top = RowUnit * 5: GroupCodesLabel.Left = 10
+GroupCodesLabel.Caption = "Group Codes(0):"
+AgeCodesLabel.Parent = MainForm: AgeCodesLabel.Top = RowUnit * 7: AgeCodesLabel.Left = 10
+AgeCodesLabel.Caption = "Age Codes(0):"
+DataFileLabel.Parent = MainForm: DataFileLabel.Top = RowUnit * 9: DataFileLabel.Left = 10
+DataFileLabel.Caption = "Data file:"
+
+RecapCodesEdit.Parent = MainForm
+RecapCodesEdit.Top = RecapCodesLabel.Top
+RecapCodesEdit.Left = RecapCodesLabel.Left + RecapCodesLabel.Width + 10
+RecapCodesEdit.Text = "ABC"
+RecapCodesEdit.OnChange = CodeFieldChanged
+RecovCodesEdit.Parent = MainForm
+RecovCodesEdit.Top = RecovCodesLabel.Top
+RecovCodesEdit.Left = RecapCodesEdit.Left
+RecovCodesEdit.Text = "12"
+RecovCodesEdit.OnChange = CodeFieldChanged
+GroupCodesEdit.Parent = MainForm
+GroupCodesEdit.Top = GroupCodesLabel.Top
+GroupCodesEdit.Left = RecapCodesEdit.Left
+GroupCodesEdit.Text = ""
+GroupCodesEdit.OnChange = CodeFieldChanged
+AgeCodesEdit.Parent = MainForm
+AgeCodesEdit.Top = AgeCodesLabel.Top
+AgeCodesEdit.Left = RecapCodesEdit.Left
+AgeCodesEdit.Text = ""
+AgeCodesEdit.OnChange = CodeFieldChanged
+
+InputTypeBox.Parent = MainForm
+InputTypeBox.Top = 5: InputTypeBox.Left = 400: InputTypeBox.Width = 250
+InputTypeBox.Height = RowUnit * 5
+InputTypeBox.Caption = "Input type"
+LLLLButton.Parent = InputTypeBox
+LLLLButton.Checked = 1
+LLLLButton.Top = InputTypeBox.Top + RowUnit * 1.3
+LLLLButton.Left = 15
+LLLLButton.Width = InputTypeBox.Width - 20
+LLLLButton.Caption = "LLLL age grp rcvtm rs nobs"
+LDLDButton.Parent = InputTypeBox
+LDLDButton.Top = LLLLButton.Top + LLLLButton.Height + 5
+LDLDButton.Left = LLLLButton.Left
+LDLDButton.Width = LLLLButton.Width
+LDLDButton.Caption = "LDLDLD age grp nobs"
+
+ParamOptionBox.Parent = MainForm
+ParamOptionBox.Top = InputTypeBox.Top + InputTypeBox.Height + 2
+ParamOptionBox.Left = InputTypeBox.Left
+ParamOptionBox.Width = 250
+ParamOptionBox.Height = InputTypeBox.Height
+ParamOptionBox.Caption = "Parameterization option"
+BrownieButton.Parent = ParamOptionBox
+BrownieButton.Checked = 1
+BrownieButton.Top = LLLLButton.Top
+BrownieButton.Left = LLLLButton.Left
+BrownieButton.Width = LLLLButton.Width
+BrownieButton.Caption = "Brownie(f)"
+SeberButton.Parent = ParamOptionBox
+SeberButton.Top = LDLDButton.Top
+SeberButton.Left = LDLDButton.Left
+SeberButton.Width = LLLLButton.Width
+SeberButton.Caption = "Seber(lambda)"
+
+DataPreview.Parent = MainForm
+DataPreview.Top = DataFileLabel.Top + DataFileLabel.Height + 5
+DataPreview.Width = MainForm.ClientWidth - 50
+DataPreview.Left = DataFileLabel.Left
+ConvertedLabel.Parent = MainForm
+ConvertedLabel.Top = DataPreview.Top + DataPreview.Height + 5
+ConvertedLabel.Left = 10
+ConvertedLabel.Caption = "Converted data file:"
+ConvertedLabel.Width = (MainForm.ClientWidth - 80) / 2
+ProgressGauge.Parent = MainForm
+ProgressGauge.Top = DataPreview.Top + DataPreview.Height + 5
+ProgressGauge.Left = ConvertedLabel.Left + ConvertedLabel.Width + 20
+ProgressGauge.Width = (MainForm.ClientWidth - 20) / 2 - 20
+ProgressGauge.Height = RowUnit
+ConvertedView.Parent = MainForm
+ConvertedView.Top = ConvertedLabel.Top + ConvertedLabel.Height + 5
+ConvertedView.Width = MainForm.ClientWidth - 50
+ConvertedView.Left = DataFileLabel.Left
+ConvertedView.Height = 200
+StatusLine.Parent = MainForm
+StatusLine.SimplePanel = 1
+StatusLine.SimpleText = " "
+
+LineBreak = CHR$(13)
+ProgramDir = "."
+IF LASTPOS(ARG$(0), "/") > 0 OR LASTPOS(ARG$(0), "\") > 0 THEN
+  IF LASTPOS(ARG$(0), "/") > LASTPOS(ARG$(0), "\") THEN
+    ProgramDir = LEFT$(ARG$(0), LASTPOS(ARG$(0), "/") - 1)
+  ELSE
+    ProgramDir = LEFT$(ARG$(0), LASTPOS(ARG$(0), "\") - 1)
+  END IF
+END IF
+
+IF BatchMode THEN
+  ' The same conversion as the Convert command, with the settings of the
+  ' command line in the fields and buttons.
+  RecapCodesEdit.Text = OptLive
+  RecovCodesEdit.Text = OptRecovery
+  GroupCodesEdit.Text = OptGroups
+  AgeCodesEdit.Text = OptAges
+  IF OptLDLD THEN LDLDButton.Checked = 1 ELSE LLLLButton.Checked = 1
+  IF OptSeber THEN SeberButton.Checked = 1 ELSE BrownieButton.Checked = 1
+  OpenDialog.FileName = OptInput
+  OutputName = OptOutput
+  ConvertData
+  IF BatchFailed THEN ExitProcess 1
+  PRINT StatusLine.SimpleText
+  END
+END IF
+
+MainForm.ShowModal
