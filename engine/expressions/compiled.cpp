@@ -263,17 +263,27 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
     for (const ExprTrace::Token& t : trace.tokens) {
         XOp op;
         bool nothing;
-        // An element of a numeric array whose one subscript is a numbers-only
-        // stream (compiled already, since it ran inside this evaluation).
-        if (rt.code[t.start] == kTokElem && t.next - t.start > 5 && IsNumericType(rt.code[t.start + 1]) &&
-            rt.code[t.start + 4] <= 1) {
-            const CompiledExpr* sub = Find(t.start + 5);
-            if (sub && sub->numeric && sub->end == t.next) {
+        // An element of a numeric array whose subscripts are all numbers-only
+        // streams (compiled already, since they ran inside this evaluation).
+        if (rt.code[t.start] == kTokElem && t.next - t.start > 5 && IsNumericType(rt.code[t.start + 1])) {
+            int count = std::max<int>(rt.code[t.start + 4], 1);
+            std::array<const CompiledExpr*, 5> subs{};
+            int32_t at = t.start + 5;
+            int found = 0;
+            while (count <= 5 && found < count) {
+                const CompiledExpr* sub = Find(at);
+                if (!sub || !sub->numeric || sub->end <= at || sub->end > t.next) break;
+                subs[size_t(found++)] = sub;
+                at = sub->end;
+            }
+            if (count <= 5 && found == count && at == t.next) {
+                subscripts_.push_back(subs);
                 op = XOp{};
                 op.code = kXElement;
                 op.type = rt.code[t.start + 1];
+                op.token = uint8_t(count);
                 op.a = At<int16_t>(rt, t.start + 2);
-                op.sub = sub;
+                op.subs = subscripts_.back().data();
                 c.ops.push_back(op);
                 continue;
             }
@@ -298,6 +308,7 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
 void ExprCache::Clear() {
     index_.clear();
     exprs_.clear();
+    subscripts_.clear();
     literals_.clear();
 }
 

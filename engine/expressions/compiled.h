@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ enum XCode : uint8_t {
     kXOperator,       // token: any other operator
     kXToken,          // a: offset of the token byte, next: position after it
     kXNegate,         // SUB on a lone number (numbers-only expressions)
-    kXElement,        // a numeric array element with one subscript: type, a: array, sub: the subscript
+    kXElement,        // a numeric array element: type, a: array, token: subscript count, subs: the subscripts
     // A literal and the operator after it, in numbers-only expressions: the
     // top number op value.
     kXAddLit,
@@ -65,7 +66,7 @@ struct XOp {
     int32_t a;
     int32_t next;
     double value;
-    const CompiledExpr* sub;  // a compiled numbers-only operand stream
+    const CompiledExpr* const* subs;  // compiled numbers-only subscript streams (kXElement)
 };
 
 struct CompiledExpr {
@@ -99,6 +100,7 @@ public:
 private:
     std::vector<const CompiledExpr*> index_;  // by image offset
     std::deque<CompiledExpr> exprs_;
+    std::deque<std::array<const CompiledExpr*, 5>> subscripts_;
     std::vector<std::string> literals_;
 };
 

@@ -304,8 +304,9 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c) {
                 break;
             case kXNegate: ns[nc - 1] = -ns[nc - 1]; break;
             case kXElement: {
-                double subscript = RunNumeric(rt, *op.sub);
-                ns[nc++] = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, &subscript, 1));
+                double subscripts[5];
+                for (int j = 0; j < op.token; ++j) subscripts[j] = RunNumeric(rt, *op.subs[j]);
+                ns[nc++] = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token));
                 break;
             }
             case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
@@ -661,8 +662,9 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 ns[nc - 1] = -ns[nc - 1];
                 break;
             case kXElement: {
-                double subscript = RunNumeric(rt, *op.sub);
-                push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, &subscript, 1)));
+                double subscripts[5];
+                for (int j = 0; j < op.token; ++j) subscripts[j] = RunNumeric(rt, *op.subs[j]);
+                push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token)));
                 break;
             }
             default:  // kXToken
