@@ -32,7 +32,6 @@ DIM ParameterCount AS DOUBLE          ' running parameter number of the model
 DIM ReleaseTable() AS DOUBLE          ' (group, age, occasion, stratum)
 DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell)
 DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
-DIM OccasionStratum() AS INTEGER      ' stratum of each occasion of one record
 DIM InitialValues() AS DOUBLE         ' initial parameter values
 DIM MessageText AS STRING             ' texts of the help and About boxes
 DIM LineBreak AS STRING               ' line separator of message texts
@@ -98,12 +97,13 @@ SUB ConvertData
   DIM CurrentRecord AS STRING, History AS STRING, Problem AS STRING
   DIM BadCodes AS LONG, i AS LONG, j AS LONG, k AS LONG, n AS LONG, p AS LONG
   DIM g AS LONG, a AS LONG, s AS LONG, s2 AS LONG, r AS LONG, m AS LONG
-  DIM FieldCount AS LONG, First AS LONG, Last AS LONG, Captures AS LONG
+  DIM FieldCount AS LONG, First AS LONG, Last AS LONG
   DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
-  DIM Percent AS LONG, Shown AS LONG, StartTime AS DOUBLE, ModelSize AS DOUBLE
+  DIM StartTime AS DOUBLE, ModelSize AS DOUBLE, NextEvents AS DOUBLE, TimeTop AS DOUBLE
+  DIM ZeroCode AS LONG, OddLength AS LONG, LastAge AS LONG, LastCell AS DOUBLE
   DIM c AS STRING, d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM Chosen() AS LONG
+  DIM AgeAt() AS LONG
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -160,81 +160,78 @@ SUB ConvertData
   REDIM ReleaseTable(GroupCount, AgeCount, OccasionCount, CellStride * CellStride) AS DOUBLE
   REDIM RecaptureTable(GroupCount, AgeCount, OccasionCount, OccasionCount, CellStride * CellStride) AS DOUBLE
   REDIM RecoveryTable(GroupCount, AgeCount, OccasionCount + 1, OccasionCount + 1, CellStride * CellStride) AS DOUBLE
-  REDIM OccasionStratum(OccasionCount) AS INTEGER
-  REDIM Chosen(OccasionCount + 1) AS LONG
+  ' The age class at x occasions after the first capture of a record that
+  ' started in class 0: one class per occasion, staying in the oldest.
+  REDIM AgeAt(OccasionCount + AgeCount) AS LONG
+  FOR i = 0 TO OccasionCount + AgeCount
+    AgeAt(i) = i
+    IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
+  NEXT
+  ZeroCode = INSTR(LiveCodes, "0")
+  TimeTop = OccasionCount + 1
 
   RecordCount = InputFile.LineCount
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
-  Shown = -1
+  NextEvents = 1
+  OddLength = 0: a = 0: g = 0
 
   FOR k = 1 TO RecordCount
-    ' Runs of blanks count as one blank.
+    ' Runs of blanks count as one blank; a leading blank leaves no fields.
     WHILE INSTR(CurrentRecord, "  ") > 0
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
     WEND
-    FieldCount = 0
-    WHILE PIECE$(CurrentRecord, " ", FieldCount + 1) <> ""
-      FieldCount = FieldCount + 1
-    WEND
-    Percent = k * 100 / RecordCount
-    IF Percent <> Shown THEN
-      ProgressGauge.Progress = Percent
-      Shown = Percent
+    FieldCount = COUNTOF(CurrentRecord, " ") + 1 + (RIGHT$(CurrentRecord, 1) = " ")
+    IF LEFT$(CurrentRecord, 1) = " " OR CurrentRecord = "" THEN FieldCount = 0
+
+    ' The gauge moves and the window is served every few records.
+    IF k >= NextEvents THEN
+      ProgressGauge.Progress = k * 100 / RecordCount
+      PROCESSEVENTS
+      NextEvents = k + 64
     END IF
 
-    RecoveryTime = 0: RecoveryStratum = 0: g = 0: a = 0
     Individuals = VAL(PIECE$(CurrentRecord, " ", FieldCount))
     IF LDLD = 0 AND FieldCount > 4 THEN
       RecoveryTime = VAL(PIECE$(CurrentRecord, " ", FieldCount - 2))
       RecoveryStratum = VAL(PIECE$(CurrentRecord, " ", FieldCount - 1))
+    ELSE
+      RecoveryTime = 0: RecoveryStratum = 0
     END IF
 
     ' The capture history is the first field; occasions past its end count
-    ' as not captured.
+    ' as not captured. An LDLD history gives its live codes to the loops
+    ' below and its last dead code to the recovery.
     History = PIECE$(CurrentRecord, " ", 1)
-    Problem = ""
     IF LDLD THEN
-      IF LEN(History) MOD 2 = 1 THEN Problem = FMT$("the history ""%s"" has an odd length", History)
-    END IF
-    Captures = 0
-    FOR i = 1 TO OccasionCount
-      IF LDLD THEN
-        c = MID$(History, 2 * i - 1, 1)
+      OddLength = LEN(History) MOD 2
+      Text = ""
+      FOR i = 1 TO OccasionCount
+        Text = Text + MID$(History, 2 * i - 1, 1)
         d = MID$(History, 2 * i, 1)
-        IF d <> "0" AND d <> "" THEN
-          RecoveryTime = i
-          RecoveryStratum = VAL(d)
-        END IF
-      ELSE
-        c = MID$(History, i, 1)
-      END IF
-      p = 0
-      IF c <> "0" THEN p = INSTR(LiveCodes, c)
-      OccasionStratum(i) = p
-      IF p > 0 THEN
-        Captures = Captures + 1
-        Chosen(Captures) = i
-      END IF
-    NEXT
+        IF d <> "0" AND d <> "" THEN RecoveryTime = i: RecoveryStratum = VAL(d)
+      NEXT
+      History = Text
+    END IF
 
-    IF AgeCount > 1 THEN
-      a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+    IF AgeCount > 1 OR GroupCount > 1 THEN
+      IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+      IF GroupCount > 1 THEN
+        IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+      END IF
+    END IF
+
+    ' A record that would count outside the tables stops the conversion
+    ' before anything is written.
+    IF OddLength OR a < 0 OR g < 0 OR RecoveryTime < 0 OR RecoveryTime > TimeTop OR RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
+      IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
+      IF RecoveryTime < 0 OR RecoveryTime > TimeTop THEN Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), TimeTop)
+      IF g < 0 THEN
+        IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3) ELSE Text = PIECE$(CurrentRecord, " ", 2)
+        Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
+      END IF
       IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
-    END IF
-    IF GroupCount > 1 THEN
-      Text = PIECE$(CurrentRecord, " ", 2)
-      IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3)
-      g = INSTR(GroupCodes, Text) - 1
-      IF g < 0 THEN Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
-    END IF
-    IF RecoveryTime < 0 OR RecoveryTime > OccasionCount + 1 THEN
-      Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), OccasionCount + 1)
-    END IF
-    IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
-      Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
-    END IF
-    IF Problem <> "" THEN
+      IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
       InputFile.Close
       Converting = 0
       BatchFailed = 1
@@ -243,32 +240,44 @@ SUB ConvertData
       EXIT SUB
     END IF
 
-    ' Every occasion from the first capture to the last: releases, the next
-    ' live recapture, and the dead recovery after the last release. The age
-    ' class advances with every occasion and stays in the oldest class.
-    IF Captures > 0 THEN
-      First = Chosen(1)
-      Last = Chosen(Captures)
-      FOR n = 1 TO Captures
-        i = Chosen(n)
-        m = a + i - First
-        IF m > AgeCount - 1 THEN m = AgeCount - 1
-        s = OccasionStratum(i)
-        ReleaseTable(g, m, i, s) = ReleaseTable(g, m, i, s) + Individuals
-        IF n < Captures THEN
-          j = Chosen(n + 1)
-          Cell = (s - 1) * CellStride + OccasionStratum(j)
-          RecaptureTable(g, m, i, j, Cell) = RecaptureTable(g, m, i, j, Cell) + Individuals
-        ELSEIF RecoveryTime > 0 THEN
-          Cell = (s - 1) * CellStride + RecoveryStratum
-          RecoveryTable(g, m, i, RecoveryTime, Cell) = RecoveryTable(g, m, i, RecoveryTime, Cell) + Individuals
+    ' Each capture is a release, and the live recapture of the capture
+    ' before it; the last one may be followed by a dead recovery. Before the
+    ' first capture, Last is 0 and the recapture lands in release occasion
+    ' 0, which is never written out.
+    Last = 0: LastAge = 0: LastCell = 0
+    IF AgeCount = 1 THEN
+      ' One age class: every capture is in class 0.
+      FOR i = 1 TO OccasionCount
+        p = INSTR(LiveCodes, MID$(History, i, 1))
+        IF p > 0 AND p <> ZeroCode THEN
+          ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
+          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
+          Last = i: LastCell = (p - 1) * CellStride
+        END IF
+      NEXT
+    ELSE
+      ' The age class advances with every occasion from the first capture
+      ' on and stays in the oldest class.
+      First = 0
+      FOR i = 1 TO OccasionCount
+        p = INSTR(LiveCodes, MID$(History, i, 1))
+        IF p > 0 AND p <> ZeroCode THEN
+          IF First = 0 THEN First = i
+          m = AgeAt(a + i - First)
+          ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
+          RecaptureTable(g, LastAge, Last, i, LastCell + p) = RecaptureTable(g, LastAge, Last, i, LastCell + p) + Individuals
+          Last = i: LastAge = m: LastCell = (p - 1) * CellStride
         END IF
       NEXT
     END IF
+    IF Last > 0 AND RecoveryTime > 0 THEN
+      Cell = LastCell + RecoveryStratum
+      RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
+    END IF
 
     CurrentRecord = InputFile.ReadLine
-    PROCESSEVENTS
   NEXT
+  IF RecordCount > 0 THEN ProgressGauge.Progress = 100
   InputFile.Close
   StatusLine.SimpleText = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
   RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
