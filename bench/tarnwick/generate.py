@@ -6,7 +6,8 @@
 Ten occasions, live codes "ABC", recovery codes "12". An LLLL record is a
 history of ten characters from "0ABC" with at least one capture, for about a
 fifth of the records a recovery time (from the last capture to 11) and a
-recovery stratum, and last the count (1 to 20). An LDLD record pairs every
+recovery stratum after an age field "a" (without age codes a record needs
+five fields for its recovery to count), and last the count (1 to 20). An LDLD record pairs every
 live code with a dead code ("0", or the recovery stratum at the occasion of
 the recovery). Fields are separated by one blank, now and then by two. The
 same seed gives the same file.
@@ -85,7 +86,7 @@ def main():
     out = sys.stdout
     batch = []
     for _ in range(args.n):
-        batch.append(record(rng, fmt=args.format) + end)
+        batch.append(record(rng, fmt=args.format, filler="a") + end)
         if len(batch) == 4096:
             out.write("".join(batch))
             batch.clear()
