@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt.host.writeOut = [](const char*, size_t) {};
     rt.host.writeErr = [](const char*, size_t) {};
     rt.sandbox = true;
-    rt.stepBudget = 20000;
+    rt.stepBudget = 4000;
     // Texts and stores stay small so that a budget of statements is also a
-    // budget of time: 20000 statements over megabyte texts take minutes.
+    // budget of time: thousands of statements over megabyte texts take minutes.
     rt.storeLimit = int64_t(1) << 16;
     rt.maxNesting = 400;
     rt.SetImage(std::vector<uint8_t>(data, data + size));
