@@ -183,8 +183,19 @@ int Crt::ReadScreenCellAt(int32_t row, int32_t column, int32_t which) const {
 int Crt::ReadPageCell(int32_t page, int32_t offset) const {
     if (page == 0) return ReadScreenCell(offset);
     if (page < 1 || page >= kPages || offset < 0 || offset > kLastOffset) return 0;
-    const Cell& cell = pages_[size_t(page - 1)][size_t(offset / 2)];
+    const Cell cell = PageCell(page, size_t(offset / 2));
     return offset % 2 == 0 ? cell.character : cell.attribute;
+}
+
+Crt::Page& Crt::WritablePage(int32_t page) {
+    std::unique_ptr<Page>& p = pages_[size_t(page - 1)];
+    if (!p) p = std::make_unique<Page>();
+    return *p;
+}
+
+Crt::Cell Crt::PageCell(int32_t page, size_t cell) const {
+    const std::unique_ptr<Page>& p = pages_[size_t(page - 1)];
+    return p ? (*p)[cell] : Cell{};
 }
 
 void Crt::PokeScreen(int32_t offset, int32_t value) {
@@ -198,7 +209,7 @@ void Crt::PokeScreen(int32_t offset, int32_t value) {
 void Crt::PokePage(int32_t page, int32_t offset, int32_t value) {
     if (page == 0) return PokeScreen(offset, value);
     if (page < 1 || page >= kPages || offset < 0 || offset > kLastOffset) return;
-    Cell& cell = pages_[size_t(page - 1)][size_t(offset / 2)];
+    Cell& cell = WritablePage(page)[size_t(offset / 2)];
     if (offset % 2 == 0) cell.character = uint8_t(value);
     else cell.attribute = uint16_t(value);
 }
@@ -206,19 +217,19 @@ void Crt::PokePage(int32_t page, int32_t offset, int32_t value) {
 void Crt::CopyPage(int32_t from, int32_t to) {
     if (from < 0 || from >= kPages || to < 0 || to >= kPages) return;
     if (from == 0) {
-        if (to != 0) std::copy(screen_.begin(), screen_.end(), pages_[size_t(to - 1)].begin());
+        if (to != 0) std::copy(screen_.begin(), screen_.end(), WritablePage(to).begin());
     } else if (to == 0) {
-        const Page& source = pages_[size_t(from - 1)];
-        std::copy(source.begin(), source.begin() + kScreenCells, screen_.begin());
+        for (int i = 0; i < kScreenCells; ++i) screen_[size_t(i)] = PageCell(from, size_t(i));
         DrawCells(0, kScreenCells - 1);
-    } else {
-        pages_[size_t(to - 1)] = pages_[size_t(from - 1)];
+    } else if (from != to) {
+        if (pages_[size_t(from - 1)]) WritablePage(to) = *pages_[size_t(from - 1)];
+        else pages_[size_t(to - 1)].reset();
     }
 }
 
 void Crt::PrintToPage(int32_t page, std::string_view text) {
     if (page < 1 || page >= kPages) return;
-    Page& cells = pages_[size_t(page - 1)];
+    Page& cells = WritablePage(page);
     const int64_t start = pageRow_ * kColumns + pageColumn_;
     const int64_t length = int64_t(text.size());
     const int64_t first = std::max<int64_t>(start, 0);

@@ -13,6 +13,7 @@
 #include "engine/console/terminal.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -134,7 +135,11 @@ private:
     int column_ = 0, row_ = 0;                   // console cursor, from 0
     int64_t pageColumn_ = 0, pageRow_ = 0;       // page cursor, from 0 (may leave the page)
     std::array<Cell, kScreenCells> screen_;
-    std::array<Page, kPages - 1> pages_{};       // pages 1..7
+    // Pages 1..7, made on their first write: a page never written reads as
+    // zero cells.
+    std::array<std::unique_ptr<Page>, kPages - 1> pages_;
+    Page& WritablePage(int32_t page);
+    Cell PageCell(int32_t page, size_t cell) const;
     bool rawKeys_ = false;
     bool cursorVisible_ = true;
     int cursorSize_ = 25;
