@@ -1,0 +1,419 @@
+// The converter's window program, run in-process on the offscreen window
+// layer from the image of the built executable: the test types into the
+// code fields, chooses menu commands, picks files in the open dialog and
+// reads the message boxes, as a user would.
+#include "driver/tarnwick_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <optional>
+
+// Built only where the build has the converter.
+#ifdef TARNWICK_PROGRAM
+
+namespace tarn::tarnwick {
+namespace {
+
+const QString kFixtures = QStringLiteral(TARNWICK_FIXTURES);
+const QString kConvert = QStringLiteral("Convert to bramling input");
+const QString kRefused = QStringLiteral("A conversion is running. Please wait until it has finished.");
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// Sets an environment variable for the life of the object.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const std::optional<QByteArray>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = QByteArray(old);
+        Apply(value);
+    }
+    ~EnvSetting() { Apply(old_); }
+
+private:
+    void Apply(const std::optional<QByteArray>& v) {
+        if (v) setenv(name_, v->constData(), 1);
+        else unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// Each test works in a fresh directory that is the current one. The
+// program's argument 0 names bin/tarnwick there, so bin/ is its ProgramDir
+// and holds the fake bramling; the editor is the recorder script. Both note
+// what they did in events.log.
+class TarnwickWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+        ASSERT_TRUE(QDir(dir_.path()).mkdir("bin"));
+        ASSERT_TRUE(QFile::copy(kFixtures + "/fake_bramling.sh", Path("bin/bramling")));
+        ASSERT_TRUE(QFile::copy(kFixtures + "/fake_editor.sh", Path("editor.sh")));
+        for (const char* script : {"bin/bramling", "editor.sh"})
+            QFile(Path(script)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env_.emplace_back(std::make_unique<EnvSetting>("VISUAL", Path("editor.sh").toUtf8()));
+        env_.emplace_back(std::make_unique<EnvSetting>("EDITOR", Path("editor.sh").toUtf8()));
+        env_.emplace_back(std::make_unique<EnvSetting>("TARNWICK_TEST_LOG", Path("events.log").toUtf8()));
+        env_.emplace_back(std::make_unique<EnvSetting>("OS", std::nullopt));
+        image_ = LoadProgram(TARNWICK_PROGRAM);
+        ASSERT_FALSE(image_.empty()) << "no program attached to " << TARNWICK_PROGRAM;
+    }
+    void TearDown() override {
+        env_.clear();
+        QDir::setCurrent(oldCwd_);
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    std::string ProgramDir() const { return Path("bin").toStdString(); }
+
+    // Copies a fixture into the working directory; gives the copy's path.
+    QString Fixture(const QString& name) {
+        QString to = Path(name);
+        EXPECT_TRUE(QFile::copy(kFixtures + "/" + name, to)) << name.toStdString();
+        return to;
+    }
+
+    test::RunResult Run(const std::function<void(Window&)>& user) {
+        return RunWindow(image_, {ProgramDir() + "/tarnwick"}, user);
+    }
+
+    QString Log() const { return QString::fromUtf8(ReadAll(Path("events.log"))); }
+    // Waits for the editor started without waiting to note its file.
+    bool EditorOpened(const QString& file) {
+        return WaitFor([&] { return Log().contains("editor " + file + "\n"); }, 20000);
+    }
+
+    QTemporaryDir dir_;
+    QString oldCwd_;
+    std::vector<std::unique_ptr<EnvSetting>> env_;
+    std::vector<uint8_t> image_;
+};
+
+QStringList MenuEntries(Window& w, const QString& menu) {
+    QStringList out;
+    if (QMenuBar* bar = w.MenuBar())
+        for (QAction* m : bar->actions())
+            if (m->text() == menu && m->menu())
+                for (QAction* a : m->menu()->actions()) out << a->text();
+    return out;
+}
+
+std::vector<std::string> CodeLabels(Window& w) {
+    std::vector<std::string> out;
+    for (int n : {kRecapLabel, kRecovLabel, kGroupLabel, kAgeLabel}) out.push_back(w.Text(kClsLabel, n, "Caption"));
+    return out;
+}
+
+TEST_F(TarnwickWindow, StartsWithItsMenusAndCodeFieldsAndCountsTheCodesTyped) {
+    QString title;
+    QStringList bar, file, help;
+    std::vector<std::string> atStart, afterTyping;
+    QStringList edits;
+    test::RunResult r = Run([&](Window& w) {
+        title = w.Form()->windowTitle();
+        for (QAction* a : w.MenuBar()->actions()) bar << a->text();
+        file = MenuEntries(w, "File");
+        help = MenuEntries(w, "Help");
+        atStart = CodeLabels(w);
+        for (int n : {kRecapEdit, kRecovEdit, kGroupEdit, kAgeEdit}) edits << w.Edit(n)->text();
+        ASSERT_TRUE(w.Type(kRecapEdit, "ABCD"));
+        ASSERT_TRUE(w.Type(kGroupEdit, "mf"));
+        ASSERT_TRUE(w.Type(kAgeEdit, "ya"));
+        EXPECT_EQ(w.Text(kClsLabel, kGroupLabel, "Caption"), "Group Codes(2):");
+        ASSERT_TRUE(w.Type(kGroupEdit, ""));
+        afterTyping = CodeLabels(w);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(title, "TARNWICK");
+    EXPECT_EQ(bar, (QStringList{"File", "Help"}));
+    EXPECT_EQ(file, (QStringList{"Open", kConvert, "Run bramling", "Quit"}));
+    EXPECT_EQ(help, (QStringList{"Overview", "Input", "About"}));
+    EXPECT_EQ(atStart, (std::vector<std::string>{"Recap Strata Codes(3):", "Recov Strata Codes(2):",
+                                                 "Group Codes(0):", "Age Codes(0):"}));
+    EXPECT_EQ(edits, (QStringList{"ABC", "12", "", ""}));
+    EXPECT_EQ(afterTyping, (std::vector<std::string>{"Recap Strata Codes(4):", "Recov Strata Codes(2):",
+                                                    "Group Codes(0):", "Age Codes(2):"}));
+}
+
+TEST_F(TarnwickWindow, ConvertsTheWorkedExampleChosenInTheOpenDialog) {
+    QString input = Fixture("worked_example.txt");
+    QByteArray expected = ReadAll(kFixtures + "/worked_example.out");
+    ASSERT_TRUE(expected.startsWith("proc title 'data=worked_example.txt';\r\n"));
+    expected.replace(0, expected.indexOf('\n') + 1, "proc title 'data=" + input.toUtf8() + "';\r\n");
+    QStringList expectedLines = QString::fromUtf8(expected).split("\r\n");
+    expectedLines.removeLast();  // after the last line end
+    ASSERT_EQ(expectedLines.size(), 35);
+
+    Robot robot;
+    std::string dataLabel, convertedLabel, status, recapLabel;
+    QString preview, view, recapEdit;
+    double gauge = -1;
+    bool convertEnabled = true, runEnabled = false, edited = false;
+    QByteArray written;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        dataLabel = w.Text(kClsLabel, kDataFileLabel, "Caption");
+        preview = w.RichEdit(kPreview)->toPlainText();
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        written = ReadAll(Path("tarnwick.out"));
+        convertedLabel = w.Text(kClsLabel, kConvertedLabel, "Caption");
+        status = w.Text(kClsStatusBar, 0, "SimpleText");
+        recapEdit = w.Edit(kRecapEdit)->text();
+        recapLabel = w.Text(kClsLabel, kRecapLabel, "Caption");
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+        runEnabled = w.Command("File", "Run bramling")->isEnabled();
+        view = w.RichEdit(kConvertedView)->toPlainText();
+        gauge = w.Number(kClsGauge, 0, "Progress");
+        edited = EditorOpened("tarnwick.out");
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(robot.chosen, QStringList{input});
+    EXPECT_TRUE(robot.messages.isEmpty()) << robot.messages.join(" | ").toStdString();
+    EXPECT_EQ(dataLabel, "Data file:" + input.toStdString());
+    EXPECT_EQ(preview, "AA 3\nA0 a 2 1 4\n0A 5");
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(convertedLabel, "Output file:tarnwick.out");
+    EXPECT_TRUE(QRegularExpression("^3 lines read in \\d+ seconds$").match(QString::fromStdString(status)).hasMatch())
+        << status;
+    EXPECT_EQ(recapEdit, "UA");
+    EXPECT_EQ(recapLabel, "Recap Strata Codes(2):");
+    EXPECT_FALSE(convertEnabled);
+    EXPECT_TRUE(runEnabled);
+    EXPECT_EQ(view.split('\n'), expectedLines);
+    EXPECT_EQ(gauge, 100);
+    EXPECT_TRUE(edited) << Log().toStdString();
+    EXPECT_NE(r.out.find("nage=1 ngrps=0\n"), std::string::npos) << r.out;
+}
+
+TEST_F(TarnwickWindow, ConvertBeforeOpenAsksForAFileAndWritesNothing) {
+    Robot robot;
+    bool convertEnabled = false;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(robot.messages, QStringList{"You need to open an input file first!"});
+    EXPECT_FALSE(QFile::exists(Path("tarnwick.out")));
+    EXPECT_TRUE(convertEnabled);
+}
+
+TEST_F(TarnwickWindow, EachOpenAppendsToThePreviewAndACancelChangesNothing) {
+    ASSERT_TRUE(WriteAll(Path("first.txt"), "AB 1\r\nA0 2\r\n"));
+    ASSERT_TRUE(WriteAll(Path("second.txt"), "0B 3\nBB 4\n"));
+    Robot robot;
+    QString preview;
+    std::string label;
+    test::RunResult r = Run([&](Window& w) {
+        robot.QueueFile(Path("first.txt"));
+        robot.QueueFile(Path("second.txt"));
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", "Open"));  // nothing queued: cancelled
+        preview = w.RichEdit(kPreview)->toPlainText();
+        label = w.Text(kClsLabel, kDataFileLabel, "Caption");
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(robot.chosen, (QStringList{Path("first.txt"), Path("second.txt"), QString()}));
+    EXPECT_EQ(preview, "AB 1\nA0 2\n0B 3\nBB 4");
+    EXPECT_EQ(label, "Data file:" + Path("second.txt").toStdString());
+}
+
+// A file that is converter output already goes to the converted view; the
+// preview shows only the first ten lines of a file, so the view gets those.
+TEST_F(TarnwickWindow, OpeningConverterOutputMovesItToTheConvertedView) {
+    QString output = Fixture("worked_example.out");
+    QStringList lines = QString::fromUtf8(ReadAll(output)).split("\r\n");
+    Robot robot;
+    QString preview, view;
+    test::RunResult r = Run([&](Window& w) {
+        robot.QueueFile(output);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        preview = w.RichEdit(kPreview)->toPlainText();
+        view = w.RichEdit(kConvertedView)->toPlainText();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(preview, "");
+    EXPECT_EQ(view, lines.mid(0, 10).join('\n'));
+}
+
+TEST_F(TarnwickWindow, ABadRecordIsNamedAndTheEarlierOutputStays) {
+    QString input = Path("bad.txt");
+    ASSERT_TRUE(WriteAll(input, "AB 1\nAB x 4 1 3\nBA 2\n"));
+    ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "earlier output\r\n"));
+    Robot robot;
+    bool convertEnabled = false;
+    QString recap;
+    std::string status;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "AB"));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+        recap = w.Edit(kRecapEdit)->text();
+        status = w.Text(kClsStatusBar, 0, "SimpleText");
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    QString problem = input + ", line 2: the recovery time 4 is outside 0 to 3";
+    EXPECT_EQ(robot.messages, QStringList{problem + ". Nothing was written."});
+    EXPECT_EQ(status, problem.toStdString());
+    EXPECT_EQ(ReadAll(Path("tarnwick.out")), "earlier output\r\n");
+    EXPECT_TRUE(convertEnabled);
+    EXPECT_EQ(recap, "AB");
+}
+
+TEST_F(TarnwickWindow, HelpCommandsShowTheirTexts) {
+    Robot robot;
+    test::RunResult r = Run([&](Window& w) {
+        for (const char* entry : {"About", "Overview", "Input"}) ASSERT_TRUE(w.Choose("Help", entry));
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The box breaks the text's lines at its CR characters.
+    const QStringList about{"TARNWICK Sep 28 14:50 2004", "Written by the Tarnwick developers",
+                            "The Tarnwick project", "", "https://tarnwick.invalid/"};
+    const QStringList overview{"TARNWICK is a program to convert capture-history-recovery data",
+                               "to a form acceptable by program BRAMLING.  This program also",
+                               "generates input statements to produce estimates under a",
+                               "sample model.",
+                               "",
+                               "After converting the data, you can run BRAMLING for the",
+                               "sample model, then edit the output file (TARNWICK.OUT) to",
+                               "change the model structure, then run BRAMLING again."};
+    const QStringList input{"Input data consists of records where each record contains",
+                            "1) capture-history status codes (0=not captured, A=captured in A,...",
+                            "2) age-code (eg., y=young, a=adult),",
+                            "3) group-code (eg., m=male, f=female),",
+                            "4) time of recovery (if recovered),",
+                            "5) strata of recovery (if recovered),",
+                            "6) number of individuals who exhibited that history.",
+                            "       (age and group codes are optional)"};
+    ASSERT_EQ(robot.messages.size(), 3);
+    EXPECT_EQ(robot.messages[0], about.join('\n'));
+    EXPECT_EQ(robot.messages[1], overview.join('\n') + '\n');
+    EXPECT_EQ(robot.messages[2], input.join('\n') + '\n');
+}
+
+// Run pipes the request line into bramling in the program's directory,
+// prints the command first and opens the listing once bramling has ended.
+TEST_F(TarnwickWindow, RunStartsBramlingThroughTheInterpreterThenTheEditor) {
+    struct Case {
+        std::optional<QByteArray> os;
+        std::string shell;
+    };
+    for (const Case& c : {Case{std::nullopt, "command"}, Case{"Windows_NT", "cmd"}, Case{"Linux", "command"}}) {
+        SCOPED_TRACE(c.os ? c.os->toStdString() : "OS unset");
+        QFile::remove(Path("events.log"));
+        QFile::remove(Path("bramling.stdin"));
+        EnvSetting os("OS", c.os);
+        test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string line = c.shell + R"( /c echo i="tarnwick.out" l="bramling.out" | ")" + ProgramDir() + "\\bramling\"";
+        EXPECT_EQ(r.out, line + "\n");
+        QString received = QString::fromUtf8(ReadAll(Path("bramling.stdin"))).trimmed();
+        EXPECT_TRUE(QRegularExpression(R"(^i="?tarnwick\.out"? l="?bramling\.out"?$)").match(received).hasMatch())
+            << received.toStdString();
+        EXPECT_EQ(Log(), "bramling " + received + "\neditor bramling.out\n");
+    }
+}
+
+// The request line keeps its quotes on the way to bramling. Today the
+// command interpreter layer hands bramling `i=tarnwick.out l=bramling.out`
+// (the sh command it builds lets echo drop the quotes).
+TEST_F(TarnwickWindow, DISABLED_BramlingReadsTheQuotedFileNames) {
+    test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadAll(Path("bramling.stdin")).toStdString(), "i=\"tarnwick.out\" l=\"bramling.out\"\n");
+}
+
+// Histories of six occasions over the codes "ABC" with recoveries in
+// strata 1 and 2; the same every time.
+QByteArray Histories(int count) {
+    QByteArray out;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int k = 0; k < count; ++k) {
+        QByteArray h;
+        int last = 0;
+        for (int i = 1; i <= 6; ++i) {
+            char c = "0ABC"[next(4)];
+            if (c != '0') last = i;
+            h += c;
+        }
+        out += h;
+        if (last > 0 && next(5) == 0)
+            out += " x " + QByteArray::number(last + int(next(7 - last))) + " " + QByteArray::number(1 + next(2));
+        out += " " + QByteArray::number(1 + next(20)) + "\n";
+    }
+    return out;
+}
+
+// Open, Run and Convert chosen while a conversion reads its records are
+// refused; the conversion goes on and writes what a batch run writes.
+TEST_F(TarnwickWindow, CommandsChosenDuringAConversionAreRefused) {
+    const int records = 20000;
+    QString input = Path("big.txt");
+    ASSERT_TRUE(WriteAll(input, Histories(records)));
+    Robot robot;
+    double progressWhenRefused = -1;
+    std::string status;
+    test::RunResult r = Run([&](Window& w) {
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        int messagesBefore = robot.messages.size();
+        // The first events served after the start are the conversion's own.
+        QTimer::singleShot(0, [&] {
+            progressWhenRefused = w.Number(kClsGauge, 0, "Progress");
+            for (const QString& entry : {QString("Open"), QString("Run bramling"), kConvert})
+                w.Choose("File", entry);
+        });
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        EXPECT_EQ(robot.messages.size() - messagesBefore, 3);
+        status = w.Text(kClsStatusBar, 0, "SimpleText");
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(robot.messages, (QStringList{kRefused, kRefused, kRefused}));
+    EXPECT_EQ(robot.chosen, QStringList{input});  // no second dialog
+    EXPECT_FALSE(Log().contains("bramling")) << Log().toStdString();
+    EXPECT_GE(progressWhenRefused, 0);
+    EXPECT_LT(progressWhenRefused, 100);
+    EXPECT_TRUE(QString::fromStdString(status).startsWith(QString("%1 lines read in ").arg(records))) << status;
+
+    QProcess batch;
+    batch.setWorkingDirectory(dir_.path());
+    batch.start(TARNWICK_PROGRAM, {"--convert", input, "--output", "batch.out"});
+    ASSERT_TRUE(batch.waitForFinished(120000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QByteArray window = ReadAll(Path("tarnwick.out")), expected = ReadAll(Path("batch.out"));
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(window == expected) << "the window's tarnwick.out differs from batch.out";
+}
+
+} // namespace
+} // namespace tarn::tarnwick
+
+#endif  // TARNWICK_PROGRAM
