@@ -234,14 +234,61 @@ std::string ExpandPercentVariables(std::string_view text) {
     return out;
 }
 
+// The interpreter's ECHO writes the rest of its command as it stands, quotes
+// included, up to the first | & < or > outside quotes (^ escapes the next
+// character). At position i of s, if a command there is such an ECHO: the sh
+// command that writes the same line, with i moved to the operator after it.
+// Blanks before the operator are not written.
+std::optional<std::string> EchoCommand(std::string_view s, size_t& i) {
+    const size_t n = s.size();
+    size_t j = i;
+    while (j < n && IsBlank(s[j])) ++j;
+    if (n - j < 5 || LowerText(s.substr(j, 4)) != "echo" || !IsBlank(s[j + 4])) return std::nullopt;
+    j += 5;
+    std::string text;
+    bool inQuotes = false;
+    while (j < n) {
+        char c = s[j];
+        if (c == '"') inQuotes = !inQuotes;
+        if (!inQuotes && (c == '|' || c == '&' || c == '<' || c == '>')) break;
+        if (!inQuotes && c == '^' && j + 1 < n) {
+            text += s[j + 1];
+            j += 2;
+            continue;
+        }
+        text += c;
+        ++j;
+    }
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    std::string out;
+    for (size_t k = i; k < n && IsBlank(s[k]); ++k) out += s[k];
+    out += "printf '%s\\n' '";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += "'";
+    if (j < n) out += ' ';
+    i = j;
+    return out;
+}
+
 std::string TranslateShellCommand(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 16);
     bool inQuotes = false;
     bool redirectTarget = false;  // just after < or >, before the target word
+    bool commandStart = true;     // at the start of a command: an ECHO may follow
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
+        if (commandStart && !inQuotes) {
+            commandStart = false;
+            if (std::optional<std::string> echo = EchoCommand(s, i)) {
+                out += *echo;
+                continue;
+            }
+        }
         char c = s[i];
         if (redirectTarget) {
             if (IsBlank(c)) {
@@ -316,12 +363,25 @@ std::string TranslateShellCommand(std::string_view s) {
                 } else if (i + 1 < n && s[i + 1] == '&') {
                     out += "&&";
                     i += 2;
+                    commandStart = true;
                 } else if (!out.empty() && (out.back() == '>' || out.back() == '<')) {
                     out += '&';  // 2>&1 and the like
                     ++i;
                 } else {
                     out += ';';
                     ++i;
+                    commandStart = true;
+                }
+                break;
+            case '|':
+                out += c;
+                ++i;
+                if (!inQuotes) {
+                    if (i < n && s[i] == '|') {
+                        out += '|';
+                        ++i;
+                    }
+                    commandStart = true;
                 }
                 break;
             case '<':

@@ -331,20 +331,10 @@ TEST_F(TarnwickWindow, RunStartsBramlingThroughTheInterpreterThenTheEditor) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         std::string line = c.shell + R"( /c echo i="tarnwick.out" l="bramling.out" | ")" + ProgramDir() + "\\bramling\"";
         EXPECT_EQ(r.out, line + "\n");
-        QString received = QString::fromUtf8(ReadAll(Path("bramling.stdin"))).trimmed();
-        EXPECT_TRUE(QRegularExpression(R"(^i="?tarnwick\.out"? l="?bramling\.out"?$)").match(received).hasMatch())
-            << received.toStdString();
-        EXPECT_EQ(Log(), "bramling " + received + "\neditor bramling.out\n");
+        // The request line reaches bramling with its quotes.
+        EXPECT_EQ(ReadAll(Path("bramling.stdin")).toStdString(), "i=\"tarnwick.out\" l=\"bramling.out\"\n");
+        EXPECT_EQ(Log(), "bramling i=\"tarnwick.out\" l=\"bramling.out\"\neditor bramling.out\n");
     }
-}
-
-// The request line keeps its quotes on the way to bramling. Today the
-// command interpreter layer hands bramling `i=tarnwick.out l=bramling.out`
-// (the sh command it builds lets echo drop the quotes).
-TEST_F(TarnwickWindow, DISABLED_BramlingReadsTheQuotedFileNames) {
-    test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadAll(Path("bramling.stdin")).toStdString(), "i=\"tarnwick.out\" l=\"bramling.out\"\n");
 }
 
 // Histories of six occasions over the codes "ABC" with recoveries in

@@ -39,22 +39,25 @@ TEST(ShellTranslation, KeepsTheMeaningOfInterpreterCommands) {
         const char* command;
         const char* script;
     } cases[] = {
-        // The converter's BRAMLING run: quotes kept, the path separator turned.
+        // The converter's BRAMLING run: ECHO writes its text as it stands,
+        // quotes included; the path separator turned.
         {R"(echo i="tarnwick.out" l="bramling.out" | ".\bramling")",
-         R"(echo i="tarnwick.out" l="bramling.out" | "./bramling")"},
+         R"(printf '%s\n' 'i="tarnwick.out" l="bramling.out"' | "./bramling")"},
+        {R"(a & echo it's $HOME ^> "x | y" > out.txt)", R"(a ; printf '%s\n' 'it'\''s $HOME > "x | y"' > out.txt)"},
+        {"echo \"a & b\" ^& ^| ^^", "printf '%s\\n' '\"a & b\" & | ^'"},
         {R"(type C:\data\in.txt >> "out dir\log.txt")", R"(type C:/data/in.txt >> "out dir/log.txt")"},
         // Backslashes that escape a quote mean the same to both: kept.
         {R"(prog "say \"hi\"" "dir\\")", R"(prog "say \"hi\"" "dir\\")"},
         // Nothing in the text may expand or run a command.
-        {"echo $HOME `id` \"$x `y`\"", "echo \\$HOME \\`id\\` \"\\$x \\`y\\`\""},
-        {"echo it's ~ a;b #c [d] {e} (f)", "echo it\\'s \\~ a\\;b \\#c \\[d] \\{e\\} \\(f\\)"},
-        {"echo \"it's; #1 [x] (y)\"", "echo \"it's; #1 [x] (y)\""},
+        {"prog $HOME `id` \"$x `y`\"", "prog \\$HOME \\`id\\` \"\\$x \\`y\\`\""},
+        {"prog it's ~ a;b #c [d] {e} (f)", "prog it\\'s \\~ a\\;b \\#c \\[d] \\{e\\} \\(f\\)"},
+        {"prog \"it's; #1 [x] (y)\"", "prog \"it's; #1 [x] (y)\""},
         // Command separators and redirections.
         {"a & b && c || d | e", "a ; b && c || d | e"},
         {"prog > nul 2>&1", "prog > /dev/null 2>&1"},
         {"prog 2>NUL <nul", "prog 2>/dev/null </dev/null"},
         {"prog >null.txt", "prog >null.txt"},
-        {"echo \"a & b\" ^& ^| ^^", "echo \"a & b\" \\& \\| \\^"},
+        {"prog \"a & b\" ^& ^| ^^", "prog \"a & b\" \\& \\| \\^"},
         {"dir *.txt ?.log", "dir *.txt ?.log"},
     };
     for (const Case& c : cases) EXPECT_EQ(TranslateShellCommand(c.command), c.script) << c.command;
@@ -99,7 +102,7 @@ TEST_F(ProcessTest, InterpreterLinesRunThroughSh) {
     auto plan = PlanCommand(R"(cmd /c echo i="tarnwick.out" l="bramling.out" | ".\bramling")");
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->path, "/bin/sh");
-    EXPECT_EQ(plan->argv, (Args{"sh", "-c", R"(echo i="tarnwick.out" l="bramling.out" | "./bramling")"}));
+    EXPECT_EQ(plan->argv, (Args{"sh", "-c", R"(printf '%s\n' 'i="tarnwick.out" l="bramling.out"' | "./bramling")"}));
 
     Script("my tool", "exit 0");
     struct Case {
@@ -108,10 +111,10 @@ TEST_F(ProcessTest, InterpreterLinesRunThroughSh) {
     } cases[] = {
         {"COMMAND.COM /C dir", "dir"},
         {R"(C:\Windows\System32\cmd.exe /q /d /c del x.tmp)", "del x.tmp"},
-        {"cmd /cecho hi", "echo hi"},
+        {"cmd /cecho hi", "printf '%s\\n' 'hi'"},
         // The interpreter drops the outer quotes of a quoted command...
-        {R"(cmd /c "echo "a b" > "c d"")", R"(echo "a b" > "c d")"},
-        {R"(cmd /c "echo hi")", "echo hi"},
+        {R"(cmd /c "echo "a b" > "c d"")", R"(printf '%s\n' '"a b"' > "c d")"},
+        {R"(cmd /c "type hi")", "type hi"},
         // ...but keeps them around a program name with a blank.
         {R"(cmd /c "my tool")", R"("my tool")"},
         {"cmd", nullptr},
@@ -210,7 +213,7 @@ TEST_F(ProcessTest, RunWaitRunsTheConverterCommandAndWaits) {
     Program p = OneStatement(kSubRunWait, R"(cmd /c echo i="tarnwick.out" l="bramling.out" | ".\bramling")");
     Outcome r = Exec(p);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadText(dir / "received.txt"), "i=tarnwick.out l=bramling.out\n");
+    EXPECT_EQ(ReadText(dir / "received.txt"), "i=\"tarnwick.out\" l=\"bramling.out\"\n");
 }
 
 TEST_F(ProcessTest, InterpreterTextCannotRunCommands) {
