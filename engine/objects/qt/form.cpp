@@ -1,9 +1,11 @@
 // Forms (class 30): top-level windows with an optional menu bar above their
-// client area, shown, shown modally, closed and hooked.
+// client area, shown, shown modally, closed and hooked; MDI frames, whose
+// client area holds the child windows of MDI child forms.
 #include "engine/errors.h"
 #include "engine/objects/events.h"
 #include "engine/objects/object_layer.h"
 #include "engine/objects/qt/controls.h"
+#include "engine/objects/qt/mdi.h"
 #include "engine/pending.h"
 #include "engine/runtime.h"
 
@@ -13,11 +15,18 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace tarn {
 
@@ -40,6 +49,13 @@ Frame FrameOf(uint8_t borderStyle, bool titleBar) {
 
 class FormComponent;
 
+// The MDI frames of each window layer in the order they became frames; a new
+// MDI child joins the first.
+std::map<const QtPlatform*, std::vector<FormComponent*>>& Frames() {
+    static std::map<const QtPlatform*, std::vector<FormComponent*>> frames;
+    return frames;
+}
+
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(FormComponent& owner) : owner_(owner) {}
@@ -60,6 +76,17 @@ public:
         client_->setMouseTracking(true);  // the pointer position follows every move
         window_->setWindowTitle(QString());
         SetBounds(0, 0, 320, 240);
+    }
+    ~FormComponent() override {
+        for (FormComponent* child : children_) child->frame_ = nullptr;
+        if (frame_) frame_->ForgetChild(this);
+        ForgetFrame();
+        if (sub_) {
+            // The window goes with the component; the sub-window that held it
+            // goes now.
+            if (widget_) window_->setParent(nullptr);
+            delete sub_.data();
+        }
     }
 
     QWidget* Container() override { return client_; }
@@ -87,6 +114,7 @@ public:
         if (bar_) bar_->setGeometry(0, 0, window_->width(), bar);
         client_->setGeometry(0, bar, window_->width(), std::max(window_->height() - bar, 0));
         Realign(platform_, client_);
+        FitArea();
     }
 
     void UserClose() {
@@ -107,7 +135,9 @@ public:
     }
     void Shown() { FireEvent(Rt(), *this, Event::Show); }
 
-    // A close by the close box, Close or a window message.
+    // A close by the close box, Close or a window message. An MDI child
+    // proposes the same action as other forms (hide): closing it takes its
+    // sub-window out of the frame until it is shown again.
     void DoClose() {
         if (modal_) {
             SetModalResult(kAnswerCancel);
@@ -115,11 +145,14 @@ public:
         }
         int32_t action = FireFormClose(Rt(), *this, kCloseHide);
         if (platform_.Ending()) return;
-        if (action == kCloseMinimize) window_->showMinimized();
-        else if (action != kCloseNone) window_->hide();
+        if (action == kCloseMinimize) Outer()->showMinimized();
+        else if (action != kCloseNone) Outer()->hide();
     }
 
     int32_t ShowModal() {
+        // An MDI child lives inside its frame and is always shown there: it
+        // cannot become a modal window of its own.
+        if (sub_) ThrowError(ErrorKind::Platform, "Cannot make a visible window modal");
         if (platform_.Unattended()) platform_.NoUserFor("Showing a form modally");
         modalResult_ = 0;
         modal_ = true;
@@ -165,6 +198,12 @@ public:
 
     bool Input(QObject* receiver, QEvent* event) override {
         if (receiver == window_ || receiver == client_) TranslateForHook(event);
+        if (area_ && receiver == client_ &&
+            (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)) {
+            // A control placed on the frame (or taken off) claims its edge
+            // once it is aligned: fit the area around it afterwards.
+            QTimer::singleShot(0, area_.data(), [this] { FitArea(); });
+        }
         if (receiver == client_ && event->type() == QEvent::Paint) FireEvent(Rt(), *this, Event::Paint);
         bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         if (key && receiver == client_) return false;  // the form's keys are counted at its window
@@ -183,10 +222,13 @@ public:
 
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
         switch (p.id) {
-            case P::Caption: window_->setWindowTitle(ToQt(ops.S(0))); break;
+            case P::Caption:
+                window_->setWindowTitle(ToQt(ops.S(0)));
+                if (sub_) sub_->setWindowTitle(window_->windowTitle());
+                break;
             case P::Show:
                 visible_ = true;
-                window_->show();
+                Outer()->show();
                 BringToFront();
                 break;
             case P::ShowModal: ShowModal(); break;
@@ -197,8 +239,14 @@ public:
                 window_->setWindowIcon(QIcon(ToQt(ops.S(0))));
                 break;
             case P::Center: {
-                QScreen* s = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
                 QRect b = Bounds();
+                if (sub_) {
+                    // An MDI child is centred in its frame's area.
+                    QSize room = sub_->parentWidget() ? sub_->parentWidget()->size() : b.size();
+                    SetBounds((room.width() - b.width()) / 2, (room.height() - b.height()) / 2, b.width(), b.height());
+                    break;
+                }
+                QScreen* s = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
                 if (s) SetBounds((s->geometry().width() - b.width()) / 2, (s->geometry().height() - b.height()) / 2,
                                  b.width(), b.height());
                 break;
@@ -214,27 +262,33 @@ public:
                 break;
             }
             case P::BorderStyle: SetBorderStyle(uint8_t(ops.I(0))); break;
-            case P::FormStyle:
-                if (ops.I(0) == 1 || ops.I(0) == 2) NotAvailable("MDI forms");
-                formStyle_ = uint8_t(ops.I(0));
-                SetFlag(Qt::WindowStaysOnTopHint, formStyle_ == 3);
-                break;
-            case P::WindowState:
+            case P::FormStyle: SetFormStyle(uint8_t(ops.I(0))); break;
+            case P::WindowState: {
                 windowState_ = uint8_t(ops.I(0));
-                window_->setWindowState(windowState_ == 1   ? Qt::WindowMinimized
+                Qt::WindowState state = windowState_ == 1   ? Qt::WindowMinimized
                                         : windowState_ == 2 ? Qt::WindowMaximized
-                                                            : Qt::WindowNoState);
+                                                            : Qt::WindowNoState;
+                if (!sub_) window_->setWindowState(state);
+                else if (state == Qt::WindowMinimized) sub_->showMinimized();
+                else if (state == Qt::WindowMaximized) sub_->showMaximized();
+                else sub_->showNormal();
                 break;
+            }
             case P::TileMode: tileMode_ = uint8_t(ops.I(0)); break;
-            // A form has no MDI children here: arranging them does nothing.
-            case P::MDIChildCount:
-            case P::ArrangeIcons:
-            case P::Cascade:
+            case P::MDIChildCount: break;  // the value is evaluated and discarded
+            // On a form that is not an MDI frame these do nothing.
+            case P::ArrangeIcons: ArrangeIcons(); break;
+            case P::Cascade: Cascade(); break;
+            case P::Tile: Tile(); break;
             case P::Next:
+                if (area_) area_->activateNextSubWindow();
+                break;
             case P::Previous:
-            case P::Tile: break;
+                if (area_) area_->activatePreviousSubWindow();
+                break;
             case P::OwnerForm:
-                if (ops.obj.object && ops.obj.cls == kClsForm && ops.obj.object != this) {
+                // An MDI child stays inside its frame: it takes no owner.
+                if (!sub_ && ops.obj.object && ops.obj.cls == kClsForm && ops.obj.object != this) {
                     QRect b = Bounds();
                     bool shown = window_->isVisible();
                     window_->setParent(static_cast<FormComponent*>(ops.obj.object)->window_, window_->windowFlags() | Qt::Window);
@@ -246,7 +300,7 @@ public:
             case P::ModalResult: SetModalResult(ops.I(0)); break;
             case P::Visible:
                 visible_ = ops.I(0) != 0;
-                window_->setVisible(visible_);
+                Outer()->setVisible(visible_);
                 break;
             case P::AutoScroll: autoScroll_ = ops.I(0) != 0; break;
             case P::HideTitleBar:
@@ -303,16 +357,17 @@ public:
             case P::Icon: NotAvailable("The icon register");
             case P::ClientWidth: out.Number(window_->width()); break;
             case P::ClientHeight: out.Number(std::max(window_->height() - BarHeight(), 0)); break;
-            case P::Visible: out.Number(window_->isVisible() ? 1 : 0); break;
+            // An MDI child counts as visible while it is open in its frame.
+            case P::Visible: out.Number((sub_ ? !sub_->isHidden() : window_->isVisible()) ? 1 : 0); break;
             case P::BorderStyle: out.Number(borderStyle_); break;
             case P::FormStyle: out.Number(formStyle_); break;
             case P::WindowState: {
-                Qt::WindowStates s = window_->windowState();
+                Qt::WindowStates s = Outer()->windowState();
                 out.Number(s & Qt::WindowMinimized ? 1 : (s & Qt::WindowMaximized ? 2 : 0));
                 break;
             }
             case P::TileMode: out.Number(tileMode_); break;
-            case P::MDIChildCount: out.Number(0); break;
+            case P::MDIChildCount: out.Number(double(OpenChildren().size())); break;
             case P::AutoScroll: out.Number(autoScroll_ ? 1 : 0); break;
             case P::KeyPreview: out.Number(keyPreview_ ? 1 : 0); break;
             case P::Pixel:
@@ -329,13 +384,22 @@ public:
     }
 
 protected:
+    // An MDI child's bounds are those of its sub-window in the frame's area.
     void SetBounds(int left, int top, int width, int height) override {
+        if (sub_) {
+            // Only a real move fixes the position: a child placed by nobody
+            // is placed by the frame when it first shows.
+            if (QPoint(left, top) != sub_->pos()) sub_->move(left, top);
+            sub_->resize(std::max(width, 1), std::max(height, 1));
+            return;
+        }
         Frame f = FrameOf(borderStyle_, titleBar_);
         window_->move(left, top);
         window_->resize(std::max(width - 2 * f.border, 1), std::max(height - f.caption - f.border, 1));
         Layout();
     }
     QRect Bounds() const override {
+        if (sub_) return sub_->geometry();
         Frame f = FrameOf(borderStyle_, titleBar_);
         return QRect(window_->x(), window_->y(), window_->width() + 2 * f.border,
                      window_->height() + f.caption + f.border);
@@ -347,6 +411,10 @@ protected:
 
 private:
     void BringToFront() {
+        if (sub_) {
+            if (frame_ && frame_->area_) frame_->area_->setActiveSubWindow(sub_);
+            return;
+        }
         if (platform_.Offscreen()) return;
         window_->raise();
         window_->activateWindow();
@@ -354,10 +422,220 @@ private:
 
     int BarHeight() const { return bar_ ? bar_->sizeHint().height() : 0; }
 
+    // The widget that is the form's window: its own, or the sub-window that
+    // holds it in an MDI frame.
+    QWidget* Outer() const { return sub_ ? static_cast<QWidget*>(sub_.data()) : window_; }
+
     void SetFlag(Qt::WindowType flag, bool on) {
-        bool shown = window_->isVisible();
-        window_->setWindowFlag(flag, on);
-        if (shown) window_->show();
+        // Window kinds (tool windows) mean nothing inside an MDI frame; the
+        // frame hints go to the sub-window.
+        if (sub_ && (int(flag) & int(Qt::Window))) return;
+        QWidget* w = Outer();
+        bool shown = w->isVisible();
+        w->setWindowFlag(flag, on);
+        if (shown) w->show();
+    }
+
+    // ---- MDI ----
+
+    // Styles 1 (child) and 2 (frame) change what the window is; 0 and 3 make
+    // it a plain window again. A frame that stops being one lets its children
+    // go as plain hidden forms; a child that stops being one leaves its frame
+    // as a plain hidden form as well.
+    void SetFormStyle(uint8_t style) {
+        if (style == 1) {
+            if (!sub_) BecomeChild();
+        } else {
+            if (sub_) LeaveFrame();
+            if (style == 2) BecomeFrame();
+            else StopBeingFrame();
+            formStyle_ = style;
+            SetFlag(Qt::WindowStaysOnTopHint, formStyle_ == 3);
+        }
+    }
+
+    void BecomeFrame() {
+        if (area_) return;
+        area_ = new QMdiArea(client_);
+        area_->setFrameShape(QFrame::NoFrame);
+        area_->lower();  // the frame's own controls stay on top
+        area_->show();
+        FitArea();
+        Frames()[&platform_].push_back(this);
+    }
+
+    void StopBeingFrame() {
+        if (!area_) return;
+        std::vector<FormComponent*> children = children_;
+        for (FormComponent* child : children) child->LeaveFrame();
+        delete area_.data();
+        ForgetFrame();
+    }
+
+    void ForgetFrame() {
+        auto it = Frames().find(&platform_);
+        if (it == Frames().end()) return;
+        auto& frames = it->second;
+        frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+        if (frames.empty()) Frames().erase(it);
+    }
+
+    void ForgetChild(FormComponent* child) {
+        children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    }
+
+    // The form moves into a sub-window of the program's frame and shows there
+    // at once: MDI children are never hidden when they are made.
+    void BecomeChild() {
+        FormComponent* frame = nullptr;
+        auto it = Frames().find(&platform_);
+        if (it != Frames().end())
+            for (FormComponent* f : it->second)
+                if (f != this) {
+                    frame = f;
+                    break;
+                }
+        if (!frame) {
+            StoreStyle();
+            ThrowError(ErrorKind::Platform, "Cannot create form. No MDI forms are currently active");
+        }
+        StopBeingFrame();
+        SetFlag(Qt::WindowStaysOnTopHint, false);
+        QRect b = Bounds();
+        auto* sub = new QMdiSubWindow;
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (borderStyle_ == 0 || !titleBar_) sub->setWindowFlag(Qt::FramelessWindowHint);
+        // Into the area first: a sub-window without a parent would show as
+        // a window of its own along with the form's.
+        frame->area_->addSubWindow(sub);
+        sub->setWidget(window_);  // the window becomes a plain widget inside
+        sub->setWindowTitle(window_->windowTitle());
+        sub->setWindowIcon(window_->windowIcon());
+        window_->show();
+        sub_ = sub;
+        frame_ = frame;
+        frame->children_.push_back(this);
+        formStyle_ = 1;
+        sub->resize(b.width(), b.height());
+        visible_ = true;
+        sub->show();
+        BringToFront();
+    }
+
+    void LeaveFrame() {
+        if (!sub_) return;
+        QRect b = Bounds();
+        window_->setParent(nullptr, (window_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+        delete sub_.data();
+        if (frame_) frame_->ForgetChild(this);
+        frame_ = nullptr;
+        formStyle_ = 0;
+        StoreStyle();
+        visible_ = false;
+        window_->hide();
+        SetBounds(b.x(), b.y(), b.width(), b.height());
+    }
+
+    // FormStyle reads back the byte its statement stored: keep it true to a
+    // style the form did not take or lost through its frame.
+    void StoreStyle() {
+        static const PropertyInfo* row = FindPropertyByName(*FindClass(kClsForm), "FormStyle", false);
+        if (row) StoreByte(row->code, formStyle_);
+    }
+
+    // The sub-windows of the children open in this frame, in the order given.
+    std::vector<QMdiSubWindow*> OpenChildren(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const {
+        std::vector<QMdiSubWindow*> open;
+        if (!area_) return open;
+        for (QMdiSubWindow* sub : area_->subWindowList(order))
+            if (!sub->isHidden()) open.push_back(sub);
+        return open;
+    }
+
+    // The children that Tile and Cascade arrange: open, not minimised; a
+    // maximised child is first restored.
+    std::vector<QMdiSubWindow*> ArrangedChildren(QMdiArea::WindowOrder order) const {
+        std::vector<QMdiSubWindow*> arranged;
+        for (QMdiSubWindow* sub : OpenChildren(order)) {
+            if (sub->isMinimized()) continue;
+            if (sub->isMaximized()) sub->showNormal();
+            arranged.push_back(sub);
+        }
+        return arranged;
+    }
+
+    // In the coordinates of the children. The viewport itself follows the
+    // area only while the frame is shown; the area has no border and no
+    // scroll bars, so its size is the viewport's.
+    QRect AreaRect() {
+        FitArea();
+        return QRect(QPoint(0, 0), area_->size());
+    }
+
+    // TileMode 0 stacks the children top to bottom, 1 puts them side by side.
+    void Tile() {
+        if (!area_) return;
+        std::vector<QMdiSubWindow*> subs = ArrangedChildren(QMdiArea::CreationOrder);
+        std::vector<QRect> rects = TileRects(AreaRect(), int(subs.size()), tileMode_ == 1);
+        for (size_t i = 0; i < subs.size(); ++i) subs[i]->setGeometry(rects[i]);
+    }
+
+    // The topmost child stays on top, at the bottom right end of the cascade.
+    void Cascade() {
+        if (!area_) return;
+        std::vector<QMdiSubWindow*> subs = ArrangedChildren(QMdiArea::StackingOrder);
+        if (subs.empty()) return;
+        QStyleOptionTitleBar title;
+        title.initFrom(subs.front());
+        int step = subs.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, subs.front());
+        std::vector<QRect> rects = CascadeRects(AreaRect(), int(subs.size()), step);
+        for (size_t i = 0; i < subs.size(); ++i) {
+            subs[i]->setGeometry(rects[i]);
+            subs[i]->raise();
+        }
+    }
+
+    void ArrangeIcons() {
+        if (!area_) return;
+        std::vector<QMdiSubWindow*> icons;
+        std::vector<QSize> sizes;
+        for (QMdiSubWindow* sub : OpenChildren())
+            if (sub->isMinimized()) {
+                icons.push_back(sub);
+                sizes.push_back(sub->size());
+            }
+        std::vector<QRect> rects = IconRects(AreaRect(), sizes);
+        for (size_t i = 0; i < icons.size(); ++i) icons[i]->move(rects[i].topLeft());
+    }
+
+    // The area fills the client area, less the edges that aligned controls
+    // of the frame hold.
+    void FitArea() {
+        if (!area_) return;
+        QRect r = client_->contentsRect();
+        for (QObject* child : client_->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            WidgetComponent* c = w ? platform_.OwnerOf(w) : nullptr;
+            if (!c || c->Widget() != w || w->isHidden()) continue;
+            QRect g = w->geometry();
+            switch (AlignOf(*c)) {
+                case 1: r.setTop(std::max(r.top(), g.bottom() + 1)); break;
+                case 2: r.setBottom(std::min(r.bottom(), g.top() - 1)); break;
+                case 3: r.setLeft(std::max(r.left(), g.right() + 1)); break;
+                case 4: r.setRight(std::min(r.right(), g.left() - 1)); break;
+                default: break;
+            }
+        }
+        area_->setGeometry(r.isValid() ? r : QRect(r.topLeft(), QSize(0, 0)));
+    }
+
+    int AlignOf(WidgetComponent& c) {
+        const ClassInfo* cls = FindClass(c.Class());
+        const PropertyInfo* align = cls ? FindPropertyByName(*cls, "Align", true) : nullptr;
+        if (!align) return 0;
+        ReadResult out;
+        c.Read(Rt(), *align, Operands{}, out);
+        return out.isText ? 0 : int(out.number);
     }
 
     void SetBorderStyle(uint8_t style) {
@@ -451,6 +729,10 @@ private:
     FormWindow* window_;
     QWidget* client_;
     QMenuBar* bar_ = nullptr;
+    QPointer<QMdiArea> area_;         // an MDI frame's area
+    std::vector<FormComponent*> children_;  // a frame's MDI children
+    QPointer<QMdiSubWindow> sub_;     // an MDI child's sub-window
+    FormComponent* frame_ = nullptr;  // an MDI child's frame
     int32_t modalResult_ = 0;
     bool modal_ = false;
     ModalWait* wait_ = nullptr;
@@ -478,6 +760,7 @@ bool FormComponent::PressDefaultButton(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
     bool cancel = key == Qt::Key_Escape;
     for (QWidget* w : client_->findChildren<QWidget*>()) {
+        if (area_ && area_->isAncestorOf(w)) continue;  // the buttons of MDI children are theirs
         auto* button = dynamic_cast<DefaultButtonAccess*>(platform_.OwnerOf(w));
         if (button && button->IsDefaultFor(cancel) && w->isVisible() && w->isEnabled()) {
             button->Press();
@@ -492,8 +775,11 @@ bool FormComponent::PressDefaultButton(int key) {
 std::unique_ptr<Component> MakeForm(QtPlatform& p) { return std::make_unique<FormComponent>(p); }
 
 FormAccess* FormOf(QtPlatform& platform, QWidget* widget) {
-    QWidget* window = widget ? widget->window() : nullptr;
-    return window ? dynamic_cast<FormAccess*>(platform.OwnerOf(window)) : nullptr;
+    // The nearest form up the parents: an MDI child's window is no top-level
+    // window but sits inside its frame's.
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* form = dynamic_cast<FormAccess*>(platform.OwnerOf(w))) return form;
+    return nullptr;
 }
 
 } // namespace tarn
