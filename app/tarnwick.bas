@@ -93,17 +93,17 @@ END SUB
 ' recoveries, and writes the BRAMLING input file.
 SUB ConvertData
   DIM LiveCodes AS STRING, RecoveryCodes AS STRING, GroupCodes AS STRING, AgeCodes AS STRING
-  DIM InputName AS STRING, LDLD AS LONG, Seber AS LONG
+  DIM InputName AS STRING, LDLD AS DOUBLE, Seber AS DOUBLE
   DIM CurrentRecord AS STRING, History AS STRING, Problem AS STRING
-  DIM BadCodes AS LONG, i AS LONG, j AS LONG, k AS LONG, n AS LONG, p AS LONG
-  DIM g AS LONG, a AS LONG, s AS LONG, s2 AS LONG, r AS LONG, m AS LONG
-  DIM FieldCount AS LONG, First AS LONG, Last AS LONG
+  DIM BadCodes AS DOUBLE, i AS DOUBLE, j AS DOUBLE, k AS DOUBLE, n AS DOUBLE, p AS DOUBLE
+  DIM g AS DOUBLE, a AS DOUBLE, s AS DOUBLE, s2 AS DOUBLE, r AS DOUBLE, m AS DOUBLE
+  DIM FieldCount AS DOUBLE, First AS DOUBLE, Last AS DOUBLE
   DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
   DIM StartTime AS DOUBLE, ModelSize AS DOUBLE, NextEvents AS DOUBLE, TimeTop AS DOUBLE
-  DIM ZeroCode AS LONG, OddLength AS LONG, LastAge AS LONG, LastCell AS DOUBLE
+  DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
   DIM c AS STRING, d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM AgeAt() AS LONG
+  DIM AgeAt() AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -162,7 +162,7 @@ SUB ConvertData
   REDIM RecoveryTable(GroupCount, AgeCount, OccasionCount + 1, OccasionCount + 1, CellStride * CellStride) AS DOUBLE
   ' The age class at x occasions after the first capture of a record that
   ' started in class 0: one class per occasion, staying in the oldest.
-  REDIM AgeAt(OccasionCount + AgeCount) AS LONG
+  REDIM AgeAt(OccasionCount + AgeCount) AS DOUBLE
   FOR i = 0 TO OccasionCount + AgeCount
     AgeAt(i) = i
     IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
