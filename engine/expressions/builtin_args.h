@@ -42,6 +42,10 @@ public:
     // A text argument that is only looked at, with `later` arguments after it
     // (see TextArgView: a lone variable is read without a copy).
     std::string_view View(int later) { return TextArgView(rt_, Place(), later); }
+    // An argument of either kind, looked at like View.
+    std::string_view EitherView(int later, double& number, Kind& kind) {
+        return ArgView(rt_, Place(), later, number, kind);
+    }
 
     // A number argument; a text expression contributes 0.
     double Number() {

@@ -713,6 +713,12 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
 }
 
 std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
+    double ignored;
+    Kind kind;
+    return ArgView(rt, place, later, ignored, kind);
+}
+
+std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind) {
     if (const CompiledExpr* c = rt.expressions.Find(rt.pos); c && c->ops.size() == 1) {
         const XOp& op = c->ops[0];
         const std::string* text = nullptr;
@@ -740,11 +746,12 @@ std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
         }
         if (text) {
             rt.pos = c->end;
+            number = 0;
+            kind = Kind::String;
             return *text;
         }
     }
-    double ignored;
-    Evaluate(rt, ignored, place);
+    kind = Evaluate(rt, number, place);
     return place;
 }
 

@@ -76,6 +76,9 @@ void AssignText(Runtime& rt, bool global, int32_t index);
 // text is returned without a copy. Otherwise the argument is evaluated into
 // `place`. The view is valid until the built-in pushes its result.
 std::string_view TextArgView(Runtime& rt, std::string& place, int later);
+// The same for an argument of either kind: a number gives its value in
+// `number` and the empty text; `kind` tells which it was.
+std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind);
 
 // Pushes a variant cell converted for the evaluation's context.
 void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st);

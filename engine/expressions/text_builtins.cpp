@@ -79,8 +79,8 @@ Pos LastPosition(std::string_view s, std::string_view pattern) {
 // INSTR and LASTPOS: three expressions; the third one's kind picks the form.
 void SearchFunction(ArgReader& a, bool last) {
     double first;
-    std::string& s1 = a.Place();
-    a.Either(first, s1);
+    Kind firstKind;
+    std::string_view s1 = a.EitherView(2, first, firstKind);
     std::string_view s2 = a.View(1);
     double ignored;
     std::string& s3 = a.Place();
