@@ -207,8 +207,8 @@ SUB ConvertData
       OddLength = LEN(History) MOD 2
       Text = ""
       FOR i = 1 TO OccasionCount
-        Text = Text + MID$(History, 2 * i - 1, 1)
-        d = MID$(History, 2 * i, 1)
+        Text = Text + History[2 * i - 1]
+        d = History[2 * i]
         IF d <> "0" AND d <> "" THEN RecoveryTime = i: RecoveryStratum = VAL(d)
       NEXT
       History = Text
@@ -248,7 +248,7 @@ SUB ConvertData
     IF AgeCount = 1 THEN
       ' One age class: every capture is in class 0.
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, MID$(History, i, 1))
+        p = INSTR(LiveCodes, History[i])
         IF p > 0 AND p <> ZeroCode THEN
           ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
           RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
@@ -260,7 +260,7 @@ SUB ConvertData
       ' on and stays in the oldest class.
       First = 0
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, MID$(History, i, 1))
+        p = INSTR(LiveCodes, History[i])
         IF p > 0 AND p <> ZeroCode THEN
           IF First = 0 THEN First = i
           m = AgeAt(a + i - First)
