@@ -174,7 +174,8 @@ SUB ConvertData
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
-  OddLength = 0: a = 0: g = 0
+  OddLength = 0: a = 0: g = 0: LastAge = 0: LastCell = 0
+  RecoveryTime = 0: RecoveryStratum = 0
 
   FOR k = 1 TO RecordCount
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
@@ -182,7 +183,7 @@ SUB ConvertData
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
     WEND
     FieldCount = COUNTOF(CurrentRecord, " ") + 1 + (RIGHT$(CurrentRecord, 1) = " ")
-    IF LEFT$(CurrentRecord, 1) = " " OR CurrentRecord = "" THEN FieldCount = 0
+    IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -192,11 +193,10 @@ SUB ConvertData
     END IF
 
     Individuals = VAL(PIECE$(CurrentRecord, " ", FieldCount))
+    ' The recovery fields; both are 0 again after each record (see below).
     IF LDLD = 0 AND FieldCount > 4 THEN
       RecoveryTime = VAL(PIECE$(CurrentRecord, " ", FieldCount - 2))
       RecoveryStratum = VAL(PIECE$(CurrentRecord, " ", FieldCount - 1))
-    ELSE
-      RecoveryTime = 0: RecoveryStratum = 0
     END IF
 
     ' The capture history is the first field; occasions past its end count
@@ -244,7 +244,9 @@ SUB ConvertData
     ' before it; the last one may be followed by a dead recovery. Before the
     ' first capture, Last is 0 and the recapture lands in release occasion
     ' 0, which is never written out.
-    Last = 0: LastAge = 0: LastCell = 0
+    ' LastCell may still hold the previous record's cell: the recapture of
+    ' release occasion 0 lands in a cell of the table all the same.
+    Last = 0
     IF AgeCount = 1 THEN
       ' One age class: every capture is in class 0.
       FOR i = 1 TO OccasionCount
@@ -258,7 +260,7 @@ SUB ConvertData
     ELSE
       ' The age class advances with every occasion from the first capture
       ' on and stays in the oldest class.
-      First = 0
+      First = 0: LastAge = 0
       FOR i = 1 TO OccasionCount
         p = INSTR(LiveCodes, History[i])
         IF p > 0 AND p <> ZeroCode THEN
@@ -270,9 +272,12 @@ SUB ConvertData
         END IF
       NEXT
     END IF
-    IF Last > 0 AND RecoveryTime > 0 THEN
-      Cell = LastCell + RecoveryStratum
-      RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
+    IF RecoveryTime <> 0 OR RecoveryStratum <> 0 THEN
+      IF Last > 0 AND RecoveryTime > 0 THEN
+        Cell = LastCell + RecoveryStratum
+        RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
+      END IF
+      RecoveryTime = 0: RecoveryStratum = 0
     END IF
 
     CurrentRecord = InputFile.ReadLine
