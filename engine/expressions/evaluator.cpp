@@ -284,6 +284,28 @@ double NumberBinary(uint8_t token, double a, double b) {
 // An expression of numbers only, checked when it was compiled: every
 // operator finds its operands, at most 8 numbers are stacked and the value is
 // a number. It runs on a stack of its own without the evaluation frame.
+double RunNumeric(Runtime& rt, const CompiledExpr& c);
+
+// A numbers-only expression; one that is a lone variable or literal is read
+// here without the evaluation loop.
+inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
+    if (c.ops.size() == 1) {
+        const XOp& op = c.ops[0];
+        switch (op.code) {
+            case kXLiteral: return op.value;
+            case kXGlobalDouble: return rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)];
+            case kXLocalDouble:
+                if (rt.callDepth >= 1) {
+                    ScalarStore& locals = rt.Locals();
+                    return locals.numbers.doubles[DoubleVar(locals, op.a)];
+                }
+                break;
+            default: break;
+        }
+    }
+    return RunNumeric(rt, c);
+}
+
 double RunNumeric(Runtime& rt, const CompiledExpr& c) {
     double ns[kEvalStackSize];
     int nc = 0;
@@ -305,7 +327,7 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c) {
             case kXNegate: ns[nc - 1] = -ns[nc - 1]; break;
             case kXElement: {
                 double subscripts[5];
-                for (int j = 0; j < op.token; ++j) subscripts[j] = RunNumeric(rt, *op.subs[j]);
+                for (int j = 0; j < op.token; ++j) subscripts[j] = QuickNumeric(rt, *op.subs[j]);
                 ns[nc++] = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token));
                 break;
             }
@@ -663,7 +685,7 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 break;
             case kXElement: {
                 double subscripts[5];
-                for (int j = 0; j < op.token; ++j) subscripts[j] = RunNumeric(rt, *op.subs[j]);
+                for (int j = 0; j < op.token; ++j) subscripts[j] = QuickNumeric(rt, *op.subs[j]);
                 push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token)));
                 break;
             }
@@ -686,7 +708,7 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     text.clear();
     if (const CompiledExpr* compiled = rt.expressions.Find(rt.pos); compiled && compiled->numeric) {
-        number = RunNumeric(rt, *compiled);
+        number = QuickNumeric(rt, *compiled);
         rt.pos = compiled->end;
         return Kind::Number;
     }
