@@ -47,16 +47,28 @@ def run_child(cmd, work, env=None):
     return Run(seconds, p.returncode, usage.ru_maxrss, cwd)
 
 
+def check(r, cmd):
+    if r.status != 0:
+        sys.exit("FAILED (exit status %d): %s\n%s" % (
+            r.status, " ".join(cmd), r.text("stderr").decode("latin-1", "replace")[-2000:]))
+    return r
+
+
 def best(cmd, work, runs, env=None):
     """Best of runs; fails loudly on a non-zero exit status."""
-    results = []
-    for _ in range(runs):
-        r = run_child(cmd, work, env)
-        if r.status != 0:
-            sys.exit("FAILED (exit status %d): %s\n%s" % (
-                r.status, " ".join(cmd), r.text("stderr").decode("latin-1", "replace")[-2000:]))
-        results.append(r)
+    results = [check(run_child(cmd, work, env), cmd) for _ in range(runs)]
     return min(results, key=lambda r: r.seconds), max(r.maxrss_kb for r in results)
+
+
+def best_interleaved(contenders, work, runs):
+    """Runs every contender once per round, round after round, so that a
+    machine that speeds up or slows down meanwhile treats them alike; gives
+    each one's best run and peak resident size."""
+    results = {name: [] for name, _, _ in contenders}
+    for _ in range(runs):
+        for name, cmd, env in contenders:
+            results[name].append(check(run_child(cmd, work, env), cmd))
+    return {name: (min(rs, key=lambda r: r.seconds), max(r.maxrss_kb for r in rs)) for name, rs in results.items()}
 
 
 def generate(path, n):
@@ -100,19 +112,21 @@ def main():
         if counted != args.records:
             sys.exit("FAILED: wc -l counts %d lines, expected %d" % (counted, args.records))
 
-        py, py_rss = best([sys.executable, os.path.join(HERE, "reference.py"), "--convert", big] + CODES,
-                          work, args.runs)
-        batch, batch_rss = best([tarnwick, "--convert", big] + CODES, work, args.runs)
+        contenders = [
+            ("python", [sys.executable, os.path.join(HERE, "reference.py"), "--convert", big] + CODES, None),
+            ("batch", [tarnwick, "--convert", big] + CODES, None),
+        ]
+        if os.access(driver, os.X_OK):
+            contenders.append(("window", [driver, tarnwick, big], dict(os.environ, QT_QPA_PLATFORM="offscreen")))
+        else:
+            print("window path: driver not built")
+        found = best_interleaved(contenders, work, args.runs)
+        py, py_rss = found["python"]
+        batch, batch_rss = found["batch"]
+        window, window_rss = found.get("window", (None, 0))
         status = batch.text("stdout").decode("latin-1").splitlines()
         if not status or not status[-1].startswith("%d lines read in " % args.records):
             sys.exit("FAILED: batch status line is %r" % (status[-1:] or ""))
-
-        window = None
-        if os.access(driver, os.X_OK):
-            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-            window, window_rss = best([driver, tarnwick, big], work, args.runs, env)
-        else:
-            print("window path: driver not built")
 
         expected = py.text("tarnwick.out")
         for label, r in (("batch", batch), ("window", window)):
@@ -127,7 +141,7 @@ def main():
         _, small_rss = best([tarnwick, "--convert", small] + CODES, work, 1)
 
         print()
-        print("%d records, best of %d runs" % (args.records, args.runs))
+        print("%d records, best of %d rounds (each round runs every path once)" % (args.records, args.runs))
         print("%-22s %10s %14s" % ("path", "seconds", "peak RSS MB"))
         print("%-22s %10.3f %14s" % ("wc -l", wc.seconds, ""))
         print("%-22s %10.3f %14.1f" % ("python reference", py.seconds, py_rss / 1024.0))
