@@ -1457,12 +1457,12 @@ private:
                 if (!*p) break;
                 const char* start = p;
                 while (*p && *p != ' ') ++p;
-                std::string spec(start, p);
+                std::string operand(start, p);
                 if (i < e.args.size()) {
                     EmitStreamStatic(o, *e.args[i]);
                 } else {
-                    const size_t eq = spec.find('=');
-                    EmitNumberStream(o, eq == std::string::npos ? 0 : std::stod(spec.substr(eq + 1)));
+                    const size_t eq = operand.find('=');
+                    EmitNumberStream(o, eq == std::string::npos ? 0 : std::stod(operand.substr(eq + 1)));
                 }
                 ++i;
             }

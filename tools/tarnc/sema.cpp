@@ -1826,12 +1826,12 @@ private:
         default: break;
         }
         // Table-driven: N, S, X, and defaults for omitted arguments.
-        std::vector<std::string> spec;
+        std::vector<std::string> operands;
         {
             std::string cur;
             for (const char* p = b->args;; ++p) {
                 if (*p == ' ' || *p == '\0') {
-                    if (!cur.empty()) spec.push_back(cur);
+                    if (!cur.empty()) operands.push_back(cur);
                     cur.clear();
                     if (!*p) break;
                 } else {
@@ -1840,11 +1840,11 @@ private:
             }
         }
         size_t required = 0;
-        for (const std::string& s : spec)
+        for (const std::string& s : operands)
             if (s.find('=') == std::string::npos) ++required;
-        if (!argc(required, spec.size())) return ResultVT(b);
+        if (!argc(required, operands.size())) return ResultVT(b);
         for (size_t i = 0; i < e.args.size(); ++i) {
-            const char k = spec[i][0];
+            const char k = operands[i][0];
             if (k == 'N') Want(e.args[i], VT::Num, "an argument");
             else if (k == 'S') Want(e.args[i], VT::Str, "an argument");
             else {
