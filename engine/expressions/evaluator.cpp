@@ -284,7 +284,7 @@ double NumberBinary(uint8_t token, double a, double b) {
 // An expression of numbers only, checked when it was compiled: every
 // operator finds its operands, at most 8 numbers are stacked and the value is
 // a number. It runs on a stack of its own without the evaluation frame.
-double RunNumeric(Runtime& rt, const CompiledExpr& c);
+double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
 
 // A numbers-only expression; one that is a lone variable or literal is read
 // here without the evaluation loop.
@@ -306,10 +306,13 @@ inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
     return RunNumeric(rt, c);
 }
 
-double RunNumeric(Runtime& rt, const CompiledExpr& c) {
+// From op `first` on; the ops before it left the one number `initial`.
+double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initial) {
     double ns[kEvalStackSize];
-    int nc = 0;
-    for (const XOp& op : c.ops) {
+    ns[0] = initial;
+    int nc = first == 0 ? 0 : 1;
+    for (auto it = c.ops.begin() + ptrdiff_t(first); it != c.ops.end(); ++it) {
+        const XOp& op = *it;
         switch (op.code) {
             case kXGlobalDouble: ns[nc++] = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
             case kXLiteral: ns[nc++] = op.value; break;
@@ -732,6 +735,25 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     }
     number = st.numberCount > 0 ? st.numbers[0] : 0;
     return Kind::Number;
+}
+
+bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
+                      double current) {
+    const CompiledExpr* c = rt.expressions.Find(rt.pos);
+    if (!c || !c->numeric || c->ops.size() < 2) return false;
+    const XOp& op = c->ops[0];
+    if (op.code != kXElement || op.type != type || op.a != arrayNo) return false;
+    // The element token: type, array number, then its subscript list, which
+    // must be the statement's own byte for byte.
+    const int32_t length = subscriptsEnd - subscripts;
+    const int32_t list = rt.pos + 4;
+    if (rt.code[rt.pos] != kTokElem || list + length > c->end ||
+        std::memcmp(rt.code + list, rt.code + subscripts, size_t(length)) != 0)
+        return false;
+    rt.evalNumber = RunNumeric(rt, *c, 1, current);
+    rt.evalString.clear();
+    rt.pos = c->end;
+    return true;
 }
 
 std::string_view TextArgView(Runtime& rt, std::string& place, int later) {

@@ -76,6 +76,14 @@ void AssignText(Runtime& rt, bool global, int32_t index);
 // text is returned without a copy. Otherwise the argument is evaluated into
 // `place`. The view is valid until the built-in pushes its result.
 std::string_view TextArgView(Runtime& rt, std::string& place, int later);
+
+// `a(...) = a(...) op ...` on a numeric array: when the expression at the read
+// position starts with the very element the statement assigns (the same
+// subscript bytes, which numbers-only expressions read without side
+// effects), evaluates it with that element's value `current` instead of
+// locating it again, leaving the value in evalNumber. False: nothing done.
+bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
+                      double current);
 // The same for an argument of either kind: a number gives its value in
 // `number` and the empty text; `kind` tells which it was.
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind);
