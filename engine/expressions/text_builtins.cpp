@@ -323,11 +323,13 @@ void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             break;
         }
         case kFnRight: {
-            std::string& s = a.Text();
+            const std::string_view s = a.View(1);
             const Pos n = a.WholeNumber();
-            if (n <= 0) s.clear();
-            else if (n < Pos(s.size())) s.erase(0, s.size() - size_t(n));
-            a.PushText(s);
+            std::string& out = a.Place();
+            if (n <= 0) out.clear();
+            else if (n < Pos(s.size())) out.assign(s.substr(s.size() - size_t(n)));
+            else out.assign(s);
+            a.PushText(out);
             break;
         }
         case kFnMid: {
@@ -437,8 +439,8 @@ void RunTextBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
         }
         case kFnPiece: Piece(a); break;
         case kFnCountOf: {
-            const std::string& s = a.Text();
-            const std::string& t = a.Text();
+            const std::string_view s = a.View(1);
+            const std::string_view t = a.View(0);
             double count = 0;
             if (!t.empty())
                 for (size_t p = s.find(t); p != kNone; p = s.find(t, p + t.size())) ++count;
