@@ -3,6 +3,7 @@
 #   bench/tarnwick/run.sh [--records N] [--runs N]
 set -eu
 cd "$(dirname "$0")/../.."
+scripts/deps.sh
 command -v python3 >/dev/null 2>&1 || { SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo;
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq python3; }
 scripts/build.sh build
