@@ -101,7 +101,7 @@ SUB ConvertData
   DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
   DIM StartTime AS DOUBLE, ModelSize AS DOUBLE, NextEvents AS DOUBLE, TimeTop AS DOUBLE
   DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
-  DIM c AS STRING, d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
+  DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE
 
@@ -160,8 +160,8 @@ SUB ConvertData
   REDIM ReleaseTable(GroupCount, AgeCount, OccasionCount, CellStride * CellStride) AS DOUBLE
   REDIM RecaptureTable(GroupCount, AgeCount, OccasionCount, OccasionCount, CellStride * CellStride) AS DOUBLE
   REDIM RecoveryTable(GroupCount, AgeCount, OccasionCount + 1, OccasionCount + 1, CellStride * CellStride) AS DOUBLE
-  ' The age class at x occasions after the first capture of a record that
-  ' started in class 0: one class per occasion, staying in the oldest.
+  ' AgeAt(x): the age class x occasions on from the youngest class, staying
+  ' in the oldest class once it is reached.
   REDIM AgeAt(OccasionCount + AgeCount) AS DOUBLE
   FOR i = 0 TO OccasionCount + AgeCount
     AgeAt(i) = i
