@@ -2,6 +2,7 @@
 
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
+#include "engine/expressions/values.h"
 #include "engine/runtime.h"
 
 #include <algorithm>
@@ -235,11 +236,18 @@ void MarkNumeric(CompiledExpr& c) {
             if (binary) {
                 XOp f = op;
                 f.token = next.token;
-                f.code = next.code == kXAdd ? kXAddLit
-                         : next.code == kXSub ? kXSubLit
-                         : next.code == kXMul ? kXMulLit
-                         : next.code == kXDiv ? kXDivLit
-                                              : kXOperatorLit;
+                f.code = next.code == kXAdd       ? kXAddLit
+                         : next.code == kXSub     ? kXSubLit
+                         : next.code == kXMul     ? kXMulLit
+                         : next.code == kXDiv     ? kXDivLit
+                         : next.code == kXCompare ? kXCompareLit
+                                                  : kXOperatorLit;
+                // MOD by a literal that is a whole number in range: the
+                // literal's whole value once, here.
+                if (next.code == kXMod && op.value > -2147483648.5 && op.value < 2147483647.5) {
+                    f.code = kXModLit;
+                    f.next = Whole(op.value);
+                }
                 folded.push_back(f);
                 ++i;
                 continue;

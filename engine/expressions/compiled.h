@@ -54,6 +54,8 @@ enum XCode : uint8_t {
     kXSubLit,
     kXMulLit,
     kXDivLit,
+    kXCompareLit,     // token: the comparison
+    kXModLit,         // next: the literal as a whole number
     kXOperatorLit,    // token: any other binary operator
 };
 

@@ -284,6 +284,20 @@ double NumberBinary(uint8_t token, double a, double b) {
 // An expression of numbers only, checked when it was compiled: every
 // operator finds its operands, at most 8 numbers are stacked and the value is
 // a number. It runs on a stack of its own without the evaluation frame.
+// A comparison of two numbers: -1 true, 0 false.
+inline double CompareNumbers(uint8_t token, double a, double b) {
+    bool t;
+    switch (token) {
+        case kTokEq: t = a == b; break;
+        case kTokNe: t = !(a == b); break;
+        case kTokGt: t = a > b; break;
+        case kTokLt: t = a < b; break;
+        case kTokGe: t = a >= b; break;
+        default: t = a <= b; break;
+    }
+    return t ? -1 : 0;
+}
+
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
 
 // A numbers-only expression; one that is a lone variable or literal is read
@@ -347,6 +361,20 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 break;
             }
             case kXOperatorLit: ns[nc - 1] = NumberBinary(op.token, ns[nc - 1], op.value); break;
+            case kXCompareLit: ns[nc - 1] = CompareNumbers(op.token, ns[nc - 1], op.value); break;
+            case kXModLit: {
+                int32_t x = Whole(ns[nc - 1]), y = op.next;
+                if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                ns[nc - 1] = y == -1 ? 0 : x % y;
+                break;
+            }
+            case kXMod: {
+                int32_t x = Whole(ns[nc - 2]), y = Whole(ns[nc - 1]);
+                if (y == 0) ThrowArithmetic(kMsgDivByZero);
+                ns[nc - 2] = y == -1 ? 0 : x % y;
+                --nc;
+                break;
+            }
             case kXDiv: {
                 double a = ns[nc - 2], b = ns[nc - 1];
                 if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
@@ -354,21 +382,10 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 --nc;
                 break;
             }
-            case kXCompare: {
-                double a = ns[nc - 2], b = ns[nc - 1];
-                bool t;
-                switch (op.token) {
-                    case kTokEq: t = a == b; break;
-                    case kTokNe: t = !(a == b); break;
-                    case kTokGt: t = a > b; break;
-                    case kTokLt: t = a < b; break;
-                    case kTokGe: t = a >= b; break;
-                    default: t = a <= b; break;
-                }
-                ns[nc - 2] = t ? -1 : 0;
+            case kXCompare:
+                ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
                 --nc;
                 break;
-            }
             default:
                 if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
                 else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
