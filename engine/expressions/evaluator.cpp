@@ -300,20 +300,37 @@ inline double CompareNumbers(uint8_t token, double a, double b) {
 
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
 
-// A numbers-only expression; one that is a lone variable or literal is read
-// here without the evaluation loop.
+// The value of a push that needs no stack: a literal, a DOUBLE variable or
+// a number parameter. False: not such a push (or not here), nothing read.
+inline bool SimplePush(Runtime& rt, const XOp& op, double& value) {
+    switch (op.code) {
+        case kXLiteral: value = op.value; return true;
+        case kXGlobalDouble: value = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; return true;
+        case kXLocalDouble:
+            if (rt.callDepth < 1) return false;
+            value = rt.Locals().numbers.doubles[DoubleVar(rt.Locals(), op.a)];
+            return true;
+        case kXParamNumber:
+            value = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
+            return true;
+        default: return false;
+    }
+}
+
+// A numbers-only expression. The common short ones (a value, or a value with
+// a literal added, subtracted, multiplied or compared) are worked out here
+// without the evaluation loop.
 inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
-    if (c.ops.size() == 1) {
-        const XOp& op = c.ops[0];
+    const size_t n = c.ops.size();
+    double v;
+    if (n - 1 < 2 && SimplePush(rt, c.ops[0], v)) {  // one or two ops
+        if (n == 1) return v;
+        const XOp& op = c.ops[1];
         switch (op.code) {
-            case kXLiteral: return op.value;
-            case kXGlobalDouble: return rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)];
-            case kXLocalDouble:
-                if (rt.callDepth >= 1) {
-                    ScalarStore& locals = rt.Locals();
-                    return locals.numbers.doubles[DoubleVar(locals, op.a)];
-                }
-                break;
+            case kXAddLit: return Checked(v + op.value, v, op.value);
+            case kXSubLit: return Checked(v - op.value, v, op.value);
+            case kXMulLit: return Checked(v * op.value, v, op.value);
+            case kXCompareLit: return CompareNumbers(op.token, v, op.value);
             default: break;
         }
     }
