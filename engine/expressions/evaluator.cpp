@@ -57,6 +57,13 @@ inline double Checked(double r, double a, double b) {
     return r;
 }
 
+// MOD on whole numbers: the sign of the left operand; MOD 0 is an error and
+// MOD -1 is 0 (the one quotient that would not fit).
+inline double WholeModulo(int32_t x, int32_t y) {
+    if (y == 0) ThrowArithmetic(kMsgDivByZero);
+    return y == -1 ? 0 : x % y;
+}
+
 double IntPower(double base, int64_t e) {
     uint64_t n = uint64_t(e < 0 ? -e : e);
     double result = 1, x = base;
@@ -256,9 +263,8 @@ double NumberBinary(uint8_t token, double a, double b) {
             return Checked(a / b, a, b);
         case kTokPow: return Power(a, b);
         case kTokMod: {
-            int32_t x = Whole(a), y = Whole(b);
-            if (y == 0) ThrowArithmetic(kMsgDivByZero);
-            return y == -1 ? 0 : x % y;
+            int32_t x = Whole(a);
+            return WholeModulo(x, Whole(b));
         }
         case kTokAnd: return Whole(a) & Whole(b);
         case kTokOr: return Whole(a) | Whole(b);
@@ -379,16 +385,10 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
             }
             case kXOperatorLit: ns[nc - 1] = NumberBinary(op.token, ns[nc - 1], op.value); break;
             case kXCompareLit: ns[nc - 1] = CompareNumbers(op.token, ns[nc - 1], op.value); break;
-            case kXModLit: {
-                int32_t x = Whole(ns[nc - 1]), y = op.next;
-                if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                ns[nc - 1] = y == -1 ? 0 : x % y;
-                break;
-            }
+            case kXModLit: ns[nc - 1] = WholeModulo(Whole(ns[nc - 1]), op.next); break;
             case kXMod: {
-                int32_t x = Whole(ns[nc - 2]), y = Whole(ns[nc - 1]);
-                if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                ns[nc - 2] = y == -1 ? 0 : x % y;
+                int32_t x = Whole(ns[nc - 2]);
+                ns[nc - 2] = WholeModulo(x, Whole(ns[nc - 1]));
                 --nc;
                 break;
             }
@@ -661,9 +661,8 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 break;
             case kXMod:
                 if (!isString && nc >= 2) {
-                    int32_t x = Whole(ns[nc - 2]), y = Whole(ns[nc - 1]);
-                    if (y == 0) ThrowArithmetic(kMsgDivByZero);
-                    ns[nc - 2] = y == -1 ? 0 : x % y;
+                    int32_t x = Whole(ns[nc - 2]);
+                    ns[nc - 2] = WholeModulo(x, Whole(ns[nc - 1]));
                     --nc;
                     break;
                 }
