@@ -252,6 +252,20 @@ void PushLiteral(Runtime& rt, EvalStacks& st) {
     }
 }
 
+// A comparison of two numbers: -1 true, 0 false.
+inline double CompareNumbers(uint8_t token, double a, double b) {
+    bool t;
+    switch (token) {
+        case kTokEq: t = a == b; break;
+        case kTokNe: t = !(a == b); break;
+        case kTokGt: t = a > b; break;
+        case kTokLt: t = a < b; break;
+        case kTokGe: t = a >= b; break;
+        default: t = a <= b; break;
+    }
+    return t ? -1 : 0;
+}
+
 // A binary operator on two numbers.
 double NumberBinary(uint8_t token, double a, double b) {
     switch (token) {
@@ -278,30 +292,8 @@ double NumberBinary(uint8_t token, double a, double b) {
             if (x == INT32_MIN && y == -1) ThrowArithmetic(kMsgIntOverflow);
             return x / y;
         }
-        case kTokEq: return a == b ? -1 : 0;
-        case kTokNe: return a == b ? 0 : -1;
-        case kTokGt: return a > b ? -1 : 0;
-        case kTokLt: return a < b ? -1 : 0;
-        case kTokGe: return a >= b ? -1 : 0;
-        default: return a <= b ? -1 : 0;  // LE
+        default: return CompareNumbers(token, a, b);  // the comparisons
     }
-}
-
-// An expression of numbers only, checked when it was compiled: every
-// operator finds its operands, at most 8 numbers are stacked and the value is
-// a number. It runs on a stack of its own without the evaluation frame.
-// A comparison of two numbers: -1 true, 0 false.
-inline double CompareNumbers(uint8_t token, double a, double b) {
-    bool t;
-    switch (token) {
-        case kTokEq: t = a == b; break;
-        case kTokNe: t = !(a == b); break;
-        case kTokGt: t = a > b; break;
-        case kTokLt: t = a < b; break;
-        case kTokGe: t = a >= b; break;
-        default: t = a <= b; break;
-    }
-    return t ? -1 : 0;
 }
 
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
@@ -343,6 +335,9 @@ inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
     return RunNumeric(rt, c);
 }
 
+// An expression of numbers only, checked when it was compiled: every
+// operator finds its operands, at most 8 numbers are stacked and the value is
+// a number. It runs on a stack of its own without the evaluation frame.
 // From op `first` on; the ops before it left the one number `initial`.
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initial) {
     double ns[kEvalStackSize];
@@ -672,17 +667,7 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 break;
             case kXCompare:
                 if (!isString && nc >= 2) {
-                    double a = ns[nc - 2], b = ns[nc - 1];
-                    bool t;
-                    switch (op.token) {
-                        case kTokEq: t = a == b; break;
-                        case kTokNe: t = !(a == b); break;
-                        case kTokGt: t = a > b; break;
-                        case kTokLt: t = a < b; break;
-                        case kTokGe: t = a >= b; break;
-                        default: t = a <= b; break;
-                    }
-                    ns[nc - 2] = t ? -1 : 0;
+                    ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
                     --nc;
                     break;
                 }

@@ -2,6 +2,7 @@
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"
+#include "engine/codes/layout.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -500,14 +501,7 @@ public:
             r_.Fail(std::string("class ") + info.sourceName + " has no statement code " + std::to_string(code));
         std::string out = ref + PropertyLabel(info, *p, code);
         std::string_view layout = p->layout;
-        size_t i = 0;
-        while (i < layout.size()) {
-            while (i < layout.size() && layout[i] == ' ') ++i;
-            size_t j = i;
-            while (j < layout.size() && layout[j] != ' ') ++j;
-            const std::string_view f = layout.substr(i, j - i);
-            i = j;
-            if (f.empty()) break;
+        for (const std::string_view f : LayoutWords(layout)) {
             if (f == "T" || f == "b") {
                 r_.U8();
                 continue;
@@ -566,14 +560,7 @@ public:
         std::string out = token + " " + ref + PropertyLabel(info, *p, code);
         std::string args;
         std::string_view layout = p->readArgs;
-        size_t i = 0;
-        while (i < layout.size()) {
-            while (i < layout.size() && layout[i] == ' ') ++i;
-            size_t j = i;
-            while (j < layout.size() && layout[j] != ' ') ++j;
-            const std::string_view f = layout.substr(i, j - i);
-            i = j;
-            if (f.empty()) break;
+        for (const std::string_view f : LayoutWords(layout)) {
             if (!args.empty()) args += ", ";
             args += f == "u8" ? std::to_string(r_.U8()) : Expr(depth + 1);
         }
@@ -607,13 +594,7 @@ public:
             out = " " + TypeName(t) + (layout.find('S') != std::string_view::npos ? "()" : "") + "#" + std::to_string(idx);
             i = 6;
         }
-        while (i < layout.size()) {
-            while (i < layout.size() && layout[i] == ' ') ++i;
-            size_t j = i;
-            while (j < layout.size() && layout[j] != ' ') ++j;
-            std::string_view f = layout.substr(i, j - i);
-            i = j;
-            if (f.empty()) break;
+        for (const std::string_view f : LayoutWords(layout.substr(i))) {
             out += ' ';
             if (f == "u8") out += std::to_string(r_.U8());
             else if (f == "u16") out += std::to_string(r_.U16());

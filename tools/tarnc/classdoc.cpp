@@ -1,6 +1,7 @@
 #include "tools/tarnc/classdoc.h"
 
 #include "engine/codes/classes.h"
+#include "engine/codes/layout.h"
 
 #include <string_view>
 #include <vector>
@@ -10,17 +11,6 @@ namespace tarnc {
 using namespace tarn;
 
 namespace {
-
-std::vector<std::string_view> Tokens(const char* layout) {
-    std::vector<std::string_view> out;
-    for (const char* p = layout; p && *p;) {
-        while (*p == ' ') ++p;
-        const char* start = p;
-        while (*p && *p != ' ') ++p;
-        if (p > start) out.emplace_back(start, static_cast<size_t>(p - start));
-    }
-    return out;
-}
 
 const char* ValueKind(char conv) {
     switch (conv) {
@@ -36,7 +26,7 @@ const char* ValueKind(char conv) {
 std::string StatementForm(const PropertyInfo& p) {
     std::vector<std::string> parts;
     const char* conv = p.conv;
-    for (std::string_view t : Tokens(p.layout)) {
+    for (std::string_view t : LayoutWords(p.layout)) {
         if (t == "E") parts.push_back(ValueKind(*conv ? *conv++ : 'x'));
         else if (t == "u8") parts.push_back("byte constant");
         else if (t == "H") parts.push_back("SUB");
@@ -48,7 +38,7 @@ std::string StatementForm(const PropertyInfo& p) {
         else if (t == "RF") parts.push_back("record array field");
     }
     if (parts.empty()) return "action";
-    const std::vector<std::string_view> tokens = Tokens(p.layout);
+    const std::vector<std::string_view> tokens = LayoutWords(p.layout);
     if (tokens.size() == 1 && (tokens[0] == "E" || tokens[0] == "H" || tokens[0] == "O" || tokens[0] == "u8")) return "= " + parts[0];
     std::string out;
     for (const std::string& s : parts) out += (out.empty() ? "" : ", ") + s;
@@ -59,7 +49,7 @@ std::string ReadForm(const PropertyInfo& p) {
     std::string result = p.read == 'N' ? "number" : p.read == 'T' ? "text" : "text (byte 0) or number";
     std::vector<std::string> args;
     const char* conv = p.readConv;
-    for (std::string_view t : Tokens(p.readArgs)) {
+    for (std::string_view t : LayoutWords(p.readArgs)) {
         if (t == "u8") args.push_back("byte constant");
         else args.push_back(ValueKind(*conv ? *conv++ : 'x'));
     }

@@ -2,6 +2,7 @@
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"
+#include "engine/codes/layout.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -1452,17 +1453,12 @@ private:
         default: {
             // one stream per argument of the table's layout, defaults for omitted ones
             size_t i = 0;
-            for (const char* p = b->args; *p;) {
-                while (*p == ' ') ++p;
-                if (!*p) break;
-                const char* start = p;
-                while (*p && *p != ' ') ++p;
-                std::string operand(start, p);
+            for (std::string_view operand : LayoutWords(b->args)) {
                 if (i < e.args.size()) {
                     EmitStreamStatic(o, *e.args[i]);
                 } else {
                     const size_t eq = operand.find('=');
-                    EmitNumberStream(o, eq == std::string::npos ? 0 : std::stod(operand.substr(eq + 1)));
+                    EmitNumberStream(o, eq == std::string_view::npos ? 0 : std::stod(std::string(operand.substr(eq + 1))));
                 }
                 ++i;
             }

@@ -2,6 +2,7 @@
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"
+#include "engine/codes/layout.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 
@@ -1826,22 +1827,10 @@ private:
         default: break;
         }
         // Table-driven: N, S, X, and defaults for omitted arguments.
-        std::vector<std::string> operands;
-        {
-            std::string cur;
-            for (const char* p = b->args;; ++p) {
-                if (*p == ' ' || *p == '\0') {
-                    if (!cur.empty()) operands.push_back(cur);
-                    cur.clear();
-                    if (!*p) break;
-                } else {
-                    cur += *p;
-                }
-            }
-        }
+        const std::vector<std::string_view> operands = LayoutWords(b->args);
         size_t required = 0;
-        for (const std::string& s : operands)
-            if (s.find('=') == std::string::npos) ++required;
+        for (std::string_view s : operands)
+            if (s.find('=') == std::string_view::npos) ++required;
         if (!argc(required, operands.size())) return ResultVT(b);
         for (size_t i = 0; i < e.args.size(); ++i) {
             const char k = operands[i][0];
