@@ -83,7 +83,7 @@ Record BuildRecord(Runtime& rt, const std::vector<FieldSpec>& fields, int64_t ru
         const FieldSpec& f = fields[i];
         uint8_t* at = r.data.data() + table->offsets[i];
         if (f.kind == kFixedString) {
-            std::memset(at, ' ', size_t(f.size));
+            if (f.size > 0) std::memset(at, ' ', size_t(f.size));
         } else if (f.kind == 0) {
             int32_t handle = TakeFieldArray(rt, f, runs, table->runs[i]);
             std::memcpy(at, &handle, sizeof handle);
@@ -218,6 +218,7 @@ std::string ReadFieldText(const Record& r, int64_t recordNo, int field) {
     int32_t offset = FieldOffset(r, recordNo, field);
     int32_t size = r.fields->sizes[size_t(field)];
     CheckSpan(r, recordNo, field, offset, size);
+    if (size == 0) return {};
     return std::string(reinterpret_cast<const char*>(r.data.data()) + offset, size_t(size));
 }
 
@@ -225,6 +226,7 @@ void WriteFieldText(Record& r, int64_t recordNo, int field, const std::string& t
     int32_t offset = FieldOffset(r, recordNo, field);
     int32_t size = r.fields->sizes[size_t(field)];
     CheckSpan(r, recordNo, field, offset, size);
+    if (size == 0) return;
     size_t n = std::min(text.size(), size_t(size));
     uint8_t* at = r.data.data() + offset;
     std::memcpy(at, text.data(), n);
