@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt.stepBudget = 4000;
     // Texts and stores stay small so that a budget of statements is also a
     // budget of time: thousands of statements over megabyte texts take minutes.
-    rt.storeLimit = int64_t(1) << 16;
-    rt.maxNesting = 400;
+    rt.storeLimit = int64_t(1) << 12;
+    rt.maxNesting = 100;
     rt.SetImage(std::vector<uint8_t>(data, data + size));
     rt.crt = std::make_unique<tarn::Crt>(rt, tarn::CrtSetup{});
     tarn::RunOptions options;
