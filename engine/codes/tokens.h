@@ -54,6 +54,10 @@ inline constexpr uint8_t kTokenLimit = 76;  // bytes 76..255 are ignored
 // Block opener that may follow a call (statement or expression).
 inline constexpr uint8_t kCallContinuation = 33;
 
+// Argument markers of calls: up to this one (VARIANT excepted) an argument is
+// a value, an expression; above it a reference to a variable.
+inline constexpr uint8_t kLastValueMarker = 12;
+
 struct TokenInfo {
     uint8_t code;
     const char* name;

@@ -188,7 +188,7 @@ void MarkNumeric(CompiledExpr& c) {
     for (XOp& op : c.ops) {
         switch (op.code) {
             case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
-            case kXLiteral: case kXParamNumber: case kXElement:
+            case kXLiteral: case kXParamNumber: case kXElement: case kXCallFn:
                 if (++depth > 8) return;
                 break;
             case kXSub:
@@ -218,7 +218,7 @@ void MarkNumeric(CompiledExpr& c) {
     for (XOp& op : c.ops) {
         bool push = op.code == kXGlobalDouble || op.code == kXGlobalNumber || op.code == kXLocalDouble ||
                     op.code == kXLocalNumber || op.code == kXLiteral || op.code == kXParamNumber ||
-                    op.code == kXElement;
+                    op.code == kXElement || op.code == kXCallFn;
         if (push) ++depth;
         else if (op.code == kXSub && depth == 1) op.code = kXNegate;
         else if (!(op.code == kXOperator && (op.token == kTokNot || op.token == kTokNeg))) --depth;
@@ -296,6 +296,18 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
                 continue;
             }
         }
+        if (rt.code[t.start] == kTokCallFn) {
+            if (const CallPlan* plan = PlanCall(rt, t)) {
+                op = XOp{};
+                op.code = kXCallFn;
+                op.type = rt.code[t.start + 1];
+                op.a = t.start;
+                op.next = t.next;
+                op.call = plan;
+                c.ops.push_back(op);
+                continue;
+            }
+        }
         if (Decode(rt, t, op, literals_, nothing)) {
             if (!nothing) c.ops.push_back(op);
         } else {
@@ -307,13 +319,43 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
         }
     }
     MarkAppend(rt, c);
-    c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXToken; });
+    c.plain = std::none_of(c.ops.begin(), c.ops.end(),
+                           [](const XOp& op) { return op.code == kXToken || op.code == kXCallFn; });
+    c.calls = std::any_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXCallFn; });
     MarkNumeric(c);
     exprs_.push_back(std::move(c));
     index_[size_t(start)] = &exprs_.back();
 }
 
+// A direct CALLFN with a numeric result whose arguments are all passed by
+// value and compiled as numbers-only streams, and after which no block
+// follows; null for every other call.
+const CallPlan* ExprCache::PlanCall(const Runtime& rt, const ExprTrace::Token& t) {
+    constexpr int32_t kHead = 7;  // token, result type, argument count, address
+    if (t.next - t.start < kHead) return nullptr;
+    uint8_t resultType = rt.code[t.start + 1];
+    if (resultType == kByte || !IsNumericType(resultType)) return nullptr;
+    int argc = rt.code[t.start + 2];
+    CallPlan plan;
+    plan.address = At<int32_t>(rt, t.start + 3);
+    if (plan.address < 0 || int64_t(plan.address) + 4 > rt.size) return nullptr;
+    int32_t at = t.start + kHead;
+    for (int k = 0; k < argc; ++k) {
+        if (at >= t.next) return nullptr;
+        uint8_t marker = rt.code[at++];
+        if (marker > kLastValueMarker || marker == kVariant) return nullptr;  // a reference
+        const CompiledExpr* arg = Find(at);
+        if (!arg || !arg->numeric || arg->end <= at || arg->end > t.next) return nullptr;
+        plan.args.push_back(arg);
+        at = arg->end;
+    }
+    if (at != t.next || (at < rt.size && rt.code[at] == kCallContinuation)) return nullptr;
+    calls_.push_back(std::move(plan));
+    return &calls_.back();
+}
+
 void ExprCache::Clear() {
+    calls_.clear();
     index_.clear();
     exprs_.clear();
     subscripts_.clear();

@@ -57,9 +57,19 @@ enum XCode : uint8_t {
     kXCompareLit,     // token: the comparison
     kXModLit,         // next: the literal as a whole number
     kXOperatorLit,    // token: any other binary operator
+    // A call of a user function with a numeric result whose arguments are
+    // all numbers-only values: a: offset of the token byte, next: position
+    // after it, call: the decoded call.
+    kXCallFn,
 };
 
 struct CompiledExpr;
+
+// A decoded CALLFN: where the procedure starts and the argument streams.
+struct CallPlan {
+    int32_t address = 0;
+    std::vector<const CompiledExpr*> args;  // numbers-only streams, in slot order
+};
 
 struct XOp {
     uint8_t code;
@@ -68,7 +78,10 @@ struct XOp {
     int32_t a;
     int32_t next;
     double value;
-    const CompiledExpr* const* subs;  // compiled numbers-only subscript streams (kXElement)
+    union {
+        const CompiledExpr* const* subs;  // compiled numbers-only subscript streams (kXElement)
+        const CallPlan* call;             // kXCallFn
+    };
 };
 
 struct CompiledExpr {
@@ -85,6 +98,9 @@ struct CompiledExpr {
     // Numbers only, with every operator's operands known to be there and at
     // most 8 numbers stacked: runs without checks on a stack of its own.
     bool numeric = false;
+    // Runs procedures of the program (kXCallFn): a numbers-only evaluation
+    // then counts as a nesting level, as every other evaluation does.
+    bool calls = false;
 };
 
 class ExprCache {
@@ -100,9 +116,12 @@ public:
     const std::string& Literal(int32_t i) const { return literals_[size_t(i)]; }
 
 private:
+    const CallPlan* PlanCall(const Runtime& rt, const ExprTrace::Token& t);
+
     std::vector<const CompiledExpr*> index_;  // by image offset
     std::deque<CompiledExpr> exprs_;
     std::deque<std::array<const CompiledExpr*, 5>> subscripts_;
+    std::deque<CallPlan> calls_;
     std::vector<std::string> literals_;
 };
 

@@ -298,6 +298,23 @@ double NumberBinary(uint8_t token, double a, double b) {
 
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
 
+// A numbers-only evaluation that runs procedures counts as a nesting level,
+// as an evaluation on the work areas does.
+struct NumbersOnlyLevel {
+    Runtime* rt = nullptr;
+    void Enter(Runtime& r) {
+        if (++r.nesting > r.maxNesting) {
+            --r.nesting;
+            ThrowLimit("Nesting too deep (more than " + std::to_string(r.maxNesting) + " levels)");
+        }
+        rt = &r;
+        rt->CheckNesting();
+    }
+    ~NumbersOnlyLevel() {
+        if (rt) --rt->nesting;
+    }
+};
+
 // The value of a push that needs no stack: a literal, a DOUBLE variable or
 // a number parameter. False: not such a push (or not here), nothing read.
 inline bool SimplePush(Runtime& rt, const XOp& op, double& value) {
@@ -340,6 +357,8 @@ inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
 // a number. It runs on a stack of its own without the evaluation frame.
 // From op `first` on; the ops before it left the one number `initial`.
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initial) {
+    NumbersOnlyLevel level;
+    if (__builtin_expect(c.calls, 0)) level.Enter(rt);
     double ns[kEvalStackSize];
     ns[0] = initial;
     int nc = first == 0 ? 0 : 1;
@@ -398,6 +417,11 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
                 --nc;
                 break;
+            case kXCallFn: {
+                double v = CallNumericFunction(rt, op);
+                ns[nc++] = v;
+                break;
+            }
             default:
                 if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
                 else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
@@ -710,6 +734,13 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token)));
                 break;
             }
+            case kXCallFn: {
+                sync();
+                double v = CallNumericFunction(rt, op);
+                load();
+                push(v);
+                break;
+            }
             default:  // kXToken
                 sync();
                 rt.pos = op.a + 1;
@@ -725,6 +756,8 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
 }
 
 } // namespace
+
+double EvaluateNumbersOnly(Runtime& rt, const CompiledExpr& c) { return QuickNumeric(rt, c); }
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     text.clear();
@@ -758,7 +791,8 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
 bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
                       double current) {
     const CompiledExpr* c = rt.expressions.Find(rt.pos);
-    if (!c || !c->numeric || c->ops.size() < 2) return false;
+    // A call could move or drop the element located before the expression.
+    if (!c || !c->numeric || c->calls || c->ops.size() < 2) return false;
     const XOp& op = c->ops[0];
     if (op.code != kXElement || op.type != type || op.a != arrayNo) return false;
     // The element token: type, array number, then its subscript list, which

@@ -50,6 +50,10 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text);
 
 inline Kind Evaluate(Runtime& rt) { return Evaluate(rt, rt.evalNumber, rt.evalString); }
 
+struct CompiledExpr;
+// The value of a compiled numbers-only stream; the read position is left alone.
+double EvaluateNumbersOnly(Runtime& rt, const CompiledExpr& c);
+
 // Evaluates an operand and returns its number (0 when it was a string).
 inline double EvaluateNumber(Runtime& rt) {
     Evaluate(rt);

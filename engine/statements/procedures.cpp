@@ -15,17 +15,6 @@ namespace tarn {
 
 namespace {
 
-size_t FrameSlot(Runtime& rt, int32_t depth, int slot) {
-    int64_t i = CallFrames::SlotIndex(depth, slot);
-    if (i < 0) ThrowLimit("Parameter slot outside a procedure");
-    if (size_t(i) >= rt.frames.numbers.size()) {
-        // Writing past the last frame (a call with more than 11 arguments)
-        // grows the areas as a deeper call would.
-        rt.frames.EnsureDepth(int32_t(i / kSlotsPerFrame) + 1);
-    }
-    return size_t(i);
-}
-
 // The running procedure's slot (reads and parameter stores).
 size_t OwnSlot(Runtime& rt, int slot) {
     if (rt.callDepth < 1) ThrowLimit("Parameter used outside a procedure");
@@ -51,11 +40,22 @@ void CheckAddress(Runtime& rt, int64_t address) {
 
 } // namespace
 
+size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
+    int64_t i = CallFrames::SlotIndex(depth, slot);
+    if (i < 0) ThrowLimit("Parameter slot outside a procedure");
+    if (size_t(i) >= rt.frames.numbers.size()) {
+        // Writing past the last frame (a call with more than 11 arguments)
+        // grows the areas as a deeper call would.
+        rt.frames.EnsureDepth(int32_t(i / kSlotsPerFrame) + 1);
+    }
+    return size_t(i);
+}
+
 void ReadCallArgument(Runtime& rt, int32_t depth, int slot) {
     uint8_t marker = rt.U8();
-    if (marker <= 12 && marker != kVariant) {
+    if (marker <= kLastValueMarker && marker != kVariant) {
         Kind kind = Evaluate(rt);
-        size_t i = FrameSlot(rt, depth, slot);
+        size_t i = ArgumentSlot(rt, depth, slot);
         if (kind == Kind::String) rt.frames.strings[i] = rt.evalString;
         else rt.frames.numbers[i] = rt.evalNumber;
         return;
@@ -68,7 +68,7 @@ void ReadCallArgument(Runtime& rt, int32_t depth, int slot) {
         uint8_t sub = rt.U8();
         if (sub == 3 || sub == 29 || sub == 38) index = ResolveReferenceElement(rt, marker, index);
     }
-    rt.frames.refs[FrameSlot(rt, depth, slot)] = RefSlot{marker, index};
+    rt.frames.refs[ArgumentSlot(rt, depth, slot)] = RefSlot{marker, index};
 }
 
 void ReadVarArgs(Runtime& rt) {

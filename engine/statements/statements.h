@@ -40,6 +40,8 @@ void AssignParamStatement(Runtime& rt);
 void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo);
 // Reads one call argument (marker and operands) into slot k of depth.
 void ReadCallArgument(Runtime& rt, int32_t depth, int slot);
+// The index of a slot of the frame at depth, the areas grown to hold it.
+size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot);
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
 void ReadVarArgs(Runtime& rt);
 // Runs the block after a call when the next byte opens one.
