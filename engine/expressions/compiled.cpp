@@ -255,6 +255,30 @@ void MarkNumeric(CompiledExpr& c) {
         }
         folded.push_back(op);
     }
+    // A DOUBLE variable with the literal operation after it becomes one
+    // push; an expression of two ops is left to the short paths as it is.
+    if (folded.size() > 2) {
+        std::vector<XOp> fused;
+        fused.reserve(folded.size());
+        for (size_t i = 0; i < folded.size(); ++i) {
+            const XOp& op = folded[i];
+            if (op.code == kXGlobalDouble && i + 1 < folded.size()) {
+                const XOp& next = folded[i + 1];
+                if (next.code == kXAddLit || next.code == kXSubLit || next.code == kXMulLit ||
+                    next.code == kXDivLit) {
+                    XOp f = op;
+                    f.code = kXGlobalDoubleLit;
+                    f.type = next.code;
+                    f.value = next.value;
+                    fused.push_back(f);
+                    ++i;
+                    continue;
+                }
+            }
+            fused.push_back(op);
+        }
+        folded.swap(fused);
+    }
     c.ops.swap(folded);
     c.numeric = true;
 }

@@ -61,6 +61,9 @@ enum XCode : uint8_t {
     // all numbers-only values: a: offset of the token byte, next: position
     // after it, call: the decoded call.
     kXCallFn,
+    // A DOUBLE variable and the literal operation after it (numbers-only
+    // expressions): a: the variable, type: kXAddLit .. kXDivLit, value: the literal.
+    kXGlobalDoubleLit,
 };
 
 struct CompiledExpr;

@@ -422,6 +422,20 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 ns[nc++] = v;
                 break;
             }
+            case kXGlobalDoubleLit: {
+                double a = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)], r;
+                switch (op.type) {
+                    case kXAddLit: r = a + op.value; break;
+                    case kXSubLit: r = a - op.value; break;
+                    case kXMulLit: r = a * op.value; break;
+                    default:
+                        if (op.value == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+                        r = a / op.value;
+                        break;
+                }
+                ns[nc++] = Checked(r, a, op.value);
+                break;
+            }
             default:
                 if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
                 else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
