@@ -773,13 +773,11 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
 
 double EvaluateNumbersOnly(Runtime& rt, const CompiledExpr& c) { return QuickNumeric(rt, c); }
 
-Kind Evaluate(Runtime& rt, double& number, std::string& text) {
-    text.clear();
-    if (const CompiledExpr* compiled = rt.expressions.Find(rt.pos); compiled && compiled->numeric) {
-        number = QuickNumeric(rt, *compiled);
-        rt.pos = compiled->end;
-        return Kind::Number;
-    }
+namespace {
+
+// Every evaluation but a compiled numbers-only one; apart so that the
+// common case stays a short function.
+[[gnu::noinline]] Kind EvaluateOnStacks(Runtime& rt, double& number, std::string& text) {
     number = 0;
     EvalLevel level(rt);
     Runtime::EvalFrame& frame = level.Frame();
@@ -800,6 +798,18 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     }
     number = st.numberCount > 0 ? st.numbers[0] : 0;
     return Kind::Number;
+}
+
+} // namespace
+
+Kind Evaluate(Runtime& rt, double& number, std::string& text) {
+    text.clear();
+    if (const CompiledExpr* compiled = rt.expressions.Find(rt.pos); compiled && compiled->numeric) {
+        number = QuickNumeric(rt, *compiled);
+        rt.pos = compiled->end;
+        return Kind::Number;
+    }
+    return EvaluateOnStacks(rt, number, text);
 }
 
 bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
