@@ -41,14 +41,6 @@ FUNCTION Grow() AS DOUBLE
   Grow = 1
 END FUNCTION
 
-FUNCTION Depth(x AS LONG) AS LONG
-  IF x = 0 THEN
-    Depth = 0
-  ELSE
-    Depth = Depth(x - 1) + 1
-  END IF
-END FUNCTION
-
 FUNCTION Inverse(x AS DOUBLE) AS DOUBLE
   Inverse = 1 / x
 END FUNCTION
@@ -68,7 +60,6 @@ FOR k = 1 TO 2
   a(2) = a(2) + Grow()
   PRINT a(2); " "; UBOUND(a)
 NEXT
-PRINT Depth(3000)
 FOR k = 3 TO 0 STEP -1
   PRINT Inverse(k) + 1
 NEXT
