@@ -105,13 +105,30 @@ TEST(CompilerBytes, ProcedureLocalsStartAfreshAndCallsCarryAddresses) {
 TEST(CompilerBytes, FunctionResultStartsEmptyAndIsReadBack) {
     std::string l = Listing(
         "FUNCTION F$(n AS LONG) AS STRING\n"
-        "  F$ = \"a\"\n"
         "  F$ = F$ + STR$(n)\n"
         "END FUNCTION\n"
         "PRINT F$(3)\n");
     EXPECT_NE(l.find("SETRESULT {\"\"}"), std::string::npos) << l;
     EXPECT_NE(l.find("SETRESULT {RESULTVALUE(string) STR$({PARAM LONG@0}) ADD}"), std::string::npos) << l;
     EXPECT_NE(l.find("PRINT {CALLFN STRING @1({3})}"), std::string::npos) << l;
+}
+
+TEST(CompilerBytes, FunctionAssigningItsResultFirstNeedsNoStartValue) {
+    // Every arm assigns before anything reads the result; the arms that end
+    // the body return at once.
+    std::string l = Listing(
+        "FUNCTION G(n AS LONG) AS DOUBLE\n"
+        "  DIM t AS DOUBLE\n"
+        "  IF n > 0 THEN\n"
+        "    G = 1\n"
+        "  ELSE\n"
+        "    G = 2\n"
+        "  END IF\n"
+        "END FUNCTION\n"
+        "PRINT G(3)\n");
+    EXPECT_EQ(l.find("SETRESULT {0}"), std::string::npos) << l;
+    EXPECT_EQ(l.find("JUMP ->"), std::string::npos) << l;
+    EXPECT_NE(l.find("SETRESULT {1}\n"), std::string::npos) << l;
 }
 
 TEST(CompilerBytes, VariantsReadAsTextNeedAStringContext) {

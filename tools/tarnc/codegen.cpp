@@ -154,16 +154,67 @@ private:
             out_->U8(t);
             out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
         }
-        if (p->isFunction) {
-            // a function that never assigns its result gives 0 or ""
+        // A function that never assigns its result gives 0 or "". The
+        // start value is left out when the body assigns the result before
+        // anything could read it or leave the function.
+        if (p->isFunction && !AssignsResultFirst(s.body)) {
             out_->Op(kOpSetResult);
             if (VTOfType(p->result) == VT::Str) out_->LitString("");
             else out_->LitNumber(0);
             out_->End();
         }
+        // An IF that ends the body leaves its arms by ENDPROC rather than by
+        // a jump to the ENDPROC after it.
+        procLast_ = s.body.empty() ? nullptr : s.body.back().get();
         EmitBlock(s.body);
+        procLast_ = nullptr;
         out_->Op(kOpEndProc);
         labels_.clear();
+    }
+
+    static bool ReadsResult(const Expr* e) {
+        if (!e) return false;
+        return e->res == Res::FnResult || PartsReadResult(e);
+    }
+
+    // The operands, subscripts and arguments of an expression.
+    static bool PartsReadResult(const Expr* e) {
+        if (ReadsResult(e->lhs.get()) || ReadsResult(e->rhs.get())) return true;
+        for (const ExprPtr& a : e->args)
+            if (ReadsResult(a.get())) return true;
+        for (const ExprPtr& a : e->memberArgs)
+            if (ReadsResult(a.get())) return true;
+        return false;
+    }
+
+    // Whether running the block surely assigns the function result first:
+    // declarations and assignments that do not read the result lead up to
+    // an assignment to the result, or to a block IF whose arms, ELSE
+    // included, all do so.
+    static bool AssignsResultFirst(const Block& b) {
+        for (const StmtPtr& s : b) {
+            switch (s->kind) {
+            case SK::Assign:
+                if (ReadsResult(s->value.get()) || PartsReadResult(s->target.get())) return false;
+                if (s->target->res == Res::FnResult) return true;
+                break;
+            case SK::Dim:
+                for (const DimDecl& d : s->decls) {
+                    if (ReadsResult(d.type.fixedLength.get())) return false;
+                    for (const Bound& bound : d.bounds)
+                        if (ReadsResult(bound.lower.get()) || ReadsResult(bound.upper.get())) return false;
+                }
+                break;
+            case SK::If:
+                if (s->elseBody.empty() || !AssignsResultFirst(s->elseBody)) return false;
+                for (const IfArm& a : s->arms)
+                    if (ReadsResult(a.cond.get()) || !AssignsResultFirst(a.body)) return false;
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
     }
 
     static VT VTOfType(const Type& t) {
@@ -214,7 +265,10 @@ private:
                 Label next = out_->NewLabel();
                 JumpIfFalse(s.arms[i].cond.get(), next);
                 EmitBlock(s.arms[i].body);
-                if (i + 1 < s.arms.size() || !s.elseBody.empty()) Jump(kSubJump, end);
+                if (i + 1 < s.arms.size() || !s.elseBody.empty()) {
+                    if (&s == procLast_) out_->Op(kOpEndProc);
+                    else Jump(kSubJump, end);
+                }
                 out_->Bind(next);
             }
             EmitBlock(s.elseBody);
@@ -1472,6 +1526,7 @@ private:
     iw::ImageWriter w_;
     CodeStream* out_ = nullptr;
     Proc* proc_ = nullptr;
+    const Stmt* procLast_ = nullptr;  // the last statement of the procedure body being emitted
     std::map<const Stmt*, Label> labels_;
     std::map<const Stmt*, Label> loopExits_;
 };
