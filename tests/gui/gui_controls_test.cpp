@@ -9,7 +9,7 @@
 namespace tarn::objtest {
 namespace {
 
-constexpr uint8_t kRadioCaption = 0, kRadioParent = 3, kRadioChecked = 7;
+constexpr uint8_t kRadioParent = 3, kRadioChecked = 7;
 constexpr uint8_t kBoxParent = 5;
 
 void EndProc(CodeStream& c) { c.Op(kOpEndProc); }
