@@ -40,13 +40,8 @@ void Runtime::JumpOutside(int64_t position) {
     ThrowLimit("Jump to offset " + std::to_string(position) + ", outside the image");
 }
 
-void Runtime::EnsureLocalStores() {
+void Runtime::AddLocalStores() {
     while (int64_t(locals.size()) < int64_t(callDepth)) locals.push_back(std::make_unique<ScalarStore>());
-}
-
-void Runtime::PushCallFrame() {
-    ++callDepth;
-    frames.EnsureDepth(callDepth + 1);
 }
 
 void Runtime::StackExhausted() { ThrowLimit("Nesting too deep: the native stack is nearly exhausted"); }

@@ -82,7 +82,10 @@ public:
     ArrayStore arrays;
 
     ScalarStore& Locals() { return *locals[size_t(callDepth - 1)]; }
-    void EnsureLocalStores();
+    void EnsureLocalStores() {
+        if (int64_t(locals.size()) < int64_t(callDepth)) AddLocalStores();
+    }
+    void AddLocalStores();
 
     // ---- calls and control state ----
     int32_t callDepth = 0;
@@ -100,7 +103,10 @@ public:
     double evalNumber = 0;
     std::string evalString;
 
-    void PushCallFrame();  // CallDepth + 1, slots for the next depth
+    void PushCallFrame() {  // CallDepth + 1, slots for the next depth
+        ++callDepth;
+        frames.EnsureDepth(callDepth + 1);
+    }
 
     // ---- nesting guards ----
     int32_t nesting = 0;          // executor levels plus evaluations in progress

@@ -2,10 +2,9 @@
 
 namespace tarn {
 
-void CallFrames::EnsureDepth(int32_t depth) {
+void CallFrames::Grow(int32_t depth) {
     size_t needed = size_t(depth) * kSlotsPerFrame;
     size_t have = numbers.size();
-    if (have >= needed) return;
     while (have < needed) have += kSlotGrowth;
     numbers.resize(have, 0.0);
     refs.resize(have);

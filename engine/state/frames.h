@@ -31,7 +31,12 @@ struct CallFrames {
         return int64_t(depth - 1) * kSlotsPerFrame + slot;
     }
     // Grows the three areas in steps of 12 slots until depth's slots fit.
-    void EnsureDepth(int32_t depth);
+    void EnsureDepth(int32_t depth) {
+        if (numbers.size() < size_t(depth) * kSlotsPerFrame) Grow(depth);
+    }
+
+private:
+    void Grow(int32_t depth);
 };
 
 struct ForRecord {

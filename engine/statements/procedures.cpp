@@ -40,14 +40,11 @@ void CheckAddress(Runtime& rt, int64_t address) {
 
 } // namespace
 
-size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
-    int64_t i = CallFrames::SlotIndex(depth, slot);
+size_t GrowToArgumentSlot(Runtime& rt, int64_t i) {
     if (i < 0) ThrowLimit("Parameter slot outside a procedure");
-    if (size_t(i) >= rt.frames.numbers.size()) {
-        // Writing past the last frame (a call with more than 11 arguments)
-        // grows the areas as a deeper call would.
-        rt.frames.EnsureDepth(int32_t(i / kSlotsPerFrame) + 1);
-    }
+    // Writing past the last frame (a call with more than 11 arguments)
+    // grows the areas as a deeper call would.
+    rt.frames.EnsureDepth(int32_t(i / kSlotsPerFrame) + 1);
     return size_t(i);
 }
 

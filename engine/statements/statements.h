@@ -41,7 +41,12 @@ void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo);
 // Reads one call argument (marker and operands) into slot k of depth.
 void ReadCallArgument(Runtime& rt, int32_t depth, int slot);
 // The index of a slot of the frame at depth, the areas grown to hold it.
-size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot);
+size_t GrowToArgumentSlot(Runtime& rt, int64_t index);
+inline size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
+    int64_t i = CallFrames::SlotIndex(depth, slot);
+    if (__builtin_expect(i < 0 || size_t(i) >= rt.frames.numbers.size(), 0)) return GrowToArgumentSlot(rt, i);
+    return size_t(i);
+}
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
 void ReadVarArgs(Runtime& rt);
 // Runs the block after a call when the next byte opens one.
