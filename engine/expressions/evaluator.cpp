@@ -362,7 +362,8 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
     double ns[kEvalStackSize];
     ns[0] = initial;
     int nc = first == 0 ? 0 : 1;
-    for (auto it = c.ops.begin() + ptrdiff_t(first); it != c.ops.end(); ++it) {
+    // A compiled expression never changes, whatever its calls run.
+    for (const XOp *it = c.ops.data() + first, *end = c.ops.data() + c.ops.size(); it != end; ++it) {
         const XOp& op = *it;
         switch (op.code) {
             case kXGlobalDouble: ns[nc++] = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
