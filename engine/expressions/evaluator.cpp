@@ -57,6 +57,13 @@ inline double Checked(double r, double a, double b) {
     return r;
 }
 
+// Floating division: a zero divisor is an invalid operation for 0 or NaN
+// over it and a division by zero for anything else.
+inline double Divided(double a, double b) {
+    if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
+    return Checked(a / b, a, b);
+}
+
 // MOD on whole numbers: the sign of the left operand; MOD 0 is an error and
 // MOD -1 is 0 (the one quotient that would not fit).
 inline double WholeModulo(int32_t x, int32_t y) {
@@ -272,9 +279,7 @@ double NumberBinary(uint8_t token, double a, double b) {
         case kTokAdd: return Checked(a + b, a, b);
         case kTokSub: return Checked(a - b, a, b);
         case kTokMul: return Checked(a * b, a, b);
-        case kTokDiv:
-            if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-            return Checked(a / b, a, b);
+        case kTokDiv: return Divided(a, b);
         case kTokPow: return Power(a, b);
         case kTokMod: {
             int32_t x = Whole(a);
@@ -392,12 +397,7 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
             case kXAddLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a + op.value, a, op.value); break; }
             case kXSubLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a - op.value, a, op.value); break; }
             case kXMulLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a * op.value, a, op.value); break; }
-            case kXDivLit: {
-                double a = ns[nc - 1];
-                if (op.value == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                ns[nc - 1] = Checked(a / op.value, a, op.value);
-                break;
-            }
+            case kXDivLit: ns[nc - 1] = Divided(ns[nc - 1], op.value); break;
             case kXOperatorLit: ns[nc - 1] = NumberBinary(op.token, ns[nc - 1], op.value); break;
             case kXCompareLit: ns[nc - 1] = CompareNumbers(op.token, ns[nc - 1], op.value); break;
             case kXModLit: ns[nc - 1] = WholeModulo(Whole(ns[nc - 1]), op.next); break;
@@ -407,13 +407,10 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 --nc;
                 break;
             }
-            case kXDiv: {
-                double a = ns[nc - 2], b = ns[nc - 1];
-                if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                ns[nc - 2] = Checked(a / b, a, b);
+            case kXDiv:
+                ns[nc - 2] = Divided(ns[nc - 2], ns[nc - 1]);
                 --nc;
                 break;
-            }
             case kXCompare:
                 ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
                 --nc;
@@ -424,17 +421,13 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
                 break;
             }
             case kXGlobalDoubleLit: {
-                double a = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)], r;
+                double a = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)];
                 switch (op.type) {
-                    case kXAddLit: r = a + op.value; break;
-                    case kXSubLit: r = a - op.value; break;
-                    case kXMulLit: r = a * op.value; break;
-                    default:
-                        if (op.value == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                        r = a / op.value;
-                        break;
+                    case kXAddLit: ns[nc++] = Checked(a + op.value, a, op.value); break;
+                    case kXSubLit: ns[nc++] = Checked(a - op.value, a, op.value); break;
+                    case kXMulLit: ns[nc++] = Checked(a * op.value, a, op.value); break;
+                    default: ns[nc++] = Divided(a, op.value); break;
                 }
-                ns[nc++] = Checked(r, a, op.value);
                 break;
             }
             default:
@@ -677,15 +670,11 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
             case kXMul:
             case kXDiv:
                 if (!isString && nc >= 2) {
-                    double a = ns[nc - 2], b = ns[nc - 1], r;
-                    if (op.code == kXAdd) r = a + b;
-                    else if (op.code == kXSub) r = a - b;
-                    else if (op.code == kXMul) r = a * b;
-                    else {
-                        if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-                        r = a / b;
-                    }
-                    ns[nc - 2] = Checked(r, a, b);
+                    double a = ns[nc - 2], b = ns[nc - 1];
+                    if (op.code == kXAdd) ns[nc - 2] = Checked(a + b, a, b);
+                    else if (op.code == kXSub) ns[nc - 2] = Checked(a - b, a, b);
+                    else if (op.code == kXMul) ns[nc - 2] = Checked(a * b, a, b);
+                    else ns[nc - 2] = Divided(a, b);
                     --nc;
                     break;
                 }
