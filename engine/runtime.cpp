@@ -44,6 +44,10 @@ void Runtime::AddLocalStores() {
     while (int64_t(locals.size()) < int64_t(callDepth)) locals.push_back(std::make_unique<ScalarStore>());
 }
 
+void Runtime::NestingTooDeep() {
+    ThrowLimit("Nesting too deep (more than " + std::to_string(maxNesting) + " levels)");
+}
+
 void Runtime::StackExhausted() { ThrowLimit("Nesting too deep: the native stack is nearly exhausted"); }
 
 FormatSettings& Runtime::Format() {

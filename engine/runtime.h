@@ -117,12 +117,21 @@ public:
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
     bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
-    // Raises a limit error before the native stack runs out.
-    void CheckNesting() {
-        char probe;
-        if (__builtin_expect(reinterpret_cast<uintptr_t>(&probe) < stackLimit, 0)) StackExhausted();
-    }
     [[noreturn]] void StackExhausted();
+    // Counts one more nested level, with a limit error before the count or
+    // the native stack runs out; on an error the count is left as it was.
+    void EnterLevel() {
+        if (__builtin_expect(++nesting > maxNesting, 0)) {
+            --nesting;
+            NestingTooDeep();
+        }
+        char probe;
+        if (__builtin_expect(reinterpret_cast<uintptr_t>(&probe) < stackLimit, 0)) {
+            --nesting;
+            StackExhausted();
+        }
+    }
+    [[noreturn]] void NestingTooDeep();
 
     // Evaluation work areas, one per evaluation nesting level, reused.
     struct EvalFrame {

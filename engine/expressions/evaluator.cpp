@@ -30,11 +30,7 @@ namespace {
 struct EvalLevel {
     Runtime& rt;
     explicit EvalLevel(Runtime& r) : rt(r) {
-        if (++rt.nesting > rt.maxNesting) {
-            --rt.nesting;
-            ThrowLimit("Nesting too deep (more than " + std::to_string(rt.maxNesting) + " levels)");
-        }
-        rt.CheckNesting();
+        rt.EnterLevel();
         if (size_t(rt.evalLevel) == rt.evalFrames.size())
             rt.evalFrames.push_back(std::make_unique<Runtime::EvalFrame>());
         ++rt.evalLevel;
@@ -308,12 +304,8 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double i
 struct NumbersOnlyLevel {
     Runtime* rt = nullptr;
     void Enter(Runtime& r) {
-        if (++r.nesting > r.maxNesting) {
-            --r.nesting;
-            ThrowLimit("Nesting too deep (more than " + std::to_string(r.maxNesting) + " levels)");
-        }
+        r.EnterLevel();
         rt = &r;
-        rt->CheckNesting();
     }
     ~NumbersOnlyLevel() {
         if (rt) --rt->nesting;

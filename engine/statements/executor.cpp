@@ -13,18 +13,7 @@ namespace {
 // Counts a nested executor level and keeps the native stack in bounds.
 struct ExecLevel {
     Runtime& rt;
-    explicit ExecLevel(Runtime& r) : rt(r) {
-        if (++rt.nesting > rt.maxNesting) {
-            --rt.nesting;
-            ThrowLimit("Nesting too deep (more than " + std::to_string(rt.maxNesting) + " levels)");
-        }
-        try {
-            rt.CheckNesting();
-        } catch (...) {
-            --rt.nesting;
-            throw;
-        }
-    }
+    explicit ExecLevel(Runtime& r) : rt(r) { rt.EnterLevel(); }
     ~ExecLevel() { --rt.nesting; }
 };
 
