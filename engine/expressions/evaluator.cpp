@@ -358,76 +358,76 @@ double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initi
     if (__builtin_expect(c.calls, 0)) level.Enter(rt);
     double ns[kEvalStackSize];
     ns[0] = initial;
-    int nc = first == 0 ? 0 : 1;
+    double* sp = ns + (first == 0 ? 0 : 1);  // one past the top
     // A compiled expression never changes, whatever its calls run.
     for (const XOp *it = c.ops.data() + first, *end = c.ops.data() + c.ops.size(); it != end; ++it) {
         const XOp& op = *it;
         switch (op.code) {
-            case kXGlobalDouble: ns[nc++] = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
-            case kXLiteral: ns[nc++] = op.value; break;
-            case kXGlobalNumber: ns[nc++] = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); break;
+            case kXGlobalDouble: *sp++ = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
+            case kXLiteral: *sp++ = op.value; break;
+            case kXGlobalNumber: *sp++ = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); break;
             case kXLocalDouble:
             case kXLocalNumber: {
                 if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
                 ScalarStore& locals = rt.Locals();
-                ns[nc++] = locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a));
+                *sp++ = locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a));
                 break;
             }
             case kXParamNumber:
-                ns[nc++] = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
+                *sp++ = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
                 break;
-            case kXNegate: ns[nc - 1] = -ns[nc - 1]; break;
+            case kXNegate: sp[-1] = -sp[-1]; break;
             case kXElement: {
                 double subscripts[5];
                 for (int j = 0; j < op.token; ++j) subscripts[j] = QuickNumeric(rt, *op.subs[j]);
-                ns[nc++] = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token));
+                *sp++ = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token));
                 break;
             }
-            case kXAdd: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a + b, a, b); --nc; break; }
-            case kXSub: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a - b, a, b); --nc; break; }
-            case kXMul: { double a = ns[nc - 2], b = ns[nc - 1]; ns[nc - 2] = Checked(a * b, a, b); --nc; break; }
-            case kXAddLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a + op.value, a, op.value); break; }
-            case kXSubLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a - op.value, a, op.value); break; }
-            case kXMulLit: { double a = ns[nc - 1]; ns[nc - 1] = Checked(a * op.value, a, op.value); break; }
-            case kXDivLit: ns[nc - 1] = Divided(ns[nc - 1], op.value); break;
-            case kXOperatorLit: ns[nc - 1] = NumberBinary(op.token, ns[nc - 1], op.value); break;
-            case kXCompareLit: ns[nc - 1] = CompareNumbers(op.token, ns[nc - 1], op.value); break;
-            case kXModLit: ns[nc - 1] = WholeModulo(Whole(ns[nc - 1]), op.next); break;
+            case kXAdd: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a + b, a, b); --sp; break; }
+            case kXSub: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a - b, a, b); --sp; break; }
+            case kXMul: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a * b, a, b); --sp; break; }
+            case kXAddLit: { double a = sp[-1]; sp[-1] = Checked(a + op.value, a, op.value); break; }
+            case kXSubLit: { double a = sp[-1]; sp[-1] = Checked(a - op.value, a, op.value); break; }
+            case kXMulLit: { double a = sp[-1]; sp[-1] = Checked(a * op.value, a, op.value); break; }
+            case kXDivLit: sp[-1] = Divided(sp[-1], op.value); break;
+            case kXOperatorLit: sp[-1] = NumberBinary(op.token, sp[-1], op.value); break;
+            case kXCompareLit: sp[-1] = CompareNumbers(op.token, sp[-1], op.value); break;
+            case kXModLit: sp[-1] = WholeModulo(Whole(sp[-1]), op.next); break;
             case kXMod: {
-                int32_t x = Whole(ns[nc - 2]);
-                ns[nc - 2] = WholeModulo(x, Whole(ns[nc - 1]));
-                --nc;
+                int32_t x = Whole(sp[-2]);
+                sp[-2] = WholeModulo(x, Whole(sp[-1]));
+                --sp;
                 break;
             }
             case kXDiv:
-                ns[nc - 2] = Divided(ns[nc - 2], ns[nc - 1]);
-                --nc;
+                sp[-2] = Divided(sp[-2], sp[-1]);
+                --sp;
                 break;
             case kXCompare:
-                ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
-                --nc;
+                sp[-2] = CompareNumbers(op.token, sp[-2], sp[-1]);
+                --sp;
                 break;
             case kXCallFn: {
                 double v = CallNumericFunction(rt, op);
-                ns[nc++] = v;
+                *sp++ = v;
                 break;
             }
             case kXGlobalDoubleLit: {
                 double a = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)];
                 switch (op.type) {
-                    case kXAddLit: ns[nc++] = Checked(a + op.value, a, op.value); break;
-                    case kXSubLit: ns[nc++] = Checked(a - op.value, a, op.value); break;
-                    case kXMulLit: ns[nc++] = Checked(a * op.value, a, op.value); break;
-                    default: ns[nc++] = Divided(a, op.value); break;
+                    case kXAddLit: *sp++ = Checked(a + op.value, a, op.value); break;
+                    case kXSubLit: *sp++ = Checked(a - op.value, a, op.value); break;
+                    case kXMulLit: *sp++ = Checked(a * op.value, a, op.value); break;
+                    default: *sp++ = Divided(a, op.value); break;
                 }
                 break;
             }
             default:
-                if (op.token == kTokNot) ns[nc - 1] = ~Whole(ns[nc - 1]);
-                else if (op.token == kTokNeg) ns[nc - 1] = -ns[nc - 1];
+                if (op.token == kTokNot) sp[-1] = ~Whole(sp[-1]);
+                else if (op.token == kTokNeg) sp[-1] = -sp[-1];
                 else {
-                    ns[nc - 2] = NumberBinary(op.token, ns[nc - 2], ns[nc - 1]);
-                    --nc;
+                    sp[-2] = NumberBinary(op.token, sp[-2], sp[-1]);
+                    --sp;
                 }
                 break;
         }

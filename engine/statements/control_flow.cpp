@@ -50,6 +50,10 @@ void ForStatement(Runtime& rt) {
 
 void NextStatement(Runtime& rt) {
     int32_t distance = rt.I32();
+    NextStep(rt, int64_t(rt.pos) + distance);
+}
+
+void NextStep(Runtime& rt, int64_t target) {
     if (rt.forStack.empty()) ThrowLimit("NEXT without a running FOR loop");
     const ForRecord r = rt.forStack.back();
     double value = 0;
@@ -75,7 +79,7 @@ void NextStatement(Runtime& rt) {
         }
     }
     if (valid && ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit))) {
-        rt.Jump(distance);
+        rt.MoveTo(target);
     } else {
         rt.forStack.pop_back();
     }

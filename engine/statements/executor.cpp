@@ -2,6 +2,8 @@
 
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
 #include "engine/statements/statements.h"
@@ -107,6 +109,50 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
     return Flow::Continue;
 }
 
+// The statements that StatementCache decodes.
+inline bool Plannable(const Runtime& rt, uint8_t op, int32_t start) {
+    if (op == kOpAssign || op == kOpAssignLocal || op == kOpSetResult) return true;
+    if (op != kOpKeyword) return false;
+    uint8_t sub = rt.code[start + 1];
+    return sub == kSubNext || sub == kSubJump || sub == kSubJumpIfFalse;
+}
+
+// A decoded statement, run as its routine would run it.
+inline void RunPlan(Runtime& rt, const StatementPlan& p) {
+    switch (p.kind) {
+        case PlanKind::Next:
+            rt.pos = p.next;
+            NextStep(rt, p.target);
+            return;
+        case PlanKind::Jump: rt.pos = p.target; return;
+        default: break;
+    }
+    // The others evaluate a numbers-only expression, as Evaluate does.
+    rt.pos = p.exprStart;
+    rt.evalString.clear();
+    const double v = EvaluateNumbersOnly(rt, *p.expr);
+    rt.evalNumber = v;
+    rt.pos = p.expr->end;
+    switch (p.kind) {
+        case PlanKind::AssignDouble: rt.globals.numbers.doubles[DoubleVar(rt.globals, p.index)] = v; break;
+        case PlanKind::AssignNumber:
+            StoreNumber(rt.globals.numbers, p.type, NumericVar(rt.globals, p.type, p.index), v);
+            break;
+        case PlanKind::AssignLocalNumber: {
+            if (rt.callDepth < 1) ThrowLimit("Local variable assigned outside a procedure");
+            ScalarStore& locals = rt.Locals();
+            StoreNumber(locals.numbers, p.type, NumericVar(locals, p.type, p.index), v);
+            break;
+        }
+        case PlanKind::SetResult:
+            rt.functionResult.isString = false;
+            rt.functionResult.number = v;
+            break;
+        case PlanKind::JumpIfFalse: rt.pos = v == 0 ? p.target : p.next; break;
+        default: break;
+    }
+}
+
 } // namespace
 
 void Execute(Runtime& rt) {
@@ -115,6 +161,13 @@ void Execute(Runtime& rt) {
     for (;;) {
         if (rt.pos >= rt.size) return;
         int32_t start = rt.pos;
+        const StatementPlan* plan = rt.statements.Find(start);
+        if (plan != nullptr && plan->kind != PlanKind::None) {
+            rt.statementStart = start;
+            if (rt.stepBudget != 0 && --rt.stepBudget == 0) ThrowLimit("Step budget exhausted");
+            RunPlan(rt, *plan);
+            continue;
+        }
         uint8_t op = rt.code[rt.pos++];
         if (rt.pos >= rt.size) return;  // the last byte is never run on its own
         rt.statementStart = start;
@@ -144,6 +197,7 @@ void Execute(Runtime& rt) {
             case kOpAssignLocal: AssignLocalStatement(rt); break;
             default: break;  // bytes that are no statement are skipped
         }
+        if (plan == nullptr && Plannable(rt, op, start)) rt.statements.Learn(rt, start);
     }
 }
 

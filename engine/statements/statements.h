@@ -21,6 +21,9 @@ void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
 void JumpIfFalseStatement(Runtime& rt);
 void ForStatement(Runtime& rt);
 void NextStatement(Runtime& rt);
+// NEXT with its jump target worked out: the counter steps, and the loop
+// either goes on at target or ends, leaving the read position as it is.
+void NextStep(Runtime& rt, int64_t target);
 void ExitForStatement(Runtime& rt);
 void GosubStatement(Runtime& rt);
 void ReturnStatement(Runtime& rt);
