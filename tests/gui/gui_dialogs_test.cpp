@@ -26,20 +26,11 @@ TEST(GuiDialogs, AnOpenDialogKeepsTheChosenNameAndACancelKeepsTheOld) {
         PrintProp(m, kClsOpenDialog, 0, kFileName);
     }
     GuiRun run;
-    auto answer = [&](bool accept) {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        if (accept) {
+    RunResult r = run.Run(w, [&](GuiRun&) {
+        GuiRun::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->selectFile(chosen);
             QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            dialog->reject();
-        }
-    };
-    RunResult r = run.Run(w, [&](GuiRun&) {
-        GuiRun::Later(20, [&] {
-            answer(true);
-            GuiRun::Later(20, [&] { answer(false); });
+            GuiRun::WhenModal<QFileDialog>([](QFileDialog* second) { second->reject(); });
         });
     });
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -62,9 +53,7 @@ TEST(GuiDialogs, MessageBoxesAnswerWithTheButtonPressed) {
     GuiRun run;
     QString text;
     RunResult r = run.Run(w, [&](GuiRun&) {
-        GuiRun::Later(20, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+        GuiRun::WhenModal<QMessageBox>([&](QMessageBox* box) {
             text = box->windowTitle() + ": " + box->text();
             box->button(QMessageBox::No)->click();
         });

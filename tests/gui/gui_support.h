@@ -8,6 +8,8 @@
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/qt_platform.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -69,6 +71,23 @@ struct GuiRun {
     }
     // Runs f once the program waits in a loop.
     static void Later(int ms, std::function<void()> f) { QTimer::singleShot(ms, std::move(f)); }
+    // Runs f on the modal dialog of type T once the program shows one. A fixed
+    // delay is not enough: on a cold start the first file dialog can take
+    // longer to appear, and a timer that fires before it would find nothing
+    // to answer and leave the program waiting for ever. Gives up after
+    // timeoutMs with a test failure.
+    template <typename T>
+    static void WhenModal(std::function<void(T*)> f, int timeoutMs = 20000) {
+        QTimer::singleShot(10, [f = std::move(f), timeoutMs]() mutable {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible())
+                f(dialog);
+            else if (timeoutMs <= 0)
+                ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " appeared";
+            else
+                WhenModal<T>(std::move(f), timeoutMs - 10);
+        });
+    }
 };
 
 // Codes used by the GUI tests.
