@@ -43,6 +43,9 @@ def main():
     bindir = os.path.join(args.build, "bin")
     tarnc = os.path.join(bindir, "tarnc")
     lua = shutil.which("lua5.4")
+    # The peer is Debian's Python 3 (what run.sh installs), not whichever
+    # interpreter runs this script: builds elsewhere on PATH differ in speed.
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
     if not os.path.exists(tarnc):
         sys.exit("build first: scripts/build.sh (no %s)" % tarnc)
     if not lua:
@@ -57,7 +60,7 @@ def main():
         exe = os.path.join(work, name)
         subprocess.run([tarnc, src + ".bas", "-o", exe], check=True)
         t_tarn, out_tarn = best([exe], args.runs)
-        t_py, out_py = best([sys.executable, src + ".py"], args.runs)
+        t_py, out_py = best([python, src + ".py"], args.runs)
         t_lua, out_lua = best([lua, src + ".lua"], args.runs)
         print("%-9s %10.3f %10.3f %10.3f %12.2f %12.2f" % (name, t_tarn, t_py, t_lua, t_py / t_tarn, t_tarn / t_lua))
         print("          tarn: %s | python: %s | lua: %s" % (
