@@ -155,7 +155,10 @@ void MarkAppend(const Runtime& rt, CompiledExpr& c) {
         switch (op.code) {
             case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
             case kXLiteral: case kXLiteralString: case kXParamNumber: case kXParamString: case kXAdd:
-            case kXElement:
+                break;
+            case kXElement:  // a subscript that calls could read or change the text
+                if (std::any_of(op.subs, op.subs + op.token, [](const CompiledExpr* sub) { return !sub->plain; }))
+                    return;
                 break;
             case kXGlobalString:
             case kXLocalString:
@@ -343,8 +346,12 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
         }
     }
     MarkAppend(rt, c);
-    c.plain = std::none_of(c.ops.begin(), c.ops.end(),
-                           [](const XOp& op) { return op.code == kXToken || op.code == kXCallFn; });
+    // An element's subscripts are expressions of their own and may call.
+    c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) {
+        if (op.code == kXElement)
+            return std::any_of(op.subs, op.subs + op.token, [](const CompiledExpr* sub) { return !sub->plain; });
+        return op.code == kXToken || op.code == kXCallFn;
+    });
     c.calls = std::any_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXCallFn; });
     MarkNumeric(c);
     exprs_.push_back(std::move(c));

@@ -95,14 +95,15 @@ struct CompiledExpr {
     // assignment to the same variable may then append in place.
     enum class Append : uint8_t { No, Global, Local } append = Append::No;
     int32_t appendIndex = -1;
-    // Only pushes and operators: the expression runs no code of the program
-    // and changes no variable.
+    // Only pushes and operators, subscripts included: the expression runs no
+    // code of the program and changes no variable.
     bool plain = false;
     // Numbers only, with every operator's operands known to be there and at
     // most 8 numbers stacked: runs without checks on a stack of its own.
     bool numeric = false;
-    // Runs procedures of the program (kXCallFn): a numbers-only evaluation
-    // then counts as a nesting level, as every other evaluation does.
+    // Runs procedures of the program (kXCallFn) itself, not only in a
+    // subscript: a numbers-only evaluation then counts as a nesting level, as
+    // every other evaluation does (a subscript that calls counts as its own).
     bool calls = false;
 };
 
