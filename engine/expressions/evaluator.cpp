@@ -312,12 +312,13 @@ struct NumbersOnlyLevel {
     }
 };
 
-// The value of a push that needs no stack: a literal, a DOUBLE variable or
-// a number parameter. False: not such a push (or not here), nothing read.
+// The value of a push that needs no stack: a literal, a global numeric
+// variable, a DOUBLE local or a number parameter. False: not such a push (or not here), nothing read.
 inline bool SimplePush(Runtime& rt, const XOp& op, double& value) {
     switch (op.code) {
         case kXLiteral: value = op.value; return true;
         case kXGlobalDouble: value = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; return true;
+        case kXGlobalNumber: value = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); return true;
         case kXLocalDouble:
             if (rt.callDepth < 1) return false;
             value = rt.Locals().numbers.doubles[DoubleVar(rt.Locals(), op.a)];
@@ -794,20 +795,32 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     return EvaluateOnStacks(rt, number, text);
 }
 
-bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
-                      double current) {
-    const CompiledExpr* c = rt.expressions.Find(rt.pos);
-    // A call could move or drop the element located before the expression.
-    if (!c || !c->numeric || c->calls || c->ops.size() < 2) return false;
+const CompiledExpr* ElementUpdateForm(const Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts,
+                                      int32_t subscriptsEnd, int32_t at) {
+    const CompiledExpr* c = rt.expressions.Find(at);
+    // A call, in a subscript too, could move or drop the element located
+    // before the expression, and must run again.
+    if (!c || !c->numeric || !c->plain || c->ops.size() < 2) return nullptr;
     const XOp& op = c->ops[0];
-    if (op.code != kXElement || op.type != type || op.a != arrayNo) return false;
+    if (op.code != kXElement || op.type != type || op.a != arrayNo) return nullptr;
     // The element token: type, array number, then its subscript list, which
     // must be the statement's own byte for byte.
     const int32_t length = subscriptsEnd - subscripts;
-    const int32_t list = rt.pos + 4;
-    if (rt.code[rt.pos] != kTokElem || list + length > c->end ||
+    const int32_t list = at + 4;
+    if (rt.code[at] != kTokElem || list + length > c->end ||
         std::memcmp(rt.code + list, rt.code + subscripts, size_t(length)) != 0)
-        return false;
+        return nullptr;
+    return c;
+}
+
+double EvaluateElementUpdate(Runtime& rt, const CompiledExpr& c, double current) {
+    return RunNumeric(rt, c, 1, current);
+}
+
+bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
+                      double current) {
+    const CompiledExpr* c = ElementUpdateForm(rt, type, arrayNo, subscripts, subscriptsEnd, rt.pos);
+    if (!c) return false;
     rt.evalNumber = RunNumeric(rt, *c, 1, current);
     rt.evalString.clear();
     rt.pos = c->end;

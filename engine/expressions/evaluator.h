@@ -88,6 +88,12 @@ std::string_view TextArgView(Runtime& rt, std::string& place, int later);
 // locating it again, leaving the value in evalNumber. False: nothing done.
 bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
                       double current);
+// The expression at `at` when RunElementUpdate would take it for the element
+// whose subscript list (count byte included) spans subscripts..subscriptsEnd.
+const CompiledExpr* ElementUpdateForm(const Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts,
+                                      int32_t subscriptsEnd, int32_t at);
+// The value of such an expression, its first element having the value `current`.
+double EvaluateElementUpdate(Runtime& rt, const CompiledExpr& c, double current);
 // The same for an argument of either kind: a number gives its value in
 // `number` and the empty text; `kind` tells which it was.
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind);

@@ -11,48 +11,30 @@ namespace tarn {
 
 void InvalidWhole() { ThrowArithmetic(kMsgInvalidOp); }
 
+void SingleOverflow() { ThrowArithmetic(kMsgOverflow); }
+
 double NarrowForStore(uint8_t type, double value) {
     switch (type) {
-        case kByte: return double(uint8_t(Truncated(value)));
-        case kShort: return double(int16_t(Truncated(value)));
-        case kInteger:
-        case kLong: return double(Truncated(value));
-        case kWord: return double(uint16_t(Truncated(value)));
-        case kSingle: {
-            float f = float(value);
-            if (std::isinf(f) && !std::isinf(value)) ThrowArithmetic(kMsgOverflow);
-            return double(f);
-        }
+        case kByte: return double(Narrowed<kByte>(value));
+        case kShort: return double(Narrowed<kShort>(value));
+        case kInteger: return double(Narrowed<kInteger>(value));
+        case kWord: return double(Narrowed<kWord>(value));
+        case kLong: return double(Narrowed<kLong>(value));
+        case kSingle: return double(Narrowed<kSingle>(value));
         default: return value;
     }
 }
 
 void StoreNumber(NumericStores& s, uint8_t type, size_t i, double value) {
     switch (type) {
-        case kByte: s.bytes[i] = uint8_t(Truncated(value)); break;
-        case kShort: s.shorts[i] = int16_t(Truncated(value)); break;
-        case kInteger: s.integers[i] = Truncated(value); break;
-        case kWord: s.words[i] = uint16_t(Truncated(value)); break;
-        case kLong: s.longs[i] = Truncated(value); break;
-        case kSingle: {
-            float f = float(value);
-            if (std::isinf(f) && !std::isinf(value)) ThrowArithmetic(kMsgOverflow);
-            s.singles[i] = f;
-            break;
-        }
+        case kByte: s.bytes[i] = Narrowed<kByte>(value); break;
+        case kShort: s.shorts[i] = Narrowed<kShort>(value); break;
+        case kInteger: s.integers[i] = Narrowed<kInteger>(value); break;
+        case kWord: s.words[i] = Narrowed<kWord>(value); break;
+        case kLong: s.longs[i] = Narrowed<kLong>(value); break;
+        case kSingle: s.singles[i] = Narrowed<kSingle>(value); break;
         case kDouble: s.doubles[i] = value; break;
         default: break;
-    }
-}
-
-double ReadParameterNumber(uint8_t kind, double value) {
-    switch (kind) {
-        case kByte: return double(uint8_t(Whole(value)));
-        case kShort: return double(int16_t(Whole(value)));
-        case kInteger:
-        case kLong: return double(Whole(value));
-        case kWord: return double(uint16_t(Whole(value)));
-        default: return value;
     }
 }
 
@@ -169,7 +151,7 @@ size_t LocateElement(Runtime& rt, uint8_t type, int arrayNo) {
     return ElementEntry(rt, type, arrayNo, s.value, k);
 }
 
-size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k) {
+size_t ElementEntrySlow(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k) {
     const ArrayDescriptor& d = TypedDescriptor(rt, type, arrayNo);
     int64_t element = 0;
     int32_t t[kMaxDims];

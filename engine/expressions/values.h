@@ -3,8 +3,11 @@
 
 #include "engine/runtime.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace tarn {
 
@@ -27,6 +30,25 @@ inline int32_t Truncated(double x) {
     return int32_t(x);
 }
 
+[[noreturn]] void SingleOverflow();
+
+// A number narrowed to numeric type T as assignments narrow it: integer types
+// take the truncated value in their own width; SINGLE overflows when a finite
+// value becomes infinite.
+template <uint8_t T>
+inline auto Narrowed(double value) {
+    using Cell = typename std::remove_reference_t<decltype(std::declval<NumericStores&>().Of<T>())>::value_type;
+    if constexpr (T == kDouble) {
+        return value;
+    } else if constexpr (T == kSingle) {
+        const float f = float(value);
+        if (__builtin_expect(std::isinf(f), 0) && !std::isinf(value)) SingleOverflow();
+        return f;
+    } else {
+        return Cell(Truncated(value));
+    }
+}
+
 // Stores a number into a numeric store element, narrowed as assignments do
 // (truncation and the low bits for integer types, rounding for Single).
 void StoreNumber(NumericStores& store, uint8_t type, size_t index, double value);
@@ -36,7 +58,16 @@ double NarrowForStore(uint8_t type, double value);
 
 // Reads a by-value numeric parameter of the given kind (1..7): integer kinds
 // are rounded, halves to even, then reduced to the kind's width.
-double ReadParameterNumber(uint8_t kind, double value);
+inline double ReadParameterNumber(uint8_t kind, double value) {
+    switch (kind) {
+        case kByte: return double(uint8_t(Whole(value)));
+        case kShort: return double(int16_t(Whole(value)));
+        case kInteger:
+        case kLong: return double(Whole(value));
+        case kWord: return double(uint16_t(Whole(value)));
+        default: return value;
+    }
+}
 
 // Stores an expression result into a variant cell.
 void StoreVariant(VariantCell& cell, bool isString, double number, const std::string& text);
@@ -66,9 +97,32 @@ const ArrayDescriptor& TypedDescriptor(Runtime& rt, uint8_t type, int arrayNo);
 // Reads a subscript list and returns the element's entry in the type's array
 // element store (vector index for numeric types, list entry for the others).
 size_t LocateElement(Runtime& rt, uint8_t type, int arrayNo);
+constexpr bool NumericWidthsArePowersOfTwo() {
+    for (uint8_t t = 0; t < kTypeCount; ++t)
+        if (IsNumericType(t) && !std::has_single_bit(TypeWidth(t))) return false;
+    return true;
+}
+static_assert(NumericWidthsArePowersOfTwo());
 // The entry of the element with the given subscripts (k of them, already
 // evaluated), with the same checks as LocateElement.
-size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k);
+size_t ElementEntrySlow(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k);
+inline size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k) {
+    // One subscript inside the bounds of a one-dimensional numeric array:
+    // the element count of its only dimension is its total.
+    if (k == 1 && IsNumericType(type) && uint32_t(arrayNo) < uint32_t(kTypedArrayTables)) {
+        const ArrayDescriptor& d = rt.arrays.typed[type][size_t(arrayNo)];
+        const double x = subscripts[0];
+        if (d.dims == 1 && d.base >= 0 && x > -2147483649.0 && x < 2147483648.0) {
+            const int64_t element = int64_t(int32_t(x)) + d.lowerOffset[0];
+            if (element >= 0 && element < d.total) {
+                // Numeric widths are powers of two.
+                const size_t entry = size_t((d.base >> std::countr_zero(TypeWidth(type))) + element);
+                if (entry < rt.arrays.numbers.Count(type)) return entry;
+            }
+        }
+    }
+    return ElementEntrySlow(rt, type, arrayNo, subscripts, k);
+}
 // Reference element location (variants, records, objects): subscripts in
 // floating point, the sum truncated (or rounded, for record-array tokens).
 // Returns the entry number Base + element.

@@ -64,6 +64,19 @@ struct NumericStores {
         }
     }
     void* Address(uint8_t type, size_t i);
+
+    // The store of numeric type T.
+    template <uint8_t T>
+    auto& Of() {
+        static_assert(IsNumericType(T));
+        if constexpr (T == kByte) return bytes;
+        else if constexpr (T == kShort) return shorts;
+        else if constexpr (T == kInteger) return integers;
+        else if constexpr (T == kWord) return words;
+        else if constexpr (T == kLong) return longs;
+        else if constexpr (T == kSingle) return singles;
+        else return doubles;
+    }
 };
 
 // One scope of scalar variables: the global store or the store of one call

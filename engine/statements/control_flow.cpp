@@ -6,6 +6,7 @@
 #include "engine/statements/statements.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace tarn {
 
@@ -53,36 +54,49 @@ void NextStatement(Runtime& rt) {
     NextStep(rt, int64_t(rt.pos) + distance);
 }
 
+namespace {
+
+// Steps counter `index` of a store of type T and returns its new value.
+// Integer counters add the truncated step in their own width.
+template <uint8_t T>
+double StepCounter(NumericStores& n, int index, double step) {
+    auto& cells = n.Of<T>();
+    if (__builtin_expect(index < 0 || size_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    auto& c = cells[size_t(index)];
+    if constexpr (T == kSingle) {
+        c = float(double(c) + step);
+    } else if constexpr (T == kDouble) {
+        c += step;
+    } else {
+        using Cell = std::remove_reference_t<decltype(c)>;
+        c = Cell(std::make_unsigned_t<Cell>(c) + uint32_t(Truncated(step)));
+    }
+    return double(c);
+}
+
+} // namespace
+
 void NextStep(Runtime& rt, int64_t target) {
     if (rt.forStack.empty()) ThrowLimit("NEXT without a running FOR loop");
-    const ForRecord r = rt.forStack.back();
-    double value = 0;
-    bool valid = IsNumericType(r.type);
-    if (valid) {
-        ScalarStore& store = CounterStore(rt, r.scope);
-        size_t i = NumericVar(store, r.type, r.index);
-        NumericStores& n = store.numbers;
+    const ForRecord& r = rt.forStack.back();
+    double value;
+    if (IsNumericType(r.type)) {
+        NumericStores& n = CounterStore(rt, r.scope).numbers;
         switch (r.type) {
-            case kSingle: n.singles[i] = float(double(n.singles[i]) + r.step); value = n.singles[i]; break;
-            case kDouble: n.doubles[i] += r.step; value = n.doubles[i]; break;
-            default: {
-                // Integer counters add the truncated step in their own width.
-                uint32_t step = uint32_t(Truncated(r.step));
-                switch (r.type) {
-                    case kByte: n.bytes[i] = uint8_t(n.bytes[i] + step); value = n.bytes[i]; break;
-                    case kShort: n.shorts[i] = int16_t(uint16_t(n.shorts[i]) + step); value = n.shorts[i]; break;
-                    case kWord: n.words[i] = uint16_t(n.words[i] + step); value = n.words[i]; break;
-                    case kInteger: n.integers[i] = int32_t(uint32_t(n.integers[i]) + step); value = n.integers[i]; break;
-                    default: n.longs[i] = int32_t(uint32_t(n.longs[i]) + step); value = n.longs[i]; break;
-                }
-            }
+            case kByte: value = StepCounter<kByte>(n, r.index, r.step); break;
+            case kShort: value = StepCounter<kShort>(n, r.index, r.step); break;
+            case kInteger: value = StepCounter<kInteger>(n, r.index, r.step); break;
+            case kWord: value = StepCounter<kWord>(n, r.index, r.step); break;
+            case kLong: value = StepCounter<kLong>(n, r.index, r.step); break;
+            case kSingle: value = StepCounter<kSingle>(n, r.index, r.step); break;
+            default: value = StepCounter<kDouble>(n, r.index, r.step); break;
+        }
+        if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) {
+            rt.MoveTo(target);
+            return;
         }
     }
-    if (valid && ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit))) {
-        rt.MoveTo(target);
-    } else {
-        rt.forStack.pop_back();
-    }
+    rt.forStack.pop_back();
 }
 
 void ExitForStatement(Runtime& rt) {

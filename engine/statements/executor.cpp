@@ -109,12 +109,41 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
     return Flow::Continue;
 }
 
-// The statements that StatementCache decodes.
-inline bool Plannable(const Runtime& rt, uint8_t op, int32_t start) {
-    if (op == kOpAssign || op == kOpAssignLocal || op == kOpSetResult) return true;
-    if (op != kOpKeyword) return false;
-    uint8_t sub = rt.code[start + 1];
-    return sub == kSubNext || sub == kSubJump || sub == kSubJumpIfFalse;
+// A decoded store to an element of an array of numeric type T, run as
+// AssignElementStatement runs: the subscripts in stream order, the element
+// located, then the value.
+template <uint8_t T>
+void RunElementPlan(Runtime& rt, const StatementPlan& p) {
+    double subscripts[5];
+    int32_t at = p.subscriptStart;
+    for (int j = 0; j < p.subscriptCount; ++j) {
+        const CompiledExpr& s = *p.subscripts[j];
+        rt.pos = at;
+        rt.evalString.clear();
+        subscripts[j] = rt.evalNumber = EvaluateNumbersOnly(rt, s);
+        rt.pos = at = s.end;
+    }
+    const size_t entry = ElementEntry(rt, T, p.index, subscripts, p.subscriptCount);
+    rt.pos = p.exprStart;
+    rt.evalString.clear();
+    const double v = p.update ? EvaluateElementUpdate(rt, *p.expr, double(rt.arrays.numbers.Of<T>()[entry]))
+                              : EvaluateNumbersOnly(rt, *p.expr);
+    rt.evalNumber = v;
+    rt.pos = p.next;
+    // Found again: a call in the value may have grown the store.
+    rt.arrays.numbers.Of<T>()[entry] = Narrowed<T>(v);
+}
+
+void RunElementPlan(Runtime& rt, const StatementPlan& p) {
+    switch (p.type) {
+        case kByte: RunElementPlan<kByte>(rt, p); break;
+        case kShort: RunElementPlan<kShort>(rt, p); break;
+        case kInteger: RunElementPlan<kInteger>(rt, p); break;
+        case kWord: RunElementPlan<kWord>(rt, p); break;
+        case kLong: RunElementPlan<kLong>(rt, p); break;
+        case kSingle: RunElementPlan<kSingle>(rt, p); break;
+        default: RunElementPlan<kDouble>(rt, p); break;
+    }
 }
 
 // A decoded statement, run as its routine would run it.
@@ -125,6 +154,7 @@ inline void RunPlan(Runtime& rt, const StatementPlan& p) {
             NextStep(rt, p.target);
             return;
         case PlanKind::Jump: rt.pos = p.target; return;
+        case PlanKind::AssignElement: RunElementPlan(rt, p); return;
         default: break;
     }
     // The others evaluate a numbers-only expression, as Evaluate does.
@@ -197,7 +227,7 @@ void Execute(Runtime& rt) {
             case kOpAssignLocal: AssignLocalStatement(rt); break;
             default: break;  // bytes that are no statement are skipped
         }
-        if (plan == nullptr && Plannable(rt, op, start)) rt.statements.Learn(rt, start);
+        if (plan == nullptr && StatementCache::Decodes(rt.code, start)) rt.statements.Learn(rt, start);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/codes/opcodes.h"
 #include "engine/codes/types.h"
+#include "engine/expressions/evaluator.h"
 #include "engine/runtime.h"
 
 #include <cstring>
@@ -54,6 +55,35 @@ void StatementCache::Learn(const Runtime& rt, int32_t start) {
             plan.kind = op == kOpAssignLocal ? PlanKind::AssignLocalNumber
                         : plan.type == kDouble ? PlanKind::AssignDouble
                                                : PlanKind::AssignNumber;
+        }
+    } else if (op == kOpAssignElement) {
+        // type, array number, subscript count, the subscripts, the value
+        if (int64_t(start) + 5 >= rt.size) return;
+        plan.type = rt.code[start + 1];
+        plan.index = int16_t(uint16_t(rt.code[start + 2] | rt.code[start + 3] << 8));
+        const int count = rt.code[start + 4];
+        if (IsNumericType(plan.type) && count >= 1 && count <= 5) {
+            int32_t at = start + 5;
+            for (int j = 0; j < count; ++j) {
+                const CompiledExpr* c = rt.expressions.Find(at);
+                if (c == nullptr) return;
+                if (!c->numeric) {
+                    at = -1;
+                    break;
+                }
+                plan.subscripts[j] = c;
+                at = c->end;
+            }
+            if (at >= 0) {
+                if (!numbers(at)) return;
+                if (plan.expr != nullptr) {
+                    plan.subscriptCount = uint8_t(count);
+                    plan.subscriptStart = start + 5;
+                    plan.update = ElementUpdateForm(rt, plan.type, plan.index, start + 4, at, at) != nullptr;
+                    plan.next = plan.expr->end;
+                    plan.kind = PlanKind::AssignElement;
+                }
+            }
         }
     } else if (op == kOpSetResult) {
         if (!numbers(start + 1)) return;
