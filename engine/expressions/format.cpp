@@ -572,7 +572,15 @@ std::string FormatFloat(double value, int format, int precision, int digits, con
     return out;
 }
 
-std::string StrNumber(double value, const FormatSettings& fs) { return FormatFloat(value, kFmtGeneral, 9, 0, fs); }
+std::string StrNumber(double value, const FormatSettings& fs) {
+    // A whole number of up to nine digits is its own general form.
+    if (std::fabs(value) < 1e9 && value == std::trunc(value)) {
+        std::string out;
+        AppendInt32(out, static_cast<int32_t>(value));
+        return out;
+    }
+    return FormatFloat(value, kFmtGeneral, 9, 0, fs);
+}
 
 std::string FormatGeneral15(double value, const FormatSettings& fs) {
     return FormatFloat(value, kFmtGeneral, 15, 0, fs);
@@ -613,6 +621,13 @@ void ThrowConversionError(std::string_view text) {
 }
 
 double Val(std::string_view s, const FormatSettings& fs) {
+    // Up to fifteen digits alone: a whole number that a double holds exactly.
+    if (!s.empty() && s.size() <= 15) {
+        uint64_t whole = 0;
+        size_t i = 0;
+        while (i < s.size() && IsDigit(s[i])) whole = whole * 10 + uint64_t(s[i++] - '0');
+        if (i == s.size()) return double(whole);
+    }
     const char sep = fs.decimalSeparator;
     // Without blanks the collected text is a prefix of s; otherwise it is
     // gathered into `gathered`.

@@ -83,8 +83,9 @@ void SearchFunction(ArgReader& a, bool last) {
     std::string_view s1 = a.EitherView(2, first, firstKind);
     std::string_view s2 = a.View(1);
     double ignored;
-    std::string& s3 = a.Place();
-    const bool threeArguments = a.Either(ignored, s3) == Kind::String;
+    Kind thirdKind;
+    const std::string_view s3 = a.EitherView(0, ignored, thirdKind);
+    const bool threeArguments = thirdKind == Kind::String;
 
     Pos result;
     if (!threeArguments) {

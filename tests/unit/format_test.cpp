@@ -75,6 +75,14 @@ TEST(GeneralFormat, StrUsesNineDigits) {
     for (const auto& c : cases) EXPECT_EQ(StrNumber(c.value, kDefault), c.text) << c.text;
 }
 
+// Whole numbers below 1E9 take a shortcut; it must give the general form.
+TEST(GeneralFormat, StrOfWholeNumbersMatchesTheGeneralForm) {
+    std::vector<double> values = {0, -0.0, 1, -1, 999999999, -999999999, 1e9, -1e9, 999999998, 2147483647};
+    for (double v = 1; v < 1e9; v = v * 7 + 3) values.insert(values.end(), {v, -v, v + 0.5});
+    for (double v : values)
+        EXPECT_EQ(StrNumber(v, kDefault), FormatFloat(v, kFmtGeneral, 9, 0, kDefault)) << v;
+}
+
 TEST(GeneralFormat, FifteenDigits) {
     const NumText cases[] = {
         {0.1, "0.1"},
@@ -364,6 +372,19 @@ TEST(ValTest, LenientScan) {
     };
     for (const auto& c : cases) EXPECT_EQ(Val(c.text, kDefault), c.value) << c.text;
     EXPECT_TRUE(std::signbit(Val("-0", kDefault)));
+}
+
+// Texts of digits alone, up to fifteen, take a shortcut; it must give what
+// strict conversion gives.
+TEST(ValTest, DigitsAloneMatchStrictConversion) {
+    const char* texts[] = {"0", "7", "007", "123456789", "999999999999999", "100000000000000",
+                           "9007199254740993", "1234567890123456", "12345678901234567890"};
+    for (const char* t : texts) {
+        double strict = 0;
+        ASSERT_TRUE(StrictToNumber(t, strict, kDefault)) << t;
+        EXPECT_EQ(Val(t, kDefault), strict) << t;
+        EXPECT_FALSE(std::signbit(Val(t, kDefault))) << t;
+    }
 }
 
 TEST(ValTest, CollectedTextThatIsNoNumberRaises) {
