@@ -752,7 +752,8 @@ std::vector<FmtType> TypeDirectives(std::string_view format) {
     return types;
 }
 
-std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& args, const FormatSettings& fs) {
+std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& args, const FormatSettings& fs,
+                         size_t limit) {
     const size_t argc = std::min(args.size(), kFmtSlots);
     const size_t n = format.size();
     size_t next = 0;  // the next argument slot
@@ -864,10 +865,13 @@ std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& arg
         }
         const size_t len = out.size() - start;
         if (width > 0 && static_cast<size_t>(width) > len) {
+            if (start + static_cast<size_t>(width) > limit) ThrowLimit("String too long");
             if (left) out.append(static_cast<size_t>(width) - len, ' ');
             else out.insert(start, static_cast<size_t>(width) - len, ' ');
         }
+        if (out.size() > limit) ThrowLimit("String too long");
     }
+    if (out.size() > limit) ThrowLimit("String too long");
     return out;
 }
 

@@ -82,6 +82,8 @@ struct FmtArg {
 // are ignored); raises "Format '%s' invalid or incompatible with argument"
 // and "No argument for format '%s'" (ErrorKind::Format, %s the whole format).
 // An argument index "n:" counts from 0. No argument kind matches "p".
-std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& args, const FormatSettings& fs);
+// A text longer than `limit` raises "String too long" before it is made.
+std::string FormatPrintf(std::string_view format, const std::vector<FmtArg>& args, const FormatSettings& fs,
+                         size_t limit = size_t(INT32_MAX));
 
 } // namespace tarn

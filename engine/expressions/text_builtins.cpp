@@ -280,7 +280,7 @@ void Fmt(ArgReader& a) {
     rt.U8();  // the list end
     args.resize(count);
 
-    std::string result = FormatPrintf(format, args, rt.Format());
+    std::string result = FormatPrintf(format, args, rt.Format(), size_t(rt.storeLimit));
     state.format.swap(kept);
     state.types.swap(types);
     state.args.swap(args);

@@ -119,6 +119,14 @@ namespace {
                " of " + std::to_string(total) + " elements");
 }
 
+// A whole number outside an array, as an error message shows it. One that
+// is no 64-bit integer (NaN, infinite or too large) cannot address anything:
+// an invalid operation, as for subscripts of typed arrays.
+int64_t Reported(double whole) {
+    if (!(whole > -9223372036854775808.0 && whole < 9223372036854775808.0)) InvalidWhole();
+    return int64_t(whole);
+}
+
 // Subscripts of one element, evaluated in stream order.
 struct Subscripts {
     int count = 0;
@@ -198,10 +206,10 @@ int64_t LocateReference(Runtime& rt, const ArrayDescriptor& d, int arrayNo, bool
                 int32_t lower = d.Lower(j);
                 int32_t upper = lower + d.Count(j) - 1;
                 double v = round ? std::nearbyint(s.value[j]) : std::trunc(s.value[j]);
-                if (!(v >= lower && v <= upper)) OutOfBounds(arrayNo, j, int64_t(v), lower, upper);
+                if (!(v >= lower && v <= upper)) OutOfBounds(arrayNo, j, Reported(v), lower, upper);
             }
         }
-        OutOfArray(arrayNo, std::isfinite(whole) ? int64_t(whole) : -1, d.total);
+        OutOfArray(arrayNo, Reported(whole), d.total);
     }
     return int64_t(d.base) + int64_t(whole);
 }

@@ -617,6 +617,18 @@ TEST(FmtPrintf, Errors) {
             << c.format;
 }
 
+// The text is refused before it is made, whether one width or many
+// directives together would pass the limit.
+TEST(FmtPrintf, TextsBeyondTheLimitAreRefused) {
+    EXPECT_EQ(FormatPrintf("%10d", {I(7)}, kDefault, 10), "         7");
+    EXPECT_EQ(ErrorOf([&] { FormatPrintf("x%10d", {I(7)}, kDefault, 10); }, ErrorKind::Limit), "String too long");
+    EXPECT_EQ(ErrorOf([&] { FormatPrintf("%2147483647d", {I(7)}, kDefault, 4096); }, ErrorKind::Limit),
+              "String too long");
+    EXPECT_EQ(ErrorOf([&] { FormatPrintf("%s%s%s", {S("abcd"), S("efgh"), S("ijkl")}, kDefault, 10); },
+                      ErrorKind::Limit),
+              "String too long");
+}
+
 TEST(FmtPrintf, FiftyArgumentSlots) {
     std::vector<FmtArg> args;
     for (int i = 0; i < 51; ++i) args.push_back(I(i));
