@@ -313,7 +313,8 @@ struct NumbersOnlyLevel {
 };
 
 // The value of a push that needs no stack: a literal, a global numeric
-// variable, a DOUBLE local or a number parameter. False: not such a push (or not here), nothing read.
+// variable, a DOUBLE local or a number parameter. False: not such a push (or
+// not here), nothing read.
 inline bool SimplePush(Runtime& rt, const XOp& op, double& value) {
     switch (op.code) {
         case kXLiteral: value = op.value; return true;

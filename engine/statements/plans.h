@@ -2,8 +2,8 @@
 // through its ordinary routine, its operands are decoded from the image
 // bytes into a plan kept by the statement's offset: a numeric assignment to
 // a variable or an array element, a loop's NEXT, JUMP, and a JUMPIFFALSE or
-// SETRESULT whose expression is a compiled numbers-only one. Later runs take the plan instead of reading the
-// bytes again. A plan does what the statement's routine does, in the same
+// SETRESULT whose expression is a compiled numbers-only one. Later runs take
+// the plan instead of reading the bytes again. A plan does what the statement's routine does, in the same
 // order: the same values, read positions, stores and faults.
 #pragma once
 
