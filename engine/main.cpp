@@ -4,6 +4,7 @@
 #include "engine/run.h"
 
 #include <cstdio>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -20,6 +21,35 @@ void RaiseStackLimit() {
     }
 }
 
+// The bare runtime (no program attached) answers --help and --version.
+// Once a program is attached, every argument belongs to the program.
+int BareRuntime(int argc, char** argv) {
+    if (argc < 2) return 0;  // nothing to run, nothing to say
+    const std::string a = argv[1];
+    if (argc == 2 && a == "--version") {
+        std::printf("tarn %s\n", TARN_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (a == "--help" || a == "-h")) {
+        std::printf(
+            "usage: tarn [--help | --version]\n"
+            "\n"
+            "tarn is the runtime of Tarnwick's BASIC. On its own it runs nothing: a\n"
+            "program is this file with a compiled image appended, which tarnc writes:\n"
+            "\n"
+            "  tarnc prog.bas -o prog\n"
+            "  ./prog [arguments]\n"
+            "\n"
+            "Every argument given to such a program belongs to the program.\n"
+            "See tarn(1) and tarnc(1).\n");
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "tarn: no program is attached to this runtime; write one with "
+                 "'tarnc prog.bas -o prog' (see tarn --help)\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +63,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tarn: %s\n", e.what());
         return 1;
     }
-    if (image.empty()) return 0;  // no program attached
+    if (image.empty()) return BareRuntime(argc, argv);
     rt.SetImage(std::move(image));
     tarn::RunOptions options;
     options.args.push_back(self.empty() ? argv[0] : self);

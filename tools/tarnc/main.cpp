@@ -5,6 +5,7 @@
 //   tarnc prog.bas --image -o prog.img      bare image
 //   tarnc --disasm FILE                     listing of a program or image
 //   tarnc --class-table                     the object classes and their properties
+//   tarnc --help | --version
 #include "tools/imagewriter/disasm.h"
 #include "tools/imagewriter/imagewriter.h"
 #include "tools/tarnc/classdoc.h"
@@ -24,6 +25,31 @@ int Usage() {
                  "       tarnc --disasm FILE\n"
                  "       tarnc --class-table\n");
     return 2;
+}
+
+int Help() {
+    std::printf(
+        "usage: tarnc SOURCE -o OUTPUT [--stub PATH] [--image]\n"
+        "       tarnc --disasm FILE\n"
+        "       tarnc --class-table\n"
+        "       tarnc --help | --version\n"
+        "\n"
+        "Compiles a BASIC source file into a program: the runtime tarn with the\n"
+        "compiled image appended, runnable on its own.\n"
+        "\n"
+        "  -o OUTPUT        the program (or image) to write\n"
+        "  --stub PATH      the runtime to append the image to (default: the tarn\n"
+        "                   next to tarnc)\n"
+        "  --image          write the bare image, without a runtime\n"
+        "  --disasm FILE    list the image of a program or an image file\n"
+        "  --class-table    list the object classes and their properties\n"
+        "  --help           this text\n"
+        "  --version        the version\n"
+        "\n"
+        "Errors go to standard error with the source line; the exit status is 0 on\n"
+        "success, 1 on errors in the source or files, 2 on a wrong command line.\n"
+        "See tarnc(1).\n");
+    return 0;
 }
 
 // The stub "tarn" next to this executable.
@@ -61,7 +87,9 @@ int main(int argc, char** argv) {
             std::fwrite(table.data(), 1, table.size(), stdout);
             return 0;
         } else if (a == "-h" || a == "--help") {
-            Usage();
+            return Help();
+        } else if (a == "--version") {
+            std::printf("tarnc %s\n", TARN_VERSION);
             return 0;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "tarnc: unknown option '%s'\n", a.c_str());
