@@ -1,5 +1,7 @@
 // Loading the window layer: libtarn_qt.so from the directory of the running
-// executable, else from an installed library directory.
+// executable, else from the plugin folder of an installation relative to it,
+// else from the build tree that built the engine, else from the plugin folder
+// of the configured or a usual installation.
 #include "engine/errors.h"
 #include "engine/image.h"
 #include "engine/objects/object_layer.h"
@@ -23,14 +25,15 @@ Platform& ObjectLayer::Gui() {
     if (platform_) return *platform_;
     std::string exe = OwnExecutablePath();
     std::string dir = DirectoryOf(exe);
+    // The build defines the three folders (engine/CMakeLists.txt); the fixed
+    // ones are the usual installation prefixes.
     const std::string candidates[] = {
         dir + "/" + kPlatformLibrary,
-        dir + "/../lib/tarnwick/" + kPlatformLibrary,
-#ifdef TARN_WINDOW_LAYER_DIR
-        std::string(TARN_WINDOW_LAYER_DIR "/") + kPlatformLibrary,
-#endif
-        std::string("/usr/local/lib/tarnwick/") + kPlatformLibrary,
+        dir + "/" TARN_WINDOW_LAYER_RELATIVE_DIR "/" + kPlatformLibrary,
+        std::string(TARN_WINDOW_LAYER_BUILD_DIR "/") + kPlatformLibrary,
+        std::string(TARN_WINDOW_LAYER_INSTALL_DIR "/") + kPlatformLibrary,
         std::string("/usr/lib/tarnwick/") + kPlatformLibrary,
+        std::string("/usr/local/lib/tarnwick/") + kPlatformLibrary,
     };
     void* library = nullptr;
     std::string failure;
