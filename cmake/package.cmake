@@ -7,14 +7,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnwick developers")
 set(CPACK_PACKAGE_CONTACT "Tarnwick developers <dev@tarnwick.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capture-recapture data converter and BASIC runtime")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "capture-recapture data converter and BASIC runtime
- TARNWICK reads text files of capture histories, some animals later recovered
- dead, counts releases, live recaptures and dead recoveries, and writes the
- input file of the analysis program BRAMLING with a sample multistate model.
- It has a window and a batch mode (tarnwick --convert FILE).
- .
- The package also holds tarn, the runtime of the compiled BASIC-like language
- that TARNWICK is written in, and tarnc, its compiler.")
+# CPack puts the summary first and indents the long text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "TARNWICK reads text files of capture histories, some animals later recovered
+dead, counts releases, live recaptures and dead recoveries, and writes the
+input file of the analysis program BRAMLING with a sample multistate model.
+It has a window and a batch mode (tarnwick --convert FILE).
+
+The package also holds tarn, the runtime of the compiled BASIC-like language
+that TARNWICK is written in, and tarnc, its compiler.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarnwick.invalid/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
