@@ -212,11 +212,6 @@ SUB ConvertData
   IF LDLD THEN OccasionCount = OccasionCount / 2
   IF SizeRefused(InputName) THEN EXIT SUB
 
-  ' Tables no larger than the indices below reach: group 0 when there are
-  ' fewer than two groups, the cells of live strata 1 to S.
-  REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
-  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
-  REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
   ' AgeAt(x): the age class x occasions on from the youngest class, staying
   ' in the oldest class once it is reached.
   REDIM AgeAt(OccasionCount + AgeCount) AS DOUBLE
@@ -224,6 +219,14 @@ SUB ConvertData
     AgeAt(i) = i
     IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
   NEXT
+  REDIM InitialValues(121) AS DOUBLE
+  ' The count tables come last: every array created after them would move
+  ' the whole array store, tables included, to a larger place.
+  ' They are no larger than the indices below reach: group 0 when there are
+  ' fewer than two groups, the cells of live strata 1 to S.
+  REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
+  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
+  REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
   ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
@@ -400,7 +403,6 @@ SUB ConvertData
 
   WriteOut "PROC ESTIMATE NOVAR maxfn=32001 NSIG=6 NAME=MOD1;"
   WriteOut "PIM;"
-  REDIM InitialValues(121) AS DOUBLE
   FOR g = 0 TO GroupCount - 1
     FOR a = 0 TO AgeCount - 1
       NameTag = ""
