@@ -49,9 +49,18 @@ DIM LenientCount AS DOUBLE            ' lines with a field read leniently
 DIM LenientLines AS STRING            ' the first few of those line numbers
 DIM LenientLine AS DOUBLE             ' the last line noted there
 DIM WarningText AS STRING             ' the warning of the last conversion
-DIM MaxTableCells AS DOUBLE           ' the count tables' cells, at most
 DIM ReadSummary AS STRING             ' "N lines read in K seconds"
 DIM StartupStatus AS LONG             ' result of a write at start-up
+
+' The size of a conversion. Tables and output grow with the square of the
+' number of occasions: a conversion that needs more than SizeBound table
+' cells and written values together is refused before anything is written
+' (697 occasions with two live strata and one recovery stratum, 487 with
+' the default codes). The window shows the first ViewLines lines of the
+' output.
+CONST SizeBound = 10000000
+CONST ViewLines = 10000
+DIM LinesWritten AS DOUBLE            ' lines written to the output file so far
 
 ' Settings of a batch run, from the command line.
 DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
@@ -182,12 +191,7 @@ END FUNCTION
 ' A row of a parameter index matrix: `count` entries `entry`, separated by
 ' single blanks, closed by ";". The first entry may differ from the others.
 FUNCTION IndexRow(first AS STRING, entry AS STRING, count AS DOUBLE) AS STRING
-  DIM row AS STRING, e AS LONG
-  row = first
-  FOR e = 2 TO count
-    row = row + " " + entry
-  NEXT
-  IndexRow = row + ";"
+  IndexRow = first + SUBST$(STRING$(count - 1, "A"), "A", " " + entry) + ";"
 END FUNCTION
 
 ' A conversion that stops before anything is written. `status` goes to the
@@ -240,11 +244,56 @@ FUNCTION FieldProblem(what AS STRING, text AS STRING, lineNo AS DOUBLE) AS STRIN
   END IF
 END FUNCTION
 
-' One line of the output file, also shown in the converted view.
+' One line of the output file. The window also shows the first ViewLines
+' lines in the converted view; batch mode keeps no copy.
 SUB WriteOut(text AS STRING)
   OutputFile.WriteLine text
-  ConvertedView.AddLines text
+  LinesWritten = LinesWritten + 1
+  IF BatchMode = 0 AND LinesWritten <= ViewLines THEN ConvertedView.AddLines text
 END SUB
+
+' Closes the converted view with the number of lines it does not show.
+SUB ViewShowsMore
+  IF BatchMode = 0 AND LinesWritten > ViewLines THEN
+    ConvertedView.AddLines FMT$("... %d more lines in %s", LinesWritten - ViewLines, OutputName)
+  END IF
+END SUB
+
+' The table cells and written values of a conversion with t occasions and
+' the codes of this one: the three count tables as ConvertData creates them,
+' and the entries of the data lines and of the parameter index matrices, all
+' once per group and age class.
+FUNCTION ConversionSize(t AS DOUBLE) AS DOUBLE
+  DIM s AS DOUBLE, r AS DOUBLE, passes AS DOUBLE, tables AS DOUBLE, entries AS DOUBLE
+  s = StratumCount
+  r = RecoveryStratumCount
+  passes = AgeCount
+  IF GroupCount > 1 THEN passes = passes * GroupCount
+  tables = (t + 1) * (s + 1) + ((t + 1) * (t + 1) + (t + 2) * (t + 2)) * (s * CellStride + 1)
+  ' Rows of t - i + 1 entries for i = 1 to t hold t (t + 1) / 2 of them,
+  ' rows of t - i entries t (t - 1) / 2.
+  entries = (s * r + s + 1 + r + (s + 1) * r) * t * (t + 1) / 2
+  entries = entries + (s * s + (s + 1) * s + s) * t * (t - 1) / 2
+  ConversionSize = passes * (tables + entries)
+END FUNCTION
+
+' Refuses a conversion whose tables and output would exceed SizeBound, with
+' the largest number of occasions these codes allow; gives 1 when refused.
+' Nothing has been created or written yet.
+FUNCTION SizeRefused(InputName AS STRING) AS LONG
+  DIM low AS DOUBLE, high AS DOUBLE, middle AS DOUBLE, Problem AS STRING
+  SizeRefused = 0
+  IF ConversionSize(OccasionCount) <= SizeBound THEN EXIT FUNCTION
+  low = 0
+  high = INT(OccasionCount)
+  WHILE high - low > 1
+    middle = INT((low + high) / 2)
+    IF ConversionSize(middle) <= SizeBound THEN low = middle ELSE high = middle
+  WEND
+  Problem = FMT$("the history has %s occasions; with these codes at most %d fit in the bound of %d table cells and written values", STR$(OccasionCount), low, SizeBound)
+  RefuseLine InputName, 1, Problem
+  SizeRefused = 1
+END FUNCTION
 
 ' ---------------------------------------------------------------------------
 ' Reads the chosen input file, counts releases, live recaptures and dead
@@ -345,17 +394,8 @@ SUB ConvertData
     END IF
     EXIT SUB
   END IF
-  ' The tables grow with the square of the number of occasions.
-  Cell = (GroupCount + 1) * (AgeCount + 1) * (CellStride * CellStride + 1)
-  Cell = Cell * ((OccasionCount + 1) * (OccasionCount + 1) + (OccasionCount + 2) * (OccasionCount + 2))
-  IF Cell > MaxTableCells THEN
-    RefuseLine InputName, 1, FMT$("a history of %d occasions needs more count cells than fit (at most %d)", OccasionCount, MaxTableCells)
-    EXIT SUB
-  END IF
+  IF SizeRefused(InputName) THEN EXIT SUB
 
-  REDIM ReleaseTable(GroupCount, AgeCount, OccasionCount, CellStride * CellStride) AS DOUBLE
-  REDIM RecaptureTable(GroupCount, AgeCount, OccasionCount, OccasionCount, CellStride * CellStride) AS DOUBLE
-  REDIM RecoveryTable(GroupCount, AgeCount, OccasionCount + 1, OccasionCount + 1, CellStride * CellStride) AS DOUBLE
   ' AgeAt(x): the age class x occasions on from the youngest class, staying
   ' in the oldest class once it is reached.
   REDIM AgeAt(OccasionCount + AgeCount) AS DOUBLE
@@ -363,6 +403,14 @@ SUB ConvertData
     AgeAt(i) = i
     IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
   NEXT
+  REDIM InitialValues(121) AS DOUBLE
+  ' The count tables come last: every array created after them would move
+  ' the whole array store, tables included, to a larger place.
+  ' They are no larger than the indices below reach: group 0 when there are
+  ' fewer than two groups, the cells of live strata 1 to S.
+  REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
+  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
+  REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
   ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
@@ -527,6 +575,7 @@ SUB ConvertData
   RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
   LiveCodes = "U" + LiveCodes
   IF GroupCount = 0 THEN GroupCount = 1
+  LinesWritten = 0
   WriteOut "proc title 'data=" + InputName + "';"
   IF Seber THEN
     Text = "proc model npar=%d addcell nyrs=%d nstrat=%d nrstrat=%d ngrps=%d rcvopt;"
@@ -550,7 +599,7 @@ SUB ConvertData
           FOR j = i + 1 TO OccasionCount
             FOR s2 = 1 TO StratumCount
               Cell = RecaptureTable(g, a, i, j, (s - 1) * CellStride + s2)
-              Text = Text + Fixed(Cell) + ":;"
+              Text = Text + FMT$("%f", Cell) + ":;"
               Released = Released - Cell
             NEXT
           NEXT
@@ -564,7 +613,7 @@ SUB ConvertData
           Text = "cohort=" + Fixed(ReleaseTable(g, a, i, s)) + ";"
           FOR j = i TO OccasionCount
             FOR r = 1 TO RecoveryStratumCount
-              Text = Text + Fixed(RecoveryTable(g, a, i, j, (s - 1) * CellStride + r)) + ":;"
+              Text = Text + FMT$("%f", RecoveryTable(g, a, i, j, (s - 1) * CellStride + r)) + ":;"
             NEXT
           NEXT
           WriteOut Text
@@ -575,7 +624,6 @@ SUB ConvertData
 
   WriteOut "PROC ESTIMATE NOVAR maxfn=32001 NSIG=6 NAME=MOD1;"
   WriteOut "PIM;"
-  REDIM InitialValues(121) AS DOUBLE
   FOR g = 0 TO GroupCount - 1
     FOR a = 0 TO AgeCount - 1
       NameTag = ""
@@ -676,6 +724,7 @@ SUB ConvertData
   WriteOut Text + ";"
   WriteOut "FIXED; -2; PROC STOP;"
   OutputFile.Close
+  ViewShowsMore
   Converting = 0
 
   IF BatchMode = 0 THEN n = SPAWN("notepad " + OutputName, 1)
@@ -944,7 +993,6 @@ DIM DataPreview AS RichEdit, ConvertedLabel AS Label, ProgressGauge AS Gauge
 DIM ConvertedView AS RichEdit, StatusLine AS StatusBar
 
 RowUnit = 15
-MaxTableCells = 25000000
 OpenDialog.FileName = "*.*"
 
 MainForm.Caption = "TARNWICK"

@@ -424,7 +424,7 @@ TEST_F(TarnwickWindow, EveryRefusedInputLeavesTheWindowUsableAndTheOutputAlone) 
         {"count beyond the range of numbers", "AA 1e400\n", "A", "1",
          ", line 1: the count \"1e400\" is beyond the range of numbers. Nothing was written."},
         {"60,000-character history", QByteArray(60000, 'A') + " 1\n", "A", "1",
-         ", line 1: a history of 60000 occasions needs more count cells than fit (at most 25000000). Nothing was written."},
+         ", line 1: the history has 60000 occasions; with these codes at most 1053 fit in the bound of 10000000 table cells and written values. Nothing was written."},
         {"empty file", "", "A", "1", " holds no records (a record is a line ended by a line feed). Nothing was written."},
         {"blank lines only", "\n  \n\n", "A", "1",
          ", line 1: the first record is blank; it gives the number of capture occasions. Nothing was written."},
@@ -583,6 +583,70 @@ TEST_F(TarnwickWindow, TheKeyboardReachesTheMenusAndLeavesTheViews) {
     ASSERT_EQ(robot.parents.size(), 2);  // the open dialog, the About box
     EXPECT_EQ(robot.parents[0], form);
     EXPECT_EQ(robot.parents[1], form);
+}
+
+// Ten groups of forty occasions give a file of some fifteen thousand lines:
+// the converted view shows the first ten thousand and how many more the
+// file holds; the file itself is complete.
+TEST_F(TarnwickWindow, TheConvertedViewShowsTheFirstTenThousandLinesOfALongFile) {
+    const QByteArray groups = "abcdefghij";
+    QByteArray data;
+    for (int g = 0; g < groups.size(); ++g)
+        data += "ABC0" + QByteArray("0AB").repeated(11) + "ABC " + groups.mid(g, 1) + " 3\n";
+    QString input = Path("groups.txt");
+    ASSERT_TRUE(WriteAll(input, data));
+    Robot robot;
+    QStringList view;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kGroupEdit, QString::fromLatin1(groups)));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        view = w.RichEdit(kConvertedView)->toPlainText().split('\n');
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(robot.messages.isEmpty()) << robot.messages.join(" | ").toStdString();
+    QStringList written = QString::fromLatin1(ReadAll(Path("tarnwick.out"))).split("\r\n");
+    ASSERT_EQ(written.takeLast(), "");  // after the last line end
+    ASSERT_GT(written.size(), 10000);
+    EXPECT_EQ(written.last(), "FIXED; -2; PROC STOP;");
+    EXPECT_TRUE(written.contains("REM DEAD RECOVERIES YEAR (40)j;"));
+    ASSERT_EQ(view.size(), 10001);
+    EXPECT_TRUE(view.mid(0, 10000) == written.mid(0, 10000)) << "the view differs from the file's first lines";
+    EXPECT_EQ(view.last(), QString("... %1 more lines in tarnwick.out").arg(written.size() - 10000));
+}
+
+// A history far too long for the tables is refused with a message that
+// names its occasions and the bound; nothing is written and Convert stays
+// available for another try.
+TEST_F(TarnwickWindow, AHistoryTooLongForTheSizeBoundIsRefused) {
+    QString input = Path("long.txt");
+    ASSERT_TRUE(WriteAll(input, QByteArray(3630, 'A') + " 1\nAA 2\n"));
+    ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "earlier output\r\n"));
+    Robot robot;
+    bool convertEnabled = false;
+    QString view;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "AB"));
+        ASSERT_TRUE(w.Type(kRecovEdit, ""));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+        view = w.RichEdit(kConvertedView)->toPlainText();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(robot.messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(input) +
+                                   ", line 1: the history has 3630 occasions; with these codes at most \\d+ fit in the bound of "
+                                   "10000000 table cells and written values. Nothing was written.$")
+                    .match(robot.messages[0])
+                    .hasMatch())
+        << robot.messages[0].toStdString();
+    EXPECT_EQ(ReadAll(Path("tarnwick.out")), "earlier output\r\n");
+    EXPECT_TRUE(convertEnabled);
+    EXPECT_EQ(view, "");
+    EXPECT_FALSE(Log().contains("editor")) << Log().toStdString();
 }
 
 } // namespace

@@ -145,7 +145,7 @@ REFUSED = [
     ("LDLD dead code that is a sign", b"A0A- 3\n", ["--format", "ldld"],
      'in.txt, line 1: the dead code "-" is not a number'),
     ("60,000-character history", b"A" * 60000 + b" 1\n", [],
-     "in.txt, line 1: a history of 60000 occasions needs more count cells than fit"),
+     "in.txt, line 1: the history has 60000 occasions; with these codes at most"),
     ("empty file", b"", [], "in.txt holds no records"),
     ("blank lines only", b"\n   \n\n", [], "in.txt, line 1: the first record is blank"),
     ("blank first record", b"\nAA 3\n", [], "in.txt, line 1: the first record is blank"),
