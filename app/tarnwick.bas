@@ -310,7 +310,7 @@ SUB ConvertData
   DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM AgeAt() AS DOUBLE
+  DIM AgeAt() AS DOUBLE, NulByte AS STRING
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -414,6 +414,7 @@ SUB ConvertData
   ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
+  NulByte = CHR$(0)
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
@@ -422,7 +423,7 @@ SUB ConvertData
 
   FOR k = 1 TO RecordCount
     ' A byte 0 is never part of a text file.
-    IF INSTR(CurrentRecord, CHR$(0)) > 0 THEN
+    IF INSTR(CurrentRecord, NulByte) > 0 THEN
       RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
       EXIT SUB
     END IF
@@ -442,25 +443,37 @@ SUB ConvertData
       NextEvents = k + 64
     END IF
 
+    ' A count of up to four characters that starts with a digit is safe to
+    ' read at once (no exponent can reach the range's limits); plain digits
+    ' need no more. FieldNumber looks at the others.
     d = PIECE$(CurrentRecord, " ", FieldCount)
-    Individuals = FieldNumber(d)
-    IF FieldState THEN
-      Problem = FieldProblem("count", d, k)
-      IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+    IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    IF Individuals < 0 OR STR$(Individuals) <> d THEN
+      Individuals = FieldNumber(d)
+      IF FieldState THEN
+        Problem = FieldProblem("count", d, k)
+        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+      END IF
     END IF
     ' The recovery fields; both are 0 again after each record (see below).
     IF LDLD = 0 AND FieldCount > 4 THEN
       d = PIECE$(CurrentRecord, " ", FieldCount - 2)
-      RecoveryTime = FieldNumber(d)
-      IF FieldState THEN
-        Problem = FieldProblem("recovery time", d, k)
-        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
+      IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
+        RecoveryTime = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("recovery time", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
       END IF
       d = PIECE$(CurrentRecord, " ", FieldCount - 1)
-      RecoveryStratum = FieldNumber(d)
-      IF FieldState THEN
-        Problem = FieldProblem("recovery stratum", d, k)
-        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
+      IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
+        RecoveryStratum = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("recovery stratum", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
       END IF
     END IF
 
