@@ -15,6 +15,7 @@
 ' The platform's C library: standard error and the exit status of batch runs.
 DECLARE FUNCTION WriteHandle LIB "libc.so.6" ALIAS "write" (handle AS LONG, text AS STRING, size AS LONG) AS LONG
 DECLARE SUB ExitProcess LIB "libc.so.6" ALIAS "_exit" (status AS LONG)
+DECLARE FUNCTION SystemMessage LIB "libc.so.6" ALIAS "strerror" (code AS LONG) AS STRING
 
 ' ---------------------------------------------------------------------------
 ' Shared state.
@@ -39,6 +40,17 @@ DIM LineBreak AS STRING               ' line separator of message texts
 DIM BatchMode AS LONG                 ' 1: converting from the command line
 DIM Converting AS LONG                ' 1 while ConvertData runs
 DIM BatchFailed AS LONG               ' 1 when a batch conversion was refused
+DIM ServingEvents AS LONG             ' 1 while a conversion lets window events run
+DIM InputOpen AS LONG                 ' 1 while ConvertData has the input file open
+DIM SavedProgress AS DOUBLE           ' the gauge before the conversion started
+DIM SavedLabel AS STRING              ' the converted-file label before it started
+DIM FieldState AS LONG                ' how FieldNumber read its last field
+DIM LenientCount AS DOUBLE            ' lines with a field read leniently
+DIM LenientLines AS STRING            ' the first few of those line numbers
+DIM LenientLine AS DOUBLE             ' the last line noted there
+DIM WarningText AS STRING             ' the warning of the last conversion
+DIM ReadSummary AS STRING             ' "N lines read in K seconds"
+DIM StartupStatus AS LONG             ' result of a write at start-up
 
 ' The size of a conversion. Tables and output grow with the square of the
 ' number of occasions: a conversion that needs more than SizeBound table
@@ -53,7 +65,7 @@ DIM LinesWritten AS DOUBLE            ' lines written to the output file so far
 ' Settings of a batch run, from the command line.
 DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
 DIM OptInput AS STRING, OptOutput AS STRING
-DIM OptLDLD AS LONG, OptSeber AS LONG
+DIM OptLDLD AS LONG, OptSeber AS LONG, OptStrict AS LONG
 
 
 ' ---------------------------------------------------------------------------
@@ -76,6 +88,101 @@ SUB Fatal(text AS STRING)
   END
 END SUB
 
+' Why a file could not be opened, in the system's words: it is not there,
+' it is a folder, or it may not be read (or written).
+FUNCTION OpenFailure(path AS STRING, writing AS LONG) AS STRING
+  DIM folder AS STRING, p AS LONG
+  IF DIREXISTS(path) THEN
+    OpenFailure = SystemMessage(21)
+    EXIT FUNCTION
+  END IF
+  IF writing THEN
+    folder = "."
+    p = LASTPOS(path, "/")
+    IF p > 1 THEN folder = LEFT$(path, p - 1)
+    IF p = 1 THEN folder = "/"
+    IF DIREXISTS(folder) = 0 THEN
+      OpenFailure = SystemMessage(2)
+      EXIT FUNCTION
+    END IF
+  ELSEIF FILEEXISTS(path) = 0 THEN
+    OpenFailure = SystemMessage(2)
+    EXIT FUNCTION
+  END IF
+  OpenFailure = SystemMessage(13)
+END FUNCTION
+
+' A number field of a record, read as VAL reads it, without letting VAL stop
+' the program. FieldState tells how it went: 0 the field is a number as a
+' whole (or empty), 1 VAL reads a number from a field that is not one ("4x",
+' "q"), 2 VAL could not read it at all (a lone sign), 3 it is beyond the
+' range of numbers.
+FUNCTION FieldNumber(text AS STRING) AS DOUBLE
+  DIM c AS STRING, i AS LONG, n AS LONG, collected AS LONG, digits AS LONG
+  DIM signAllowed AS LONG, sepSeen AS LONG, expSeen AS LONG, expNegative AS LONG
+  DIM expValue AS DOUBLE, magnitude AS DOUBLE, intDigits AS LONG, fracZeros AS LONG
+  DIM significant AS STRING, whole AS LONG
+  FieldState = 0
+  IF text = "" THEN EXIT FUNCTION
+  ' Plain digits, the common case, need no more than this.
+  c = LEFT$(text, 1)
+  IF c >= "0" AND c <= "9" AND LEN(text) < 300 THEN
+    IF INSTR(text, "e") = 0 AND INSTR(text, "E") = 0 THEN
+      FieldNumber = VAL(text)
+      IF STR$(FieldNumber) = text THEN EXIT FUNCTION
+    END IF
+  END IF
+  ' VAL's own scan: the text it collects, whether that is a number, and how
+  ' large it is.
+  n = LEN(text)
+  signAllowed = 1
+  whole = 1
+  FOR i = 1 TO n
+    c = MID$(text, i, 1)
+    IF c = "." THEN
+      IF sepSeen OR expSeen THEN whole = 0: EXIT FOR
+      sepSeen = 1: signAllowed = 0
+    ELSEIF c = "+" OR c = "-" THEN
+      IF signAllowed = 0 THEN whole = 0: EXIT FOR
+      signAllowed = 0
+      IF expSeen AND c = "-" THEN expNegative = 1
+    ELSEIF c = "E" OR c = "e" THEN
+      IF expSeen OR collected = 0 THEN whole = 0: EXIT FOR
+      expSeen = 1: signAllowed = 1
+    ELSEIF c >= "0" AND c <= "9" THEN
+      signAllowed = 0
+      IF expSeen THEN
+        ' The conversion reads exponent digits only while the exponent is
+        ' below 500; one more makes the text no number.
+        IF expValue >= 500 THEN FieldState = 2: EXIT FUNCTION
+        expValue = expValue * 10 + ASC(c) - 48
+      ELSE
+        digits = digits + 1
+        IF significant = "" AND c = "0" THEN
+          IF sepSeen THEN fracZeros = fracZeros + 1
+        ELSE
+          IF sepSeen = 0 THEN intDigits = intDigits + 1
+          IF LEN(significant) < 17 THEN significant = significant + c
+        END IF
+      END IF
+    ELSEIF c <> " " THEN
+      whole = 0: EXIT FOR
+    END IF
+    collected = collected + 1
+  NEXT
+  IF collected = 0 THEN FieldState = 1: EXIT FUNCTION
+  IF digits = 0 AND sepSeen = 0 THEN FieldState = 2: EXIT FUNCTION
+  ' The power of ten of the leading digit decides whether a double holds it.
+  IF significant <> "" THEN
+    IF intDigits > 0 THEN magnitude = intDigits - 1 ELSE magnitude = -fracZeros - 1
+    IF expNegative THEN magnitude = magnitude - expValue ELSE magnitude = magnitude + expValue
+    IF magnitude > 308 THEN FieldState = 3: EXIT FUNCTION
+    IF magnitude = 308 AND VAL("0." + significant) >= 0.17976931348623158 THEN FieldState = 3: EXIT FUNCTION
+  END IF
+  FieldNumber = VAL(text)
+  IF whole = 0 OR digits = 0 THEN FieldState = 1
+END FUNCTION
+
 ' F(x): a count with two decimals, as the data lines carry them.
 FUNCTION Fixed(x AS DOUBLE) AS STRING
   Fixed = FMT$("%f", x)
@@ -85,6 +192,56 @@ END FUNCTION
 ' single blanks, closed by ";". The first entry may differ from the others.
 FUNCTION IndexRow(first AS STRING, entry AS STRING, count AS DOUBLE) AS STRING
   IndexRow = first + SUBST$(STRING$(count - 1, "A"), "A", " " + entry) + ";"
+END FUNCTION
+
+' A conversion that stops before anything is written. `status` goes to the
+' status line, `boxText` to a message box (to standard error in batch mode),
+' and the window is as it was before the conversion: the gauge, the label of
+' the converted view and the commands. The earlier output file is untouched.
+SUB Refuse(status AS STRING, boxText AS STRING)
+  IF InputOpen THEN InputFile.Close
+  InputOpen = 0
+  Converting = 0
+  BatchFailed = 1
+  ProgressGauge.Progress = SavedProgress
+  ConvertedLabel.Caption = SavedLabel
+  StatusLine.SimpleText = status
+  ShowMessage boxText
+END SUB
+
+' A record that cannot be counted: the file, the line and the problem.
+SUB RefuseLine(file AS STRING, lineNo AS DOUBLE, problem AS STRING)
+  DIM where AS STRING
+  where = FMT$("%s, line %d: %s", file, lineNo, problem)
+  Refuse where, where + ". Nothing was written."
+END SUB
+
+' What to say about the number field `text` that FieldNumber has just read
+' on line `lineNo`: nothing when it is a number; a field that VAL reads only
+' leniently is noted for the warning (or refused with --strict); one that
+' it cannot read is refused.
+FUNCTION FieldProblem(what AS STRING, text AS STRING, lineNo AS DOUBLE) AS STRING
+  DIM shown AS STRING
+  IF FieldState = 0 THEN EXIT FUNCTION
+  shown = text
+  IF LEN(shown) > 40 THEN shown = LEFT$(shown, 40) + "..."
+  IF FieldState = 3 THEN
+    FieldProblem = FMT$("the %s ""%s"" is beyond the range of numbers", what, shown)
+    EXIT FUNCTION
+  END IF
+  IF FieldState = 2 OR OptStrict THEN
+    FieldProblem = FMT$("the %s ""%s"" is not a number", what, shown)
+    EXIT FUNCTION
+  END IF
+  ' Read leniently: counted once per line.
+  IF lineNo <> LenientLine THEN
+    LenientLine = lineNo
+    LenientCount = LenientCount + 1
+    IF LenientCount <= 5 THEN
+      IF LenientLines <> "" THEN LenientLines = LenientLines + ", "
+      LenientLines = LenientLines + STR$(lineNo)
+    END IF
+  END IF
 END FUNCTION
 
 ' One line of the output file. The window also shows the first ViewLines
@@ -133,12 +290,8 @@ FUNCTION SizeRefused(InputName AS STRING) AS LONG
     middle = INT((low + high) / 2)
     IF ConversionSize(middle) <= SizeBound THEN low = middle ELSE high = middle
   WEND
-  InputFile.Close
-  Converting = 0
-  BatchFailed = 1
-  Problem = FMT$("%s has %s occasions; with these codes at most %d fit in the bound of %d table cells and written values", InputName, STR$(OccasionCount), low, SizeBound)
-  StatusLine.SimpleText = Problem
-  ShowMessage Problem + ". Nothing was written."
+  Problem = FMT$("the history has %s occasions; with these codes at most %d fit in the bound of %d table cells and written values", STR$(OccasionCount), low, SizeBound)
+  RefuseLine InputName, 1, Problem
   SizeRefused = 1
 END FUNCTION
 
@@ -157,12 +310,18 @@ SUB ConvertData
   DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM AgeAt() AS DOUBLE
+  DIM AgeAt() AS DOUBLE, NulByte AS STRING
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
+    BatchFailed = 1
     EXIT SUB
   END IF
+  ' What a refused conversion puts back.
+  SavedProgress = ProgressGauge.Progress
+  SavedLabel = ConvertedLabel.Caption
+  StatusLine.SimpleText = " "
+  LenientCount = 0: LenientLines = "": LenientLine = 0: WarningText = ""
   IF BatchMode = 0 THEN OutputName = "tarnwick.out"
   ConvertedLabel.Caption = "Output file:" + OutputName
 
@@ -180,11 +339,21 @@ SUB ConvertData
   IF AgeCount = 0 THEN AgeCount = 1
   StratumCount = LEN(LiveCodes)
   RecoveryStratumCount = LEN(RecoveryCodes)
+  IF StratumCount = 0 THEN
+    Text = "Error: Recap Strata Codes is empty; enter the live strata codes, such as ABC"
+    Refuse Text, Text
+    EXIT SUB
+  END IF
   BadCodes = 0
   FOR i = 1 TO RecoveryStratumCount
     IF MID$(RecoveryCodes, i, 1) <> STR$(i) THEN BadCodes = 1
   NEXT
-  IF BadCodes THEN Fatal FMT$("Error: Recovery strata codes must be integers from 1 to %d", RecoveryStratumCount)
+  IF BadCodes THEN
+    ' The user corrects the field and converts again.
+    Text = FMT$("Error: Recovery strata codes must be integers from 1 to %d", RecoveryStratumCount)
+    Refuse Text, Text
+    EXIT SUB
+  END IF
   GroupCount = LEN(GroupCodes)
 
   ' Every (live stratum, recovery stratum) pair has a cell of its own, also
@@ -196,20 +365,35 @@ SUB ConvertData
   ModelSize = StratumCount * AgeCount + StratumCount * StratumCount + RecoveryStratumCount
   IF RecoveryStratumCount > 1 THEN ModelSize = ModelSize + StratumCount * RecoveryStratumCount
   IF ModelSize > 121 THEN
-    ShowMessage FMT$("The sample model would need %d parameters; it can have at most 121. Use fewer codes.", ModelSize)
-    BatchFailed = 1
+    Text = FMT$("The sample model would need %d parameters; it can have at most 121. Use fewer codes.", ModelSize)
+    Refuse Text, Text
     EXIT SUB
   END IF
 
   IF InputFile.Open(InputName, 0) = 0 THEN
-    ShowMessage "error opening input file:" + InputName
-    BatchFailed = 1
+    Text = "error opening input file:" + InputName + ": " + OpenFailure(InputName, 0)
+    Refuse Text, Text
     EXIT SUB
   END IF
+  InputOpen = 1
   Converting = 1
+  RecordCount = InputFile.LineCount
+  IF RecordCount = 0 THEN
+    Refuse InputName + ": no records", InputName + " holds no records (a record is a line ended by a line feed). Nothing was written."
+    EXIT SUB
+  END IF
   CurrentRecord = InputFile.ReadLine
   OccasionCount = LEN(PIECE$(CurrentRecord, " ", 1))
   IF LDLD THEN OccasionCount = OccasionCount / 2
+  ' The first record gives every record its number of occasions.
+  IF OccasionCount = 0 THEN
+    IF RTRIM$(CurrentRecord) = "" THEN
+      RefuseLine InputName, 1, "the first record is blank; it gives the number of capture occasions"
+    ELSE
+      RefuseLine InputName, 1, "the first record has no capture history in column 1; it gives the number of capture occasions"
+    END IF
+    EXIT SUB
+  END IF
   IF SizeRefused(InputName) THEN EXIT SUB
 
   ' AgeAt(x): the age class x occasions on from the youngest class, staying
@@ -230,7 +414,7 @@ SUB ConvertData
   ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
-  RecordCount = InputFile.LineCount
+  NulByte = CHR$(0)
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
@@ -238,6 +422,11 @@ SUB ConvertData
   RecoveryTime = 0: RecoveryStratum = 0
 
   FOR k = 1 TO RecordCount
+    ' A byte 0 is never part of a text file.
+    IF INSTR(CurrentRecord, NulByte) > 0 THEN
+      RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
+      EXIT SUB
+    END IF
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
     WHILE INSTR(CurrentRecord, "  ") > 0
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
@@ -248,15 +437,44 @@ SUB ConvertData
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
       ProgressGauge.Progress = k * 100 / RecordCount
+      ServingEvents = 1
       PROCESSEVENTS
+      ServingEvents = 0
       NextEvents = k + 64
     END IF
 
-    Individuals = VAL(PIECE$(CurrentRecord, " ", FieldCount))
+    ' A count of up to four characters that starts with a digit is safe to
+    ' read at once (no exponent can reach the range's limits); plain digits
+    ' need no more. FieldNumber looks at the others.
+    d = PIECE$(CurrentRecord, " ", FieldCount)
+    IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    IF Individuals < 0 OR STR$(Individuals) <> d THEN
+      Individuals = FieldNumber(d)
+      IF FieldState THEN
+        Problem = FieldProblem("count", d, k)
+        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+      END IF
+    END IF
     ' The recovery fields; both are 0 again after each record (see below).
     IF LDLD = 0 AND FieldCount > 4 THEN
-      RecoveryTime = VAL(PIECE$(CurrentRecord, " ", FieldCount - 2))
-      RecoveryStratum = VAL(PIECE$(CurrentRecord, " ", FieldCount - 1))
+      d = PIECE$(CurrentRecord, " ", FieldCount - 2)
+      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
+      IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
+        RecoveryTime = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("recovery time", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
+      END IF
+      d = PIECE$(CurrentRecord, " ", FieldCount - 1)
+      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
+      IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
+        RecoveryStratum = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("recovery stratum", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
+      END IF
     END IF
 
     ' The capture history is the first field; occasions past its end count
@@ -269,11 +487,17 @@ SUB ConvertData
       FOR i = 1 TO OccasionCount
         Text = Text + History[2 * i - 1]
         d = History[2 * i]
-        IF d <> "0" AND d <> "" THEN RecoveryTime = i: RecoveryStratum = VAL(d)
+        IF d <> "0" AND d <> "" THEN
+          RecoveryTime = i
+          RecoveryStratum = FieldNumber(d)
+          IF FieldState THEN
+            Problem = FieldProblem("dead code", d, k)
+            IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+          END IF
+        END IF
       NEXT
       History = Text
     END IF
-
     IF AgeCount > 1 OR GroupCount > 1 THEN
       IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
       IF GroupCount > 1 THEN
@@ -292,11 +516,7 @@ SUB ConvertData
       END IF
       IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
       IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
-      InputFile.Close
-      Converting = 0
-      BatchFailed = 1
-      StatusLine.SimpleText = FMT$("%s, line %d: %s", InputName, k, Problem)
-      ShowMessage FMT$("%s, line %d: %s. Nothing was written.", InputName, k, Problem)
+      RefuseLine InputName, k, Problem
       EXIT SUB
     END IF
 
@@ -342,17 +562,31 @@ SUB ConvertData
 
     CurrentRecord = InputFile.ReadLine
   NEXT
-  IF RecordCount > 0 THEN ProgressGauge.Progress = 100
   InputFile.Close
-  StatusLine.SimpleText = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
-  RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
-  LiveCodes = "U" + LiveCodes
+  InputOpen = 0
+  ReadSummary = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
+  ' Fields that are no numbers were read as the Parts of a record are read
+  ' (VAL's reading, 0 for a missing one); the user hears of them.
+  IF LenientCount > 0 THEN
+    WarningText = FMT$("warning: %s: fields that are not numbers were read as numbers on line", InputName)
+    IF LenientCount > 1 THEN WarningText = WarningText + "s"
+    WarningText = WarningText + " " + LenientLines
+    IF LenientCount > 5 THEN WarningText = WarningText + FMT$(", ... (%d lines in all)", LenientCount)
+    n = WriteHandle(2, "tarnwick: " + WarningText + CHR$(10), LEN(WarningText) + 11)
+  END IF
 
   ' The output file.
   IF OutputFile.Open(OutputName, 65535) = 0 THEN
-    Converting = 0
-    Fatal "error opening output file"
+    Text = "error opening output file " + OutputName + ": " + OpenFailure(OutputName, 1)
+    Refuse Text, Text
+    EXIT SUB
   END IF
+  ProgressGauge.Progress = 100
+  Text = ReadSummary
+  IF LenientCount > 0 THEN Text = Text + "; " + WarningText
+  StatusLine.SimpleText = Text
+  RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
+  LiveCodes = "U" + LiveCodes
   IF GroupCount = 0 THEN GroupCount = 1
   LinesWritten = 0
   WriteOut "proc title 'data=" + InputName + "';"
@@ -511,13 +745,35 @@ SUB ConvertData
   ConvertItem.Enabled = 0
 END SUB
 
+' The data file label names the chosen file; a path too long for the room
+' beside the option boxes loses its front to "...".
+SUB ShowDataFile(path AS STRING)
+  DIM room AS DOUBLE, keep AS DOUBLE
+  DataFileLabel.Caption = "Data file:" + path
+  room = InputTypeBox.Left - DataFileLabel.Left - 10
+  IF DataFileLabel.Width <= room THEN EXIT SUB
+  keep = INT(LEN(path) * room / DataFileLabel.Width)
+  DO
+    DataFileLabel.Caption = "Data file:..." + RIGHT$(path, keep)
+    IF DataFileLabel.Width <= room OR keep <= 1 THEN EXIT DO
+    keep = keep - 1
+  LOOP
+END SUB
+
 ' ---------------------------------------------------------------------------
 ' The seven menu commands.
 SUB MenuCommand(Sender AS MenuItem)
   DIM Caption AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
   DIM Shell AS STRING, CommandLine AS STRING, n AS LONG, k AS LONG
 
-  Caption = Sender.Caption
+  ' The "&" marks the letter that chooses the entry from the keyboard.
+  Caption = SUBST$(Sender.Caption, "&", "")
+  ' A conversion that still reads its records is below this handler, in the
+  ' window events it lets run. One that is flagged but not there has been
+  ' stopped by an error of its own: the window is given back.
+  IF Converting AND ServingEvents = 0 THEN
+    Refuse "The last conversion stopped with an error; nothing was written", "The last conversion stopped with an unexpected error; nothing was written."
+  END IF
   ' Opening another file or running BRAMLING would pull the ground from
   ' under a conversion that is still reading: refused until it ends.
   IF Converting THEN
@@ -562,8 +818,11 @@ SUB MenuCommand(Sender AS MenuItem)
 
   IF Caption = "Open" THEN
     IF OpenDialog.Execute = 0 THEN EXIT SUB
-    DataFileLabel.Caption = "Data file:" + OpenDialog.FileName
-    IF InputFile.Open(OpenDialog.FileName, 0) = 0 THEN Fatal "error opening input file"
+    ShowDataFile OpenDialog.FileName
+    IF InputFile.Open(OpenDialog.FileName, 0) = 0 THEN
+      MESSAGE "error opening input file:" + OpenDialog.FileName + ": " + OpenFailure(OpenDialog.FileName, 0)
+      EXIT SUB
+    END IF
     n = InputFile.LineCount
     FOR k = 1 TO 10
       IF k <= n THEN DataPreview.AddLines InputFile.ReadLine
@@ -572,10 +831,13 @@ SUB MenuCommand(Sender AS MenuItem)
     ' A file that is already BRAMLING input goes straight to the converted
     ' view.
     IF LEFT$(DataPreview.Line(0), 4) = "proc" THEN
+      ' The views are read-only for the user, not for the program.
+      DataPreview.ReadOnly = 0: ConvertedView.ReadOnly = 0
       DataPreview.SelectAll
       DataPreview.CutToClipboard
       ConvertedView.Clear
       ConvertedView.PasteFromClipboard
+      DataPreview.ReadOnly = 1: ConvertedView.ReadOnly = 1
     END IF
   END IF
 
@@ -588,7 +850,21 @@ SUB MenuCommand(Sender AS MenuItem)
     CommandLine = Shell + " /c echo i=" + Quote + InputName + Quote + " l=" + Quote + ListingName + Quote
     CommandLine = CommandLine + " | " + Quote + ProgramDir + "\bramling" + Quote
     PRINT CommandLine
+    ' What would fail is said in the window; the interpreter itself would
+    ' only tell the terminal.
+    IF FILEEXISTS(ProgramDir + "/bramling") = 0 THEN
+      MESSAGE "BRAMLING could not be run: there is no program " + ProgramDir + "/bramling." + LineBreak + LineBreak + "Command: " + CommandLine
+      EXIT SUB
+    END IF
+    IF FILEEXISTS(InputName) = 0 THEN
+      MESSAGE "BRAMLING was not run: there is no " + InputName + " in " + CURDIR$ + " yet. Convert a data file first." + LineBreak + LineBreak + "Command: " + CommandLine
+      EXIT SUB
+    END IF
     RUNWAIT CommandLine
+    IF FILEEXISTS(ListingName) = 0 THEN
+      MESSAGE "BRAMLING ran but wrote no listing " + ListingName + " in " + CURDIR$ + "; see the terminal for its messages." + LineBreak + LineBreak + "Command: " + CommandLine
+      EXIT SUB
+    END IF
     RUNWAIT "notepad " + ListingName
   END IF
 
@@ -630,7 +906,12 @@ SUB Usage
   PRINT "                      recovery parameters: Brownie f or Seber lambda"
   PRINT "                      (default brownie)"
   PRINT "  --output PATH       the file to write (default tarnwick.out)"
+  PRINT "  --strict            refuse a file with a count, recovery time, recovery"
+  PRINT "                      stratum or dead code that is not a number (without"
+  PRINT "                      it such a field is read as far as it is a number,"
+  PRINT "                      with a warning)"
   PRINT "  --help              this text"
+  PRINT "  --version           the version of tarnwick"
   PRINT ""
   PRINT "The counts and the status line go to standard output, errors to standard"
   PRINT "error; the exit status is 0 when the file was written and 1 otherwise."
@@ -650,8 +931,25 @@ SUB ReadCommandLine
       Usage
       END
     END IF
-    IF i = ARGCOUNT THEN Fatal "option " + Option + " needs a value (see tarnwick --help)"
-    Value = ARG$(i + 1)
+    IF Option = "--version" THEN
+      PRINT "tarnwick 1.0.0"
+      END
+    END IF
+    IF LEFT$(Option, 1) <> "-" THEN Fatal "a file is given with --convert FILE, as in: tarnwick --convert " + Option + " (see tarnwick --help)"
+    SELECT CASE Option
+    CASE "--convert", "--live", "--recovery", "--groups", "--ages", "--output", "--format", "--param"
+    CASE "--strict"
+    CASE ELSE
+      Fatal "unknown option " + Option + " (see tarnwick --help)"
+    END SELECT
+    IF Option = "--strict" THEN
+      OptStrict = 1
+      i = i - 1
+    ELSEIF i = ARGCOUNT THEN
+      Fatal "option " + Option + " needs a value (see tarnwick --help)"
+    ELSE
+      Value = ARG$(i + 1)
+    END IF
     SELECT CASE Option
     CASE "--convert": OptInput = Value
     CASE "--live": OptLive = Value
@@ -671,8 +969,6 @@ SUB ReadCommandLine
       CASE "seber": OptSeber = 1
       CASE ELSE: Fatal "--param takes brownie or seber, not " + Value
       END SELECT
-    CASE ELSE
-      Fatal "unknown option " + Option + " (see tarnwick --help)"
     END SELECT
     i = i + 2
   WEND
@@ -684,6 +980,13 @@ END SUB
 ' ---------------------------------------------------------------------------
 ' Start-up.
 ReadCommandLine
+' The window needs a display; without one, say how to convert without it.
+IF BatchMode = 0 AND ENVIRON$("DISPLAY") = "" AND ENVIRON$("WAYLAND_DISPLAY") = "" AND ENVIRON$("QT_QPA_PLATFORM") = "" THEN
+  MessageText = "tarnwick: there is no display to show the window on (DISPLAY is not set)." + CHR$(10)
+  MessageText = MessageText + "To convert without a window: tarnwick --convert FILE [options]; see tarnwick --help." + CHR$(10)
+  StartupStatus = WriteHandle(2, MessageText, LEN(MessageText))
+  ExitProcess 2
+END IF
 
 ' Files, the open dialog, the form and its controls. They are declared once
 ' the command line has been read: a batch run builds them without a display.
@@ -709,16 +1012,18 @@ MainForm.Caption = "TARNWICK"
 MainForm.Height = 600
 MainForm.Width = 800
 MainMenu.AttachTo MainForm
-FileMenu.Caption = "File"
-OpenItem.Caption = "Open": OpenItem.OnClick = MenuCommand: FileMenu.AddItems OpenItem
-ConvertItem.Caption = "Convert to bramling input": ConvertItem.OnClick = MenuCommand: FileMenu.AddItems ConvertItem
-RunItem.Caption = "Run bramling": RunItem.Enabled = 1: RunItem.OnClick = MenuCommand: FileMenu.AddItems RunItem
-QuitItem.Caption = "Quit": QuitItem.OnClick = MenuCommand: FileMenu.AddItems QuitItem
+' The "&" in a caption marks the letter that chooses it with Alt (in the bar)
+' or alone (in an open menu); MenuCommand reads the captions without it.
+FileMenu.Caption = "&File"
+OpenItem.Caption = "&Open": OpenItem.ShortCut = "Ctrl+O": OpenItem.OnClick = MenuCommand: FileMenu.AddItems OpenItem
+ConvertItem.Caption = "&Convert to bramling input": ConvertItem.OnClick = MenuCommand: FileMenu.AddItems ConvertItem
+RunItem.Caption = "&Run bramling": RunItem.Enabled = 1: RunItem.OnClick = MenuCommand: FileMenu.AddItems RunItem
+QuitItem.Caption = "&Quit": QuitItem.ShortCut = "Ctrl+Q": QuitItem.OnClick = MenuCommand: FileMenu.AddItems QuitItem
 MainMenu.AddItems FileMenu
-HelpMenu.Caption = "Help"
-OverviewItem.Caption = "Overview": OverviewItem.OnClick = MenuCommand: HelpMenu.AddItems OverviewItem
-InputItem.Caption = "Input": InputItem.OnClick = MenuCommand: HelpMenu.AddItems InputItem
-AboutItem.Caption = "About": AboutItem.OnClick = MenuCommand: HelpMenu.AddItems AboutItem
+HelpMenu.Caption = "&Help"
+OverviewItem.Caption = "&Overview": OverviewItem.OnClick = MenuCommand: HelpMenu.AddItems OverviewItem
+InputItem.Caption = "&Input": InputItem.OnClick = MenuCommand: HelpMenu.AddItems InputItem
+AboutItem.Caption = "&About": AboutItem.OnClick = MenuCommand: HelpMenu.AddItems AboutItem
 MainMenu.AddItems HelpMenu
 
 RecapCodesLabel.Parent = MainForm: RecapCodesLabel.Top = RowUnit * 1: RecapCodesLabel.Left = 10
@@ -806,6 +1111,10 @@ ConvertedView.Top = ConvertedLabel.Top + ConvertedLabel.Height + 5
 ConvertedView.Width = MainForm.ClientWidth - 50
 ConvertedView.Left = DataFileLabel.Left
 ConvertedView.Height = 200
+' The two views only show text: the user cannot type into them, Tab moves
+' on, and scroll bars appear when the text does not fit.
+DataPreview.ReadOnly = 1: DataPreview.WantTabs = 0: DataPreview.ScrollBars = 3
+ConvertedView.ReadOnly = 1: ConvertedView.WantTabs = 0: ConvertedView.ScrollBars = 3
 StatusLine.Parent = MainForm
 StatusLine.SimplePanel = 1
 StatusLine.SimpleText = " "
@@ -833,7 +1142,7 @@ IF BatchMode THEN
   OutputName = OptOutput
   ConvertData
   IF BatchFailed THEN ExitProcess 1
-  PRINT StatusLine.SimpleText
+  PRINT ReadSummary
   END
 END IF
 

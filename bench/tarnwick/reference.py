@@ -223,6 +223,8 @@ def convert(opts, out):
     S = len(live)
     R = len(recov)
     Q = max(S, R)
+    if S == 0:
+        raise ConversionError("Error: Recap Strata Codes is empty")
     for i in range(1, R + 1):
         if recov[i - 1] != num(i):
             raise ConversionError("Error: Recovery strata codes must be integers from 1 to %d" % R)
@@ -239,6 +241,11 @@ def convert(opts, out):
         if ldld:
             T //= 2
         count = count_line_feeds(opts.convert)
+        # No record, or a first record without a history: nothing to count.
+        if count == 0:
+            raise ConversionError(opts.convert + " holds no records")
+        if T == 0:
+            raise ConversionError(opts.convert + ", line 1: the first record is blank or has no history")
         started = time.monotonic()
         out.write("nage=%d ngrps=%d\n" % (A, G))
         tables = read_records(record, lines, count, T, A, G, Q, live, ages, groups, ldld)

@@ -4,7 +4,9 @@
 // Boolean read-back.
 #include "gui_support.h"
 
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 namespace tarn::objtest {
 namespace {
@@ -34,6 +36,51 @@ TEST(GuiControls, RadioButtonsExcludeEachOtherOnlyWithinTheirGroupBox) {
     RunResult r = run.Run(w);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "0\n1\n1\n0\n0\n");
+}
+
+// The frame of a group box runs along the edges of its rectangle, its top
+// edge through the middle of the caption: the box keeps nothing of its
+// rectangle for a caption row above the frame.
+TEST(GuiControls, AGroupBoxDrawsItsFrameAndCaptionInsideItsRectangle) {
+    constexpr uint8_t kBoxHeight = 2, kBoxWidth = 4, kBoxCaption = 11;
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsGroupBox, 0);
+    SetO(m, kClsGroupBox, 0, kBoxParent, kClsForm, 0);
+    SetN(m, kClsGroupBox, 0, kBoxWidth, 200);
+    SetN(m, kClsGroupBox, 0, kBoxHeight, 60);
+    SetT(m, kClsGroupBox, 0, kBoxCaption, "Options");
+    PrintProp(m, kClsForm, 0, form::kShowModal);
+    GuiRun run;
+    QImage image;
+    int captionHeight = 0;
+    RunResult r = run.Run(w, [&](GuiRun& g) {
+        GuiRun::Later(20, [&g, &image, &captionHeight] {
+            QWidget* box = g.Widget(kClsGroupBox, 0);
+            captionHeight = box->fontMetrics().height();
+            image = box->grab().toImage();
+            g.Widget(kClsForm, 0)->close();
+        });
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(image.height(), 60);
+    ASSERT_EQ(image.width(), 200);
+    const QRgb background = image.pixel(100, 30);
+    // Rows where the frame's left edge shows at x = 0.
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(0, y) != background) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    EXPECT_GE(first, captionHeight / 2 - 1);
+    EXPECT_LE(first, captionHeight / 2 + 1);  // not below a caption row
+    EXPECT_GE(last, image.height() - 3);       // down to the bottom edge
+    // The frame's top line is broken by the caption, drawn on it.
+    int crossings = 0;
+    for (int x = 1; x < image.width(); ++x) crossings += image.pixel(x, first) != image.pixel(x - 1, first);
+    EXPECT_GE(crossings, 3);
 }
 
 TEST(GuiControls, EditFieldsReportChangesByProgramAndByTyping) {
@@ -137,6 +184,43 @@ TEST(GuiControls, RichTextLinesAndTheClipboard) {
     RunResult r = run.Run(w);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "3\nc\nproc a\n\n0\n3\nproc a\n");
+}
+
+// Scroll bars that a program asks for show only while the text overflows,
+// unless HideScrollBars is turned off; then they show at all times.
+TEST(GuiControls, RichTextScrollBarsShowWhenTheTextNeedsThem) {
+    constexpr uint8_t kParent = 2, kHeight = 1, kScrollBars = 8, kHideScrollBars = 42, kAddLines = 48;
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsForm, 0);
+    DimObject(m, kClsRichEdit, 2);
+    for (int16_t i = 0; i < 3; ++i) {
+        SetO(m, kClsRichEdit, i, kParent, kClsForm, 0);
+        SetN(m, kClsRichEdit, i, kHeight, 80);
+        SetN(m, kClsRichEdit, i, kScrollBars, 3);
+    }
+    SetN(m, kClsRichEdit, 2, kHideScrollBars, 0);
+    // Edit 1 gets forty lines, the others one.
+    for (int16_t i = 0; i < 3; ++i) {
+        Stmt(m, kClsRichEdit, i, kAddLines);
+        for (int k = 0; k < (i == 1 ? 40 : 1); ++k) {
+            m.U8(0);
+            Str(m, "line");
+        }
+        m.U8(0x0B);
+    }
+    PrintProp(m, kClsForm, 0, form::kShowModal);
+    GuiRun run;
+    std::vector<bool> shown;
+    RunResult r = run.Run(w, [&](GuiRun& g) {
+        GuiRun::Later(50, [&g, &shown] {
+            for (int i = 0; i < 3; ++i)
+                shown.push_back(static_cast<QTextEdit*>(g.Widget(kClsRichEdit, i))->verticalScrollBar()->isVisible());
+            g.Widget(kClsForm, 0)->close();
+        });
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, true}));
 }
 
 TEST(GuiControls, StatusBarPanelsAndGauges) {

@@ -111,7 +111,7 @@ QStringList MenuEntries(Window& w, const QString& menu) {
     QStringList out;
     if (QMenuBar* bar = w.MenuBar())
         for (QAction* m : bar->actions())
-            if (m->text() == menu && m->menu())
+            if (Window::Shown(m) == menu && m->menu())
                 for (QAction* a : m->menu()->actions()) out << a->text();
     return out;
 }
@@ -143,9 +143,10 @@ TEST_F(TarnwickWindow, StartsWithItsMenusAndCodeFieldsAndCountsTheCodesTyped) {
     });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(title, "TARNWICK");
-    EXPECT_EQ(bar, (QStringList{"File", "Help"}));
-    EXPECT_EQ(file, (QStringList{"Open", kConvert, "Run bramling", "Quit"}));
-    EXPECT_EQ(help, (QStringList{"Overview", "Input", "About"}));
+    // Each caption marks its keyboard letter.
+    EXPECT_EQ(bar, (QStringList{"&File", "&Help"}));
+    EXPECT_EQ(file, (QStringList{"&Open", "&" + kConvert, "&Run bramling", "&Quit"}));
+    EXPECT_EQ(help, (QStringList{"&Overview", "&Input", "&About"}));
     EXPECT_EQ(atStart, (std::vector<std::string>{"Recap Strata Codes(3):", "Recov Strata Codes(2):",
                                                  "Group Codes(0):", "Age Codes(0):"}));
     EXPECT_EQ(edits, (QStringList{"ABC", "12", "", ""}));
@@ -317,7 +318,9 @@ TEST_F(TarnwickWindow, HelpCommandsShowTheirTexts) {
 
 // Run pipes the request line into bramling in the program's directory,
 // prints the command first and opens the listing once bramling has ended.
+// It uses the tarnwick.out that an earlier run left.
 TEST_F(TarnwickWindow, RunStartsBramlingThroughTheInterpreterThenTheEditor) {
+    ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "proc title 'data=earlier.txt';\r\n"));
     struct Case {
         std::optional<QByteArray> os;
         std::string shell;
@@ -403,6 +406,185 @@ TEST_F(TarnwickWindow, CommandsChosenDuringAConversionAreRefused) {
     EXPECT_TRUE(window == expected) << "the window's tarnwick.out differs from batch.out";
 }
 
+// Inputs and settings that cannot be converted. Each is refused in the
+// window with what is wrong and where, in the status line and a message
+// box; the gauge and the label are as before, the earlier tarnwick.out is
+// untouched, and the window stays usable: a good file converts afterwards.
+TEST_F(TarnwickWindow, EveryRefusedInputLeavesTheWindowUsableAndTheOutputAlone) {
+    struct Case {
+        const char* what;
+        QByteArray data;
+        QString live, recovery;
+        QString expected;  // the message box, after the file's path
+    };
+    const QByteArray binary("\x7f" "ELF\x02\x01\x01\x00\x00\x00\n\x03\x00>\x00\n", 16);
+    const std::vector<Case> cases{
+        {"binary file", binary, "A", "1", ", line 1: the line holds a byte 0; this is not a text file of capture histories. Nothing was written."},
+        {"lone sign as count", "AA 3\nA0 -\n", "A", "1", ", line 2: the count \"-\" is not a number. Nothing was written."},
+        {"count beyond the range of numbers", "AA 1e400\n", "A", "1",
+         ", line 1: the count \"1e400\" is beyond the range of numbers. Nothing was written."},
+        {"60,000-character history", QByteArray(60000, 'A') + " 1\n", "A", "1",
+         ", line 1: the history has 60000 occasions; with these codes at most 1053 fit in the bound of 10000000 table cells and written values. Nothing was written."},
+        {"empty file", "", "A", "1", " holds no records (a record is a line ended by a line feed). Nothing was written."},
+        {"blank lines only", "\n  \n\n", "A", "1",
+         ", line 1: the first record is blank; it gives the number of capture occasions. Nothing was written."},
+        {"empty live codes", "AA 3\n", "", "1", "Error: Recap Strata Codes is empty; enter the live strata codes, such as ABC"},
+        {"bad recovery code", "AA 3\n", "A", "2", "Error: Recovery strata codes must be integers from 1 to 1"},
+    };
+    const QByteArray earlier = "earlier output\r\n";
+    QString good = Fixture("worked_example.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString input = Path("bad.txt");
+        ASSERT_TRUE(WriteAll(input, c.data));
+        ASSERT_TRUE(WriteAll(Path("tarnwick.out"), earlier));
+        Robot robot;
+        std::string status, label, labelBefore, statusAfterGood;
+        double gauge = -1;
+        QByteArray afterRefusal;
+        bool convertEnabled = false;
+        test::RunResult r = Run([&](Window& w) {
+            ASSERT_TRUE(w.Type(kRecapEdit, c.live));
+            ASSERT_TRUE(w.Type(kRecovEdit, c.recovery));
+            robot.QueueFile(input);
+            ASSERT_TRUE(w.Choose("File", "Open"));
+            labelBefore = w.Text(kClsLabel, kConvertedLabel, "Caption");
+            ASSERT_TRUE(w.Choose("File", kConvert));
+            status = w.Text(kClsStatusBar, 0, "SimpleText");
+            label = w.Text(kClsLabel, kConvertedLabel, "Caption");
+            gauge = w.Number(kClsGauge, 0, "Progress");
+            convertEnabled = w.Command("File", kConvert)->isEnabled();
+            afterRefusal = ReadAll(Path("tarnwick.out"));
+            // The user mends the settings and converts a good file.
+            ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+            ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+            robot.QueueFile(good);
+            ASSERT_TRUE(w.Choose("File", "Open"));
+            ASSERT_TRUE(w.Choose("File", kConvert));
+            statusAfterGood = w.Text(kClsStatusBar, 0, "SimpleText");
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const bool aboutTheFile = !c.expected.startsWith("Error:");
+        const QString message = aboutTheFile ? input + c.expected : c.expected;
+        ASSERT_FALSE(robot.messages.isEmpty());
+        EXPECT_EQ(robot.messages.first(), message);
+        EXPECT_EQ(robot.messages.size(), 1) << robot.messages.join(" | ").toStdString();
+        if (aboutTheFile)
+            EXPECT_TRUE(QString::fromStdString(status).startsWith(input)) << status;
+        else
+            EXPECT_EQ(status, c.expected.toStdString());
+        EXPECT_EQ(afterRefusal, earlier);
+        EXPECT_EQ(label, labelBefore);
+        EXPECT_EQ(label, "Converted data file:");
+        EXPECT_EQ(gauge, 0);
+        EXPECT_TRUE(convertEnabled);
+        EXPECT_TRUE(QString::fromStdString(statusAfterGood).startsWith("3 lines read in ")) << statusAfterGood;
+        EXPECT_TRUE(ReadAll(Path("tarnwick.out")).startsWith("proc title 'data=" + good.toUtf8() + "';\r\n"));
+    }
+}
+
+// "q" and "4x" are counted as VAL reads them, and the user is told.
+TEST_F(TarnwickWindow, FieldsThatAreNotNumbersAreCountedWithAWarning) {
+    QString odd = Path("odd.txt");
+    ASSERT_TRUE(WriteAll(odd, "AA 3\nA0 a 2 1 q\n0A 5\nAA 4x\n"));
+    Robot robot;
+    std::string status;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        robot.QueueFile(odd);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        status = w.Text(kClsStatusBar, 0, "SimpleText");
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(robot.messages.isEmpty()) << robot.messages.join(" | ").toStdString();
+    const std::string warning =
+        "warning: " + odd.toStdString() + ": fields that are not numbers were read as numbers on lines 2, 4";
+    EXPECT_TRUE(QRegularExpression("^4 lines read in \\d+ seconds; ").match(QString::fromStdString(status)).hasMatch())
+        << status;
+    EXPECT_NE(status.find("; " + warning), std::string::npos) << status;
+    // "q" counts 0 and "4x" 4, as the reading has always given: 3 + 0 + 4
+    // released at 1, 3 + 4 seen again at 2.
+    QByteArray written = ReadAll(Path("tarnwick.out"));
+    EXPECT_NE(written.indexOf("REM LIVE RECAPS YEAR (1);\r\ncohort=7.00; 7.00:;\r\n"), -1) << written.toStdString();
+}
+
+// Run tells the user in the window what it could not do.
+TEST_F(TarnwickWindow, RunSaysWhyBramlingCannotRun) {
+    Robot robot;
+    ASSERT_TRUE(QFile::remove(Path("bin/bramling")));
+    ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "proc title 'data=x';\r\n"));
+    test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string command =
+        R"(command /c echo i="tarnwick.out" l="bramling.out" | ")" + ProgramDir() + "\\bramling\"";
+    EXPECT_EQ(r.out, command + "\n");  // the terminal still gets the command line
+    ASSERT_EQ(robot.messages.size(), 1);
+    EXPECT_EQ(robot.messages[0].toStdString(),
+              "BRAMLING could not be run: there is no program " + ProgramDir() + "/bramling.\n\nCommand: " + command);
+    EXPECT_FALSE(Log().contains("editor")) << Log().toStdString();
+
+    // With the program in place but no tarnwick.out yet.
+    ASSERT_TRUE(QFile::copy(kFixtures + "/fake_bramling.sh", Path("bin/bramling")));
+    QFile(Path("bin/bramling")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::remove(Path("tarnwick.out")));
+    r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(robot.messages.size(), 2);
+    EXPECT_TRUE(robot.messages[1].startsWith("BRAMLING was not run: there is no tarnwick.out in " + dir_.path() +
+                                              " yet. Convert a data file first."))
+        << robot.messages[1].toStdString();
+    EXPECT_FALSE(Log().contains("bramling")) << Log().toStdString();
+}
+
+// Keyboard use: Alt opens the menus, Ctrl+O opens a file, the two views take
+// no typing and let Tab move on; boxes and dialogs belong to the form.
+TEST_F(TarnwickWindow, TheKeyboardReachesTheMenusAndLeavesTheViews) {
+    QString input = Fixture("worked_example.txt");
+    Robot robot;
+    bool fileMenuOpened = false, movedOn = false;
+    QString preview;
+    QWidget* form = nullptr;
+    QKeySequence quitKey;
+    test::RunResult r = Run([&](Window& w) {
+        form = w.Form();
+        QApplication::setActiveWindow(form);
+        form->activateWindow();
+        QMenu* fileMenu = nullptr;
+        for (QAction* m : w.MenuBar()->actions())
+            if (Window::Shown(m) == "File") fileMenu = m->menu();
+        ASSERT_NE(fileMenu, nullptr);
+        QTest::keyClick(w.Edit(kRecapEdit), Qt::Key_F, Qt::AltModifier);
+        fileMenuOpened = WaitFor([&] { return fileMenu->isVisible(); }, 2000);
+        if (fileMenu->isVisible()) QTest::keyClick(fileMenu, Qt::Key_Escape);
+        WaitFor([&] { return !fileMenu->isVisible(); }, 2000);
+        EXPECT_EQ(w.Edit(kRecapEdit)->text(), "ABC");  // no "f" typed into the field
+
+        robot.QueueFile(input);
+        QTest::keyClick(w.Edit(kRecapEdit), Qt::Key_O, Qt::ControlModifier);
+        WaitFor([&] { return !robot.chosen.isEmpty() && !w.RichEdit(kPreview)->toPlainText().isEmpty(); }, 5000);
+
+        QTextEdit* view = w.RichEdit(kPreview);
+        view->setFocus();
+        QTest::keyClicks(view, "typed");
+        preview = view->toPlainText();
+        QTest::keyClick(view, Qt::Key_Tab);
+        movedOn = WaitFor([&] { return !view->hasFocus(); }, 2000);
+        ASSERT_TRUE(w.Choose("Help", "About"));
+        quitKey = w.Command("File", "Quit")->shortcut();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fileMenuOpened);
+    EXPECT_EQ(robot.chosen, QStringList{input});
+    EXPECT_EQ(preview, "AA 3\nA0 a 2 1 4\n0A 5");
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(quitKey, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ASSERT_EQ(robot.parents.size(), 2);  // the open dialog, the About box
+    EXPECT_EQ(robot.parents[0], form);
+    EXPECT_EQ(robot.parents[1], form);
+}
+
 // Ten groups of forty occasions give a file of some fifteen thousand lines:
 // the converted view shows the first ten thousand and how many more the
 // file holds; the file itself is complete.
@@ -456,7 +638,7 @@ TEST_F(TarnwickWindow, AHistoryTooLongForTheSizeBoundIsRefused) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(robot.messages.size(), 1);
     EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(input) +
-                                   " has 3630 occasions; with these codes at most \\d+ fit in the bound of "
+                                   ", line 1: the history has 3630 occasions; with these codes at most \\d+ fit in the bound of "
                                    "10000000 table cells and written values. Nothing was written.$")
                     .match(robot.messages[0])
                     .hasMatch())

@@ -67,6 +67,9 @@ def help_text(tarnwick):
 def option_errors(tarnwick):
     cases = [
         (["--bogus", "x", "--convert", "in.txt"], "unknown option --bogus"),
+        (["--bogus"], "unknown option --bogus"),
+        (["in.txt"], "a file is given with --convert FILE"),
+        (["--convert", "in.txt", "--strict", "--live"], "option --live needs a value"),
         (["--convert"], "option --convert needs a value"),
         (["--convert", "in.txt", "--live"], "option --live needs a value"),
         (["--format", "xyz", "--convert", "in.txt"], "--format takes llll or ldld, not xyz"),
@@ -127,6 +130,117 @@ def bad_records(tarnwick):
     shutil.rmtree(d)
 
 
+# Inputs that cannot be converted: each is refused with the line (or what
+# is wrong), exit status 1, and the earlier output stays as it was.
+REFUSED = [
+    # (what, input, options, expected message part)
+    ("binary file", b"\x7fELF\x02\x01\x01\x00\x00\x00\n\x03\x00>\x00\n", [],
+     "in.txt, line 1: the line holds a byte 0"),
+    ("lone sign as count", b"AA 3\nA0 -\n", [], 'in.txt, line 2: the count "-" is not a number'),
+    ("sign and exponent as recovery time", b"AA 3\nA0 a -e 1 4\n", [],
+     'in.txt, line 2: the recovery time "-e" is not a number'),
+    ("count beyond the range of numbers", b"AA 3\nA0 1e999\n", [],
+     'in.txt, line 2: the count "1e999" is beyond the range of numbers'),
+    ("exponent beyond 500 digits", b"AA 3\n0A 1e5000\n", [], 'in.txt, line 2: the count "1e5000" is not a number'),
+    ("LDLD dead code that is a sign", b"A0A- 3\n", ["--format", "ldld"],
+     'in.txt, line 1: the dead code "-" is not a number'),
+    ("60,000-character history", b"A" * 60000 + b" 1\n", [],
+     "in.txt, line 1: the history has 60000 occasions; with these codes at most"),
+    ("empty file", b"", [], "in.txt holds no records"),
+    ("blank lines only", b"\n   \n\n", [], "in.txt, line 1: the first record is blank"),
+    ("blank first record", b"\nAA 3\n", [], "in.txt, line 1: the first record is blank"),
+    ("empty live codes", b"AA 3\n", ["--live", ""], "Recap Strata Codes is empty"),
+    ("bad recovery code", b"AA 3\n", ["--recovery", "2"],
+     "Error: Recovery strata codes must be integers from 1 to 1"),
+    ("non-numeric count with --strict", b"AA 3\nA0 a 2 1 q\n0A 5\n", ["--strict"],
+     'in.txt, line 2: the count "q" is not a number'),
+    ("trailing letter with --strict", b"AA 4x\n", ["--strict"], 'in.txt, line 1: the count "4x" is not a number'),
+]
+
+
+def refused_inputs(tarnwick):
+    for what, data, options, message in REFUSED:
+        d = fresh()
+        write(os.path.join(d, "in.txt"), data)
+        write(os.path.join(d, "tarnwick.out"), EARLIER)
+        r = run(tarnwick, ["--convert", "in.txt", "--live", "A", "--recovery", "1"] + options, d)
+        err = r.stderr.decode(errors="replace")
+        check(what + ": exit 1", r.returncode == 1, "status %d, %r" % (r.returncode, err))
+        check(what + ": message", err.startswith("tarnwick: ") and message in err, repr(err))
+        check(what + ": one message", err.count("\n") == 1, repr(err))
+        check(what + ": earlier output untouched", read(os.path.join(d, "tarnwick.out")) == EARLIER)
+        check(what + ": no other file", sorted(os.listdir(d)) == ["in.txt", "tarnwick.out"], str(os.listdir(d)))
+        shutil.rmtree(d)
+
+
+# Fields that are no numbers as a whole are read as before (VAL's reading),
+# and the lines are named in a warning on standard error.
+def lenient_fields(tarnwick):
+    d = fresh()
+    # Lines 2, 4 and 5: "q" counts 0, "4x" counts 4, "1x" as recovery time is 1.
+    write(os.path.join(d, "odd.txt"), b"AA 3\nA0 a 2 1 q\n0A 5\nAA 4x\n0A x 1x 1 2\n")
+    write(os.path.join(d, "plain.txt"), b"AA 3\nA0 a 2 1 0\n0A 5\nAA 4\n0A x 1 1 2\n")
+    common = ["--live", "A", "--recovery", "1"]
+    r = run(tarnwick, ["--convert", "odd.txt", "--output", "odd.out"] + common, d)
+    plain = run(tarnwick, ["--convert", "plain.txt", "--output", "plain.out"] + common, d)
+    err = r.stderr.decode(errors="replace")
+    check("lenient: exit 0", r.returncode == 0, "status %d, %r" % (r.returncode, err))
+    check("lenient: warning names the lines",
+          err == "tarnwick: warning: odd.txt: fields that are not numbers were read as numbers on lines 2, 4, 5\n",
+          repr(err))
+    check("lenient: status line unchanged on stdout",
+          re.fullmatch(rb"nage=1 ngrps=0\n5 lines read in \d+ seconds\n", r.stdout) is not None, repr(r.stdout))
+    check("lenient: plain input has no warning", plain.returncode == 0 and plain.stderr == b"", repr(plain.stderr))
+    odd = read(os.path.join(d, "odd.out")).split(b"\r\n", 1)
+    same = read(os.path.join(d, "plain.out")).split(b"\r\n", 1)
+    check("lenient: counts as the numbers they begin with", len(odd) == 2 and odd[1] == same[1])
+    shutil.rmtree(d)
+
+    # Past five lines the warning gives the first five and the number in all.
+    d = fresh()
+    write(os.path.join(d, "in.txt"), b"AA 1\n" + b"AA 2x\n" * 7)
+    r = run(tarnwick, ["--convert", "in.txt", "--live", "A", "--recovery", "1"], d)
+    err = r.stderr.decode(errors="replace")
+    check("lenient many: summary", r.returncode == 0 and "on lines 2, 3, 4, 5, 6, ... (7 lines in all)\n" in err,
+          repr(err))
+    shutil.rmtree(d)
+
+
+def files_that_cannot_be_used(tarnwick):
+    d = fresh()
+    r = run(tarnwick, ["--convert", os.path.join(d, "missing.txt")], d)
+    err = r.stderr.decode(errors="replace")
+    check("missing input: reason", r.returncode == 1 and
+          err == "tarnwick: error opening input file:%s: No such file or directory\n" % os.path.join(d, "missing.txt"),
+          repr(err))
+    r = run(tarnwick, ["--convert", d], d)
+    err = r.stderr.decode(errors="replace")
+    check("folder as input: reason", r.returncode == 1 and "Is a directory" in err, repr(err))
+    write(os.path.join(d, "in.txt"), b"AB 1\n")
+    for out, reason in (("nodir/x.out", "No such file or directory"), (".", "Is a directory")):
+        r = run(tarnwick, ["--convert", "in.txt", "--output", out], d)
+        err = r.stderr.decode(errors="replace")
+        check("output %s: names the path and the reason" % out,
+              r.returncode == 1 and err == "tarnwick: error opening output file %s: %s\n" % (out, reason), repr(err))
+        check("output %s: no status line" % out, b"lines read" not in r.stdout, repr(r.stdout))
+    shutil.rmtree(d)
+
+
+def version_and_no_display(tarnwick):
+    d = fresh()
+    r = run(tarnwick, ["--version"], d)
+    check("--version", r.returncode == 0 and r.stdout == b"tarnwick 1.0.0\n" and r.stderr == b"",
+          repr((r.returncode, r.stdout, r.stderr)))
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    r = subprocess.run([tarnwick], cwd=d, capture_output=True, timeout=60, env=env)
+    err = r.stderr.decode(errors="replace")
+    check("no display: exit 2", r.returncode == 2, "status %d" % r.returncode)
+    check("no display: says so and how to convert",
+          "no display" in err and "tarnwick --convert FILE" in err and "--help" in err and "run-time error" not in err,
+          repr(err))
+    shutil.rmtree(d)
+
+
 def output_option(tarnwick):
     d = fresh()
     shutil.copy(os.path.join(HERE, "worked_example.txt"), d)
@@ -152,6 +266,10 @@ def main():
     help_text(tarnwick)
     option_errors(tarnwick)
     bad_records(tarnwick)
+    refused_inputs(tarnwick)
+    lenient_fields(tarnwick)
+    files_that_cannot_be_used(tarnwick)
+    version_and_no_display(tarnwick)
     output_option(tarnwick)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0

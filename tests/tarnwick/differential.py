@@ -189,9 +189,6 @@ def valid_cases():
         ("stratum 0 and time T+1, R>S", ab_fixture, codes("AB", "123")),
         ("blank lines and a record starting with a blank",
          b"ABC 5\n\n AB 3\nA0C 2\n  \nCBA  4 \n", []),
-        ("first line starts with a blank", b" ABC 5\nABC 2\n", []),
-        ("empty file", b"", []),
-        ("single line without LF", b"ABCA 3", []),
         ("CR not before LF stays in the record", b"A\rB 3\r\r\nAB\r 4\r\n", codes("AB")),
         ("CR LF after a history without further fields", b"AB\r\nA0\r\nBA 2\r\n", codes("AB")),
         ("CR LF after an LDLD history without further fields", b"A0B1\r\nA1B0 3\r\n",
@@ -220,6 +217,11 @@ def invalid_cases():
         ("recovery codes 21", b"AB 1\n", codes("AB", "21")),
         ("recovery codes 13", b"AB 1\n", codes("AB", "13")),
         ("input file missing", None, ab),
+        ("first line starts with a blank", b" ABC 5\nABC 2\n", []),
+        ("empty file", b"", []),
+        ("only blank lines", b"\n \n\n", []),
+        ("single line without LF", b"ABCA 3", []),
+        ("no live codes", b"AB 1\n", codes("")),
     ]
 
 

@@ -54,7 +54,7 @@ private:
     bool Execute() {
         if (platform_.Unattended()) platform_.NoUserFor("A file dialog");
         bool save = Class() == kClsSaveDialog;
-        QFileDialog dialog;
+        QFileDialog dialog(platform_.DialogParent());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

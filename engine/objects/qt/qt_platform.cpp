@@ -170,7 +170,7 @@ int32_t QtPlatform::MessageBox(const std::string& text, const std::string& capti
         {{B::Cancel, kAnswerCancel}, {B::Retry, 10}, {B::Ignore, 11}},
     };
     int set = flags & 0xF;
-    QMessageBox box;
+    QMessageBox box(DialogParent());
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text).replace(QChar('\r'), QChar('\n')));
     switch (flags & 0xF0) {
@@ -198,7 +198,7 @@ int32_t QtPlatform::MessageDialog(const std::string& text, int32_t type, int32_t
     std::vector<BoxButton> shown;
     for (const auto& [bit, b] : kButtons)
         if ((buttons == 0 ? 4 : buttons) & bit) shown.push_back(b);
-    QMessageBox box;
+    QMessageBox box(DialogParent());
     box.setWindowTitle(ToQt(DialogTitle(rt_, type)));
     box.setText(ToQt(text).replace(QChar('\r'), QChar('\n')));
     static const QMessageBox::Icon kIcons[] = {QMessageBox::Warning, QMessageBox::Critical,
@@ -212,7 +212,7 @@ void QtPlatform::ShowMessage(const std::string& text) {
         WriteUnattended(rt_, "", text);
         return;
     }
-    QMessageBox box;
+    QMessageBox box(DialogParent());
     box.setWindowTitle(ToQt(ProgramTitle(rt_)));
     box.setText(ToQt(text).replace(QChar('\r'), QChar('\n')));
     RunBox(*this, box, {{QMessageBox::Ok, kAnswerOk}}, kAnswerOk);
@@ -262,6 +262,18 @@ void QtPlatform::Register(QWidget* widget, WidgetComponent* owner) { owners_.ins
 void QtPlatform::Unregister(QWidget* widget) { owners_.remove(widget); }
 
 WidgetComponent* QtPlatform::OwnerOf(const QWidget* widget) const { return owners_.value(widget, nullptr); }
+
+QWidget* QtPlatform::DialogParent() const {
+    auto ours = [this](QWidget* w) { return w && w->isWindow() && w->isVisible() && OwnerOf(w); };
+    if (QWidget* active = QApplication::activeWindow(); ours(active)) return active;
+    if (QWidget* modal = QApplication::activeModalWidget(); ours(modal)) return modal;
+    // Without an active window (offscreen, or before the window manager has
+    // activated one) the last shown of the program's windows.
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (ours(w)) found = w;
+    return found;
+}
 
 int32_t QtPlatform::Deliver(int32_t window, int32_t message, int32_t wParam, int32_t lParam) {
     if (message == kWmQuit) {

@@ -107,6 +107,9 @@ public:
     void Register(QWidget* widget, WidgetComponent* owner);
     void Unregister(QWidget* widget);
     WidgetComponent* OwnerOf(const QWidget* widget) const;
+    // The program's window that message boxes and dialogs belong to: the
+    // active one, else the topmost visible one; null when none is shown.
+    QWidget* DialogParent() const;
 
     // Waits register here so that QuitLoops can leave them.
     void PushLoop(QEventLoop* loop);

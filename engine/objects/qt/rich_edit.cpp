@@ -141,7 +141,10 @@ public:
                 borderStyle_ = uint8_t(ops.I(0));
                 edit_->setFrameShape(borderStyle_ ? QFrame::StyledPanel : QFrame::NoFrame);
                 break;
-            case P::HideScrollBars: hideScrollBars_ = ops.I(0) != 0; break;
+            case P::HideScrollBars:
+                hideScrollBars_ = ops.I(0) != 0;
+                SetScrollBars(scrollBars_);
+                break;
             case P::HideSelection: hideSelection_ = ops.I(0) != 0; break;
             case P::SelFont:
                 if (ops.obj.object && ops.obj.cls == kClsFont) {
@@ -209,10 +212,13 @@ protected:
 private:
     int EndPosition() const { return std::max(edit_->document()->characterCount() - 1, 0); }
 
+    // A scroll bar that is asked for shows only while the text needs it,
+    // unless HideScrollBars is off.
     void SetScrollBars(uint8_t kind) {
         scrollBars_ = kind;
-        edit_->setHorizontalScrollBarPolicy(kind == 1 || kind == 3 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit_->setVerticalScrollBarPolicy(kind == 2 || kind == 3 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        const Qt::ScrollBarPolicy shown = hideScrollBars_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+        edit_->setHorizontalScrollBarPolicy(kind == 1 || kind == 3 ? shown : Qt::ScrollBarAlwaysOff);
+        edit_->setVerticalScrollBarPolicy(kind == 2 || kind == 3 ? shown : Qt::ScrollBarAlwaysOff);
     }
 
     // The attributes of the selected text (codes 220..230).

@@ -55,6 +55,8 @@ public:
     QStringList messages;
     // The files chosen in open dialogs (an empty entry for a cancel).
     QStringList chosen;
+    // The window each box or dialog belonged to, in order.
+    QList<QWidget*> parents;
 
 private:
     void Step() {
@@ -62,12 +64,14 @@ private:
         if (!modal || !modal->isVisible() || modal == answered_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answered_ = modal;
+            parents << box->parentWidget();
             messages << box->text();
             QList<QAbstractButton*> buttons = box->buttons();
             if (buttons.isEmpty()) box->reject();
             else buttons.first()->click();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             answered_ = modal;
+            parents << dialog->parentWidget();
             if (files_.empty()) {
                 chosen << QString();
                 dialog->reject();
@@ -119,6 +123,9 @@ public:
     QLineEdit* Edit(int n) { return qobject_cast<QLineEdit*>(Widget(kClsEdit, n)); }
     QTextEdit* RichEdit(int n) { return qobject_cast<QTextEdit*>(Widget(kClsRichEdit, n)); }
 
+    // A menu caption as it shows, without the "&" of its keyboard letter.
+    static QString Shown(const QAction* a) { return QString(a->text()).remove('&'); }
+
     QMenuBar* MenuBar() {
         QWidget* f = Form();
         return f ? f->findChild<QMenuBar*>() : nullptr;
@@ -128,9 +135,9 @@ public:
         QMenuBar* bar = MenuBar();
         if (!bar) return nullptr;
         for (QAction* m : bar->actions())
-            if (m->text() == menu && m->menu())
+            if (Shown(m) == menu && m->menu())
                 for (QAction* a : m->menu()->actions())
-                    if (a->text() == entry) return a;
+                    if (Shown(a) == entry) return a;
         return nullptr;
     }
     // Chooses a menu command; returns once the program has served it.
