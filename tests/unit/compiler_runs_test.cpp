@@ -230,6 +230,16 @@ FUNCTION Bump(x AS VARIANT) AS LONG
   x = x * 10
   Bump = x
 END FUNCTION
+' the nodes of a full binary tree: each level gives its count back through
+' the same two calls, which recursion reaches again while they are running
+SUB Nodes(depth AS LONG, total AS VARIANT)
+  DIM left AS LONG, right AS LONG
+  total = 1
+  IF depth = 0 THEN EXIT SUB
+  Nodes depth - 1, left
+  Nodes depth - 1, right
+  total = total + left + right
+END SUB
 DIM n AS LONG, name AS STRING, a(3) AS INTEGER, i AS LONG
 n = 5
 Inc n
@@ -251,8 +261,10 @@ n = 2
 FOR i = 1 TO Bump(n)
 NEXT
 PRINT i; " "; n
+Nodes 4, n
+PRINT n
 )",
-                 "7\nhello Ada\n8\n7\nseventy70\n1000\n21 20\n", "variant parameters");
+                 "7\nhello Ada\n8\n7\nseventy70\n1000\n21 20\n31\n", "variant parameters");
 }
 
 TEST(WholeArrays, PassedWithEmptyParenthesesOrByName) {

@@ -168,6 +168,7 @@ struct Expr {
     bool varArgCall = false;   // CALLFNV / CALLFNIV
     bool byRef = false;        // argument passed by reference (Call args only)
     bool temp = false;         // a compiler temporary (var) filled from lhs before the statement runs
+    std::vector<Variable*> keep;  // VARIANT temporaries in procedures: locals keeping its kind, number and text
     // object property reads and object statements
     Expr* object = nullptr;                  // the object reference (inside lhs)
     const tarn::PropertyInfo* prop = nullptr;

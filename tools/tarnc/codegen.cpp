@@ -275,15 +275,77 @@ private:
     // A variable passed to a VARIANT parameter travels in a temporary VARIANT;
     // after the statement its value comes back into the variable.
     struct CopyBack {
-        const Expr* target;
+        const Expr* target;                    // null: nothing to give back
         const Variable* temp;
+        const std::vector<Variable*>* keep;    // the temporary's earlier value to put back
     };
     std::vector<CopyBack> copyBacks_;
+
+    // Jumps to `asNumber` unless the local kind holds 2 (text).
+    void JumpUnlessText(const Variable& kind, Label asNumber) {
+        out_->Sub(kSubJumpIfFalse);
+        Track t;
+        EmitVariableRead(*out_, kind, t);
+        out_->LitNumber(2);
+        out_->Op(kTokEq);
+        out_->End();
+        out_->Off32(asNumber);
+    }
+
+    // keep = {kind, number, text} of the VARIANT temporary, as it is now.
+    void KeepVariant(const Variable& temp, const std::vector<Variable*>& keep) {
+        EmitStore(*keep[0], [&temp](CodeStream& o) {
+            o.Builtin(kFnVarKind);
+            o.U8(kSubRefVariable);
+            o.U16(temp.index);
+            o.End();
+        });
+        Label asNumber = out_->NewLabel(), done = out_->NewLabel();
+        JumpUnlessText(*keep[0], asNumber);
+        EmitStore(*keep[2], [&temp](CodeStream& o) {
+            Track t;
+            o.LitString("");
+            t.Push(true);
+            EmitVariableRead(o, temp, t);
+            o.Op(kTokAdd);
+            o.End();
+        });
+        Jump(kSubJump, done);
+        out_->Bind(asNumber);
+        EmitStore(*keep[1], [&temp](CodeStream& o) {
+            Track t;
+            o.LitNumber(0);
+            t.Push(false);
+            EmitVariableRead(o, temp, t);
+            o.Op(kTokAdd);
+            o.End();
+        });
+        out_->Bind(done);
+    }
+
+    void RestoreVariant(const Variable& temp, const std::vector<Variable*>& keep) {
+        Label asNumber = out_->NewLabel(), done = out_->NewLabel();
+        JumpUnlessText(*keep[0], asNumber);
+        for (int which : {2, 1}) {
+            const Variable* from = keep[static_cast<size_t>(which)];
+            EmitStore(temp, [from](CodeStream& o) {
+                Track t;
+                EmitVariableRead(o, *from, t);
+                o.End();
+            });
+            if (which == 2) {
+                Jump(kSubJump, done);
+                out_->Bind(asNumber);
+            }
+        }
+        out_->Bind(done);
+    }
 
     void FlushCopyBacks() {
         std::vector<CopyBack> pending = std::move(copyBacks_);
         copyBacks_.clear();
         for (const CopyBack& c : pending) {
+            if (!c.target) continue;
             const bool text = c.target->vt == VT::Str;
             const Variable* temp = c.temp;
             EmitAssign(*c.target, [text, temp](CodeStream& o) {
@@ -296,6 +358,8 @@ private:
                 o.End();
             });
         }
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            if (!it->keep->empty()) RestoreVariant(*it->temp, *it->keep);
     }
 
     // Whether a value passed to a VARIANT parameter names a variable that
@@ -1234,12 +1298,14 @@ private:
             EmitTemps(e->lhs.get());
             Expr* value = e->lhs.get();
             Variable* temp = e->var;
+            if (!e->keep.empty()) KeepVariant(*temp, e->keep);
             if (value->vt == VT::Variant) {
                 EmitVariantCopy(*value, [&](const ValueFn& fn) { EmitStore(*temp, fn); });
             } else {
                 EmitStore(*temp, [value](CodeStream& o) { EmitStreamStatic(o, *value); });
-                if (e->byRef && TakesValueBack(*value)) copyBacks_.push_back({value, temp});
             }
+            const Expr* back = value->vt != VT::Variant && e->byRef && TakesValueBack(*value) ? value : nullptr;
+            if (back || !e->keep.empty()) copyBacks_.push_back({back, temp, &e->keep});
             return;
         }
         EmitTemps(e->lhs.get());

@@ -1786,6 +1786,16 @@ private:
             ref->vt = VT::Variant;
             ref->byRef = true;
             ref->lhs = std::move(a);  // the value stored into the temporary before the call
+            if (cur_->proc) {
+                // The temporary is one global VARIANT: a recursive call that
+                // reaches this call again while the callee still works on it
+                // would overwrite it. Its value is kept in locals of this
+                // level around the statement and put back afterwards.
+                Type num, text;
+                num.code = kDouble;
+                text.code = kString;
+                ref->keep = {Hidden(num, ref->pos), Hidden(num, ref->pos), Hidden(text, ref->pos)};
+            }
             a = std::move(ref);
         }
         SpillArgs(e.args, 0, false);
