@@ -268,6 +268,13 @@ TEST(CompilerBytes, RecordsAndDll) {
 
 // ---------------------------------------------------------------- errors
 
+TEST(CompilerListing, TextSearchesListAllThreeOperands) {
+    const std::string l = Listing("DIM s AS STRING\nPRINT INSTR(s, \"b\"); INSTR(2, s, \"c\"); LASTPOS(s, \"d\")\n");
+    for (const char* part : {"INSTR({VAR STRING#0}, {\"b\"}, {32})", "INSTR({2}, {VAR STRING#0}, {\"c\"})",
+                             "LASTPOS({VAR STRING#0}, {\"d\"}, {32})"})
+        EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
+}
+
 TEST(CompilerErrors, MessagesCarryPositions) {
     struct Case {
         const char* src;
