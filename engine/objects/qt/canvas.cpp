@@ -342,7 +342,9 @@ void Canvas::Rotate(double x, double y, double angle) {
             // Rounded to the nearest whole number, halves to even.
             double u = std::nearbyint(x + c * (i - x) - s * (j - y));
             double v = std::nearbyint(y + s * (i - x) + c * (j - y));
-            if (u < 0 || v < 0 || u >= w || v >= h) u = v = 0;
+            // Outside the picture (or no number at all, for an angle too
+            // large to turn by): the top-left pixel.
+            if (!(u >= 0 && v >= 0 && u < w && v < h)) u = v = 0;
             line[i] = from.pixel(int(u), int(v));
         }
     }

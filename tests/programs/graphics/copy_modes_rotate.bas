@@ -107,3 +107,8 @@ Fill3x3
 n = P.Assign
 Q.Assign = 0
 ShowPicture "copied through the register:", Q
+
+' An angle too large to turn by gives no point inside: all top-left.
+Fill3x3
+P.Rotate 1, 1, 1E308
+ShowPicture "turned by 1E308:", P
