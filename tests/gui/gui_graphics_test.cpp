@@ -6,7 +6,9 @@
 #include "tools/tarnc/compiler.h"
 
 #include <QBitmap>
+#include <QBuffer>
 #include <QIcon>
+#include <QImage>
 #include <QRegion>
 #include <QTest>
 
@@ -211,6 +213,66 @@ PRINT R.Left; " "; R.Top; " "; R.Right; " "; R.Bottom; " "; Own.Left
     RunResult r = RunSource(run, source, [&](GuiRun& g) { Objects(*g.rt).SetRect(0, 3, 4, 30, 40); });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "3 4 30 40 7\n");
+}
+
+// Pictures from embedded resource blocks: a bitmap, a button's glyph, an
+// image list entry and a window shape (the picture operand's resource form).
+TEST(GuiGraphics, PicturesComeFromEmbeddedResourceBlocks) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(1, 2, qRgb(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    iw::ImageWriter w;
+    w.AddResource(std::vector<uint8_t>(png.begin(), png.end()));
+    CodeStream& m = w.Main();
+    DimObject(m, kClsBitmap, 1);
+    DimObject(m, kClsImageList, 0);
+    DimObject(m, kClsForm, 0);
+    Stmt(m, kClsBitmap, 0, 22);  // LoadResource 0
+    m.U8(0);
+    auto pixel = [&](int16_t bitmap, double x, double y) {
+        Print(m, [&](CodeStream& e) {
+            Prop(e, kClsBitmap, bitmap, 10);
+            Num(e, x);
+            Num(e, y);
+        });
+    };
+    PrintProp(m, kClsBitmap, 0, 1);  // Width
+    pixel(0, 1, 2);
+    SetN(m, kClsImageList, 0, 4, 4);  // Height
+    SetN(m, kClsImageList, 0, 5, 4);  // Width
+    Stmt(m, kClsImageList, 0, 9);     // add resource 0 with mask colour white
+    m.U8(0);
+    m.U8(0);
+    m.U8(0);
+    Num(m, 0xFFFFFF);
+    m.U8(0);
+    PrintProp(m, kClsImageList, 0, 2);  // Count
+    Stmt(m, kClsForm, 0, 70);           // ShapeFromBitmap: resource 0, white clear
+    m.U8(18);
+    m.U8(0);
+    Num(m, 0xFFFFFF);
+    m.Sub(kSubProcessEvents);  // the test looks at the shape meanwhile
+    Stmt(m, kClsBitmap, 1, 21);  // Assign 0: the shared bitmap, loaded by the shape
+    Num(m, 0);
+    pixel(1, 1, 2);
+    Stmt(m, kClsBitmap, 0, 22);  // a resource block that does not exist
+    m.U8(3);
+    PrintText(m, "not reached");
+
+    GuiRun run;
+    QRegion shape;
+    RunResult r = run.Run(w, [&](GuiRun& g) {
+        GuiRun::Later(0, [&] { shape = g.Widget(kClsForm, 0)->mask(); });
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "4\n255\n1\n255\n");
+    EXPECT_NE(r.err.find("There is no resource block 3"), std::string::npos) << r.err;
+    EXPECT_EQ(shape, QRegion(1, 2, 1, 1));
 }
 
 } // namespace
