@@ -22,8 +22,8 @@ public:
     // ---- canvas ----
     QPaintDevice* CanvasDevice() override { return image_.isNull() ? nullptr : &image_; }
     Canvas& HostCanvas() override { return canvas_; }
-    QImage SourcePicture() override {
-        if (!transparent_ || image_.isNull()) return image_;
+    QImage SourcePicture(bool forDrawing) override {
+        if (!forDrawing || !transparent_ || image_.isNull()) return image_;
         return WithTransparentColour(image_, TransparentKey());
     }
     FontData* Font() override { return &font_; }
@@ -42,7 +42,10 @@ public:
             case P::TransparentColor: transparentColour_ = ops.I(0); break;
             case P::TransparentMode: transparentMode_ = uint8_t(ops.I(0)); break;
             case P::Transparent: transparent_ = ops.I(0) != 0; break;
-            case P::PixelFormat: pixelFormat_ = uint8_t(ops.I(0)); break;
+            case P::PixelFormat:
+                pixelFormat_ = uint8_t(ops.I(0));
+                ReduceColours();
+                break;
             case P::LoadFromFile: Take(LoadPicture(ops.S(0))); break;
             case P::SaveToFile: SavePicture(image_, ops.S(0)); break;
             case P::LoadResource: Take(ResourcePicture(rt, ops.byte)); break;
@@ -98,6 +101,30 @@ public:
     }
 
 private:
+    // The colours a pixel format can hold: 1 one bit, 2 four bits, 3 eight
+    // bits (a palette), 4 and 5 fifteen and sixteen bits; the others keep
+    // every colour.
+    void ReduceColours() {
+        if (image_.isNull()) return;
+        switch (pixelFormat_) {
+            case 1: Take(image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)); break;
+            case 2: {
+                // The sixteen standard colours.
+                static const QList<QRgb> kSixteen = {
+                    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+                Take(image_.convertToFormat(QImage::Format_Indexed8, kSixteen, Qt::ThresholdDither));
+                break;
+            }
+            case 3: Take(image_.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)); break;
+            case 4: Take(image_.convertToFormat(QImage::Format_RGB555)); break;
+            case 5: Take(image_.convertToFormat(QImage::Format_RGB16)); break;
+            default: break;
+        }
+    }
+
     // Automatic mode takes the colour of the bottom-left pixel.
     int32_t TransparentKey() const {
         if (transparentMode_ == 0 && !image_.isNull())

@@ -138,10 +138,10 @@ void GraphicRegisters::ReplaceShared(QImage image, uint8_t cls) {
     sourceClass = cls;
 }
 
-QImage GraphicRegisters::Source(Runtime& rt) {
+QImage GraphicRegisters::Source(Runtime& rt, bool forDrawing) {
     if (sourceClass == kClsBitmap || sourceClass == kClsImage) {
         auto* source = dynamic_cast<PictureSource*>(Objects(rt).Lookup(sourceClass, sourceNumber));
-        return source ? source->SourcePicture() : QImage();
+        return source ? source->SourcePicture(forDrawing) : QImage();
     }
     return shared->image;
 }
@@ -155,9 +155,9 @@ int32_t NumberOf(Runtime& rt, const Component& object) {
     return -1;
 }
 
-QImage GraphicOf(Runtime& rt, const Value& v) {
+QImage GraphicOf(Runtime& rt, const Value& v, bool forDrawing) {
     if (v.isText) return LoadPicture(v.s);
-    return Registers(QtPlatform::Of(rt)).Source(rt);
+    return Registers(QtPlatform::Of(rt)).Source(rt, forDrawing);
 }
 
 // ---- windows that keep no drawing ----
@@ -428,12 +428,12 @@ bool Canvas::Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) {
         case P::Pset: SetPixel(int(std::nearbyint(ops.N(0))), int(std::nearbyint(ops.N(1))), ops.I(2)); return true;
         case P::Pixel: SetPixel(ops.I(0), ops.I(1), ops.I(2)); return true;
         case P::Draw: {
-            DrawPicture(ops.I(0), ops.I(1), GraphicOf(rt, ops.v[2]));
+            DrawPicture(ops.I(0), ops.I(1), GraphicOf(rt, ops.v[2], true));
             return true;
         }
         case P::StretchDraw: {
             if (!ops.rect[0].valid) return true;
-            QImage g = GraphicOf(rt, ops.v[0]);
+            QImage g = GraphicOf(rt, ops.v[0], true);
             QRect r = Spanned(ops.rect[0]);
             if (!g.isNull() && !r.isEmpty()) Paint([&](QPainter& q) { q.drawImage(r, g); });
             return true;

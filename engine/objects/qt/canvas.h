@@ -133,11 +133,13 @@ public:
     virtual Canvas& HostCanvas() = 0;
 };
 
-// An object that gives a graphic assignment its picture (bitmaps, images).
+// An object that gives a graphic assignment its picture (bitmaps, images):
+// for drawing, with its see-through parts (a transparent bitmap), else as
+// it is stored.
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    virtual QImage SourcePicture() = 0;
+    virtual QImage SourcePicture(bool forDrawing) = 0;
 };
 
 // The three engine-wide registers.
@@ -159,7 +161,7 @@ public:
     void ReplaceShared(QImage image, uint8_t cls);
     // The graphic a number names: a bitmap, an image's bitmap, or the
     // shared bitmap.
-    QImage Source(Runtime& rt);
+    QImage Source(Runtime& rt, bool forDrawing);
 };
 
 GraphicRegisters& Registers(QtPlatform& platform);
@@ -169,8 +171,9 @@ GraphicRegisters& Registers(QtPlatform& platform);
 int32_t NumberOf(Runtime& rt, const Component& object);
 
 // The graphic a value names: a text is a file to load, a number the
-// graphic source register's graphic.
-QImage GraphicOf(Runtime& rt, const Value& v);
+// graphic source register's graphic (for drawing: with its see-through
+// parts).
+QImage GraphicOf(Runtime& rt, const Value& v, bool forDrawing = false);
 
 // Pictures from files, resources and streams; failures raise the
 // platform's errors.

@@ -46,17 +46,22 @@ public:
     }
     void CanvasChanged() override { widget_->update(); }
     Canvas& HostCanvas() override { return canvas_; }
-    QImage SourcePicture() override { return picture_; }
+    QImage SourcePicture(bool) override { return picture_; }
 
     void Paint(QPainter& p) {
         if (picture_.isNull()) return;
         QRect area = widget_->rect();
+        // A transparent image lets the colour of its bottom-left pixel
+        // show what is behind.
+        QImage shown = transparent_ ? WithTransparentColour(picture_, ColourValue(QColor(picture_.pixel(
+                                                                            0, picture_.height() - 1))))
+                                    : picture_;
         if (stretch_) {
-            p.drawImage(area, picture_);
+            p.drawImage(area, shown);
         } else if (center_) {
-            p.drawImage((area.width() - picture_.width()) / 2, (area.height() - picture_.height()) / 2, picture_);
+            p.drawImage((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2, shown);
         } else {
-            p.drawImage(0, 0, picture_);
+            p.drawImage(0, 0, shown);
         }
     }
 
@@ -89,7 +94,7 @@ public:
             case P::BitmapHandle: {
                 // The picture of the bitmap (or image) with that handle.
                 auto* source = dynamic_cast<PictureSource*>(platform_.ByHandle(ops.I(0)));
-                if (source) SetPicture(source->SourcePicture());
+                if (source) SetPicture(source->SourcePicture(false));
                 break;
             }
             default: WidgetComponent::Apply(rt, p, ops); break;

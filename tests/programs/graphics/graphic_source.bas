@@ -49,3 +49,33 @@ PRINT "from image 3: "; R.Pixel(0, 0); " "; R.Pixel(2, 2)
 ' Rotate on an image turns the image's own picture.
 I3.Rotate 1, 1, 180
 PRINT "image 3 turned: "; I3.Pixel(0, 0); " "; I3.Pixel(2, 2)
+
+' A transparent bitmap lets its bottom-left colour through when drawn.
+DIM Sprite AS Bitmap, Back AS Bitmap
+Sprite.Width = 2
+Sprite.Height = 2
+Sprite.FillRect 0, 0, 2, 2, RGB(0, 255, 0)
+Sprite.Pixel(1, 0) = RGB(255, 0, 0)
+Back.Width = 2
+Back.Height = 2
+Back.FillRect 0, 0, 2, 2, RGB(0, 0, 255)
+Sprite.Transparent = 1
+n = Sprite.Assign
+Back.Draw 0, 0, 0
+PRINT "transparent: "; HEX$(Back.Pixel(0, 0)); " "; HEX$(Back.Pixel(1, 0)); " key "; HEX$(Sprite.TransparentColor)
+Sprite.TransparentMode = 1
+Sprite.TransparentColor = RGB(255, 0, 0)
+Back.FillRect 0, 0, 2, 2, RGB(0, 0, 255)
+Back.Draw 0, 0, 0
+PRINT "fixed key: "; HEX$(Back.Pixel(0, 0)); " "; HEX$(Back.Pixel(1, 0))
+' An image shows the bitmap whose handle it is given, all of it.
+I2.BitmapHandle = Sprite.CanvasHandle
+PRINT "by handle: "; I2.Pixel(1, 0) = RGB(255, 0, 0); " "; I2.BitmapHandle <> Sprite.CanvasHandle
+' Fewer bits per pixel keep fewer colours.
+Sprite.Pixel(0, 0) = RGB(250, 10, 10)
+Sprite.PixelFormat = 2
+PRINT "sixteen colours: "; HEX$(Sprite.Pixel(0, 0)); " format "; Sprite.PixelFormat
+Sprite.Pixel(0, 1) = RGB(230, 230, 230)
+Sprite.Pixel(1, 1) = RGB(20, 20, 20)
+Sprite.PixelFormat = 1
+PRINT "one bit: "; HEX$(Sprite.Pixel(0, 1)); " "; HEX$(Sprite.Pixel(1, 1))
