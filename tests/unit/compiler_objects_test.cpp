@@ -319,8 +319,9 @@ TEST(CompilerObjects, DisassemblerListsObjectStatementsAndReads) {
 
 // The class table of the language documentation is the generated one.
 TEST(CompilerObjects, DocumentedClassTableMatchesTheClassTable) {
-    const std::filesystem::path doc =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "language.md";
+    // The source tree's own path: __FILE__ is relative to the build
+    // directory, and tests run elsewhere.
+    const std::filesystem::path doc = std::filesystem::path(TARN_SOURCE_DIR) / "docs" / "language.md";
     std::ifstream in(doc);
     ASSERT_TRUE(in) << doc;
     std::stringstream text;
