@@ -61,6 +61,18 @@ PRINT "image "; n; " as a bitmap: "; Q.Width; "x"; Q.Height
 ShowRow Q, 0
 ShowRow Q, 1
 
+' A background colour fills the see-through pixels; the mask type draws
+' black where the image is and white where it is see-through.
+C.FillRect 0, 0, 16, 4, 0
+L.BkColor = RGB(0, 0, 255)
+L.DrawImage C, 0, 0, 1
+L.BkColor = &H1FFFFFFF
+L.ImageType = 1
+L.DrawImage C, 4, 0, 1
+L.ImageType = 0
+PRINT "background and mask:"
+ShowRow C, 0
+
 L.Delete 0
 PRINT "after delete: "; L.Count
 L.DrawImage C, 0, 0, 0
