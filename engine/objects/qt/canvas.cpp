@@ -185,8 +185,9 @@ void PaintBuffer::Drawn() {
 
 void PaintBuffer::Paint(QWidget* on, const std::function<void()>& onPaint) {
     if (!drawnOutside_ || image_.size() != widget_->size()) {
+        // A fresh picture, made when the handler first draws: a window
+        // whose program draws nothing costs nothing.
         image_ = QImage();
-        if (Device()) image_.fill(Qt::transparent);
         painting_ = true;
         onPaint();
         painting_ = false;
