@@ -79,3 +79,10 @@ Sprite.Pixel(0, 1) = RGB(230, 230, 230)
 Sprite.Pixel(1, 1) = RGB(20, 20, 20)
 Sprite.PixelFormat = 1
 PRINT "one bit: "; HEX$(Sprite.Pixel(0, 1)); " "; HEX$(Sprite.Pixel(1, 1))
+
+' Without a display a paint box draws into memory too.
+DIM Box AS PaintBox
+Box.Width = 20
+Box.Height = 10
+Box.FillRect 0, 0, 10, 10, RGB(255, 0, 0)
+PRINT "paint box: "; HEX$(Box.Pixel(5, 5)); " "; Box.Pixel(15, 5) <> RGB(255, 0, 0); " "; Box.Pixel(25, 5)
