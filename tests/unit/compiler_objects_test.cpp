@@ -317,10 +317,50 @@ TEST(CompilerObjects, DisassemblerListsObjectStatementsAndReads) {
     for (const char* l : lines) EXPECT_NE(d.listing.find(l), std::string::npos) << l << "\n" << d.listing;
 }
 
+// Rectangle operands (class, kind, locator) and picture operands (18 and a
+// resource number, or a separator and a file name), as compiled and listed,
+// and the errors for operands of the wrong kind.
+TEST(CompilerObjects, RectangleAndPictureOperands) {
+    Bytes img = CompileOk(
+        "DIM f AS Form, bmp AS Bitmap, pic AS Bitmap, r AS Rect, r2 AS Rect\n"
+        "bmp.CopyRect r, pic, r2\n"
+        "f.ShapeFromBitmap \"s.bmp\", 5\n"
+        "f.ShapeFromBitmap 3, 5\n"
+        "bmp.TextRect r2, 1, 2, \"t\", 0, -1\n"
+        "bmp.StretchDraw r, 0\n");
+    Bytes main = MainStream(img);
+    EXPECT_TRUE(Contains(main, {kOpObject, kClsBitmap, 0, 0, 25, kClsRect, kRefDirect, 0, 0, kRefDirect, kClsBitmap, 1,
+                                0, kClsRect, kRefDirect, 1, 0}))
+        << Hex(main);
+    EXPECT_TRUE(Contains(main, {kOpObject, kClsForm, 0, 0, 70, 18, 3, 2, 1, 5, 0x0B})) << Hex(main);
+    iw::DisasmResult d = iw::Disassemble(img);
+    EXPECT_EQ(d.problems, 0) << d.listing;
+    const char* lines[] = {
+        "OBJECTSTATEMENT Bitmap#0.CopyRect(25) Rect#0 Bitmap#1 Rect#1",
+        "OBJECTSTATEMENT Form#0.ShapeFromBitmap(70) {\"s.bmp\"} {5}",
+        "OBJECTSTATEMENT Form#0.ShapeFromBitmap(70) RESOURCE 3 {5}",
+        "OBJECTSTATEMENT Bitmap#0.TextRect(28) Rect#1 {1} {2} {\"t\"} {0} {1 NEG}",
+        "OBJECTSTATEMENT Bitmap#0.StretchDraw(27) Rect#0 {0}",
+    };
+    for (const char* l : lines) EXPECT_NE(d.listing.find(l), std::string::npos) << l << "\n" << d.listing;
+
+    tarnc::CompileResult r = tarnc::Compile(
+        "DIM f AS Form, bmp AS Bitmap, pic AS Bitmap, r AS Rect, n AS LONG\n"
+        "bmp.CopyRect f, pic, r\n"
+        "f.ShapeFromBitmap 300, 1\n"
+        "f.ShapeFromBitmap n, 1\n",
+        "t.bas");
+    for (const char* e : {"the rectangle of Bitmap.CopyRect must be a Rect object",
+                          "the resource number of Form.ShapeFromBitmap must be a whole constant from 0 to 255",
+                          "the file name of Form.ShapeFromBitmap must be a string"})
+        EXPECT_NE(r.errors.find(e), std::string::npos) << e << "\n" << r.errors;
+}
+
 // The class table of the language documentation is the generated one.
 TEST(CompilerObjects, DocumentedClassTableMatchesTheClassTable) {
-    const std::filesystem::path doc =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "language.md";
+    // The source tree's own path: __FILE__ is relative to the build
+    // directory, and tests run elsewhere.
+    const std::filesystem::path doc = std::filesystem::path(TARN_SOURCE_DIR) / "docs" / "language.md";
     std::ifstream in(doc);
     ASSERT_TRUE(in) << doc;
     std::stringstream text;

@@ -27,6 +27,10 @@ std::unique_ptr<Component> MakeButton(QtPlatform& p);
 std::unique_ptr<Component> MakeRichEdit(QtPlatform& p);
 std::unique_ptr<Component> MakeStatusBar(QtPlatform& p);
 std::unique_ptr<Component> MakeGauge(QtPlatform& p);
+std::unique_ptr<Component> MakeBitmap(QtPlatform& p);
+std::unique_ptr<Component> MakeImage(QtPlatform& p);
+std::unique_ptr<Component> MakePaintBox(QtPlatform& p);
+std::unique_ptr<Component> MakeImageList(QtPlatform& p);
 
 // What buttons and menus need of a form.
 class FormAccess {
