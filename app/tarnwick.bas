@@ -56,11 +56,16 @@ DIM StartupStatus AS LONG             ' result of a write at start-up
 ' number of occasions: a conversion that needs more than SizeBound table
 ' cells and written values together is refused before anything is written
 ' (697 occasions with two live strata and one recovery stratum, 487 with
-' the default codes). The window shows the first ViewLines lines of the
-' output.
+' the default codes). The window shows the first lines of the output, at
+' most ViewLines lines and ViewChars characters: laying out long lines is
+' what makes a full view slow.
 CONST SizeBound = 10000000
 CONST ViewLines = 10000
+CONST ViewChars = 2000000
 DIM LinesWritten AS DOUBLE            ' lines written to the output file so far
+DIM LinesShown AS DOUBLE              ' of those, the lines in the converted view
+DIM CharsShown AS DOUBLE              ' the characters of the lines shown
+DIM ViewFull AS LONG                  ' 1 once a line did not fit into the view
 
 ' Settings of a batch run, from the command line.
 DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
@@ -244,18 +249,30 @@ FUNCTION FieldProblem(what AS STRING, text AS STRING, lineNo AS DOUBLE) AS STRIN
   END IF
 END FUNCTION
 
-' One line of the output file. The window also shows the first ViewLines
-' lines in the converted view; batch mode keeps no copy.
+' One line of the output file. The window also shows the first lines in
+' the converted view while they fit; batch mode keeps no copy.
 SUB WriteOut(text AS STRING)
   OutputFile.WriteLine text
   LinesWritten = LinesWritten + 1
-  IF BatchMode = 0 AND LinesWritten <= ViewLines THEN ConvertedView.AddLines text
+  IF BatchMode OR ViewFull THEN EXIT SUB
+  IF LinesShown < ViewLines AND CharsShown + LEN(text) <= ViewChars THEN
+    ConvertedView.AddLines text
+    LinesShown = LinesShown + 1
+    CharsShown = CharsShown + LEN(text)
+  ELSE
+    ViewFull = 1
+  END IF
+END SUB
+
+' Before the first line of a conversion: nothing written or shown yet.
+SUB StartOutput
+  LinesWritten = 0: LinesShown = 0: CharsShown = 0: ViewFull = 0
 END SUB
 
 ' Closes the converted view with the number of lines it does not show.
 SUB ViewShowsMore
-  IF BatchMode = 0 AND LinesWritten > ViewLines THEN
-    ConvertedView.AddLines FMT$("... %d more lines in %s", LinesWritten - ViewLines, OutputName)
+  IF BatchMode = 0 AND LinesWritten > LinesShown THEN
+    ConvertedView.AddLines FMT$("... %d more lines in %s", LinesWritten - LinesShown, OutputName)
   END IF
 END SUB
 
@@ -588,7 +605,7 @@ SUB ConvertData
   RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
   LiveCodes = "U" + LiveCodes
   IF GroupCount = 0 THEN GroupCount = 1
-  LinesWritten = 0
+  StartOutput
   WriteOut "proc title 'data=" + InputName + "';"
   IF Seber THEN
     Text = "proc model npar=%d addcell nyrs=%d nstrat=%d nrstrat=%d ngrps=%d rcvopt;"

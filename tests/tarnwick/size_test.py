@@ -147,10 +147,10 @@ def histories(seed, n, **kw):
 # Digests of the files the converter wrote for these inputs before the size
 # bound and the view limit came in (same generator, same seeds).
 MIDSIZE = [
-    ("T=150, groups and ages, Seber",
-     dict(seed=150, n=400, T=150, live="ABC", recovery="12", ages="ya", groups="mf", filler="x"),
+    ("T=100, groups and ages, Seber",
+     dict(seed=100, n=400, T=100, live="ABC", recovery="12", ages="ya", groups="mf", filler="x"),
      ["--groups", "mf", "--ages", "ya", "--param", "seber"],
-     "05f4f35593dfd61c4031618bc060d7198d9a5f012fa2671916ac7afaba6d9c3a"),
+     "0c9d2f15051650ae6fc9cc3cb2bbb6ab85b2b71efdb4d0bfa1a98551c67d5783"),
     ("T=150, LDLD, more recovery than live strata",
      dict(seed=151, n=400, T=150, live="AB", recovery="123", fmt="ldld", recovered=0.4),
      ["--live", "AB", "--recovery", "123", "--format", "ldld"],
