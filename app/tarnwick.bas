@@ -42,6 +42,7 @@ DIM Converting AS LONG                ' 1 while ConvertData runs
 DIM BatchFailed AS LONG               ' 1 when a batch conversion was refused
 DIM ServingEvents AS LONG             ' 1 while a conversion lets window events run
 DIM InputOpen AS LONG                 ' 1 while ConvertData has the input file open
+DIM OutputOpen AS LONG                ' 1 while ConvertData writes the output file
 DIM SavedProgress AS DOUBLE           ' the gauge before the conversion started
 DIM SavedLabel AS STRING              ' the converted-file label before it started
 DIM FieldState AS LONG                ' how FieldNumber read its last field
@@ -598,6 +599,7 @@ SUB ConvertData
     Refuse Text, Text
     EXIT SUB
   END IF
+  OutputOpen = 1
   ProgressGauge.Progress = 100
   Text = ReadSummary
   IF LenientCount > 0 THEN Text = Text + "; " + WarningText
@@ -754,6 +756,7 @@ SUB ConvertData
   WriteOut Text + ";"
   WriteOut "FIXED; -2; PROC STOP;"
   OutputFile.Close
+  OutputOpen = 0
   ViewShowsMore
   Converting = 0
 
@@ -780,7 +783,7 @@ END SUB
 ' ---------------------------------------------------------------------------
 ' The seven menu commands.
 SUB MenuCommand(Sender AS MenuItem)
-  DIM Caption AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
+  DIM Caption AS STRING, Text AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
   DIM Shell AS STRING, CommandLine AS STRING, n AS LONG, k AS LONG
 
   ' The "&" marks the letter that chooses the entry from the keyboard.
@@ -789,7 +792,15 @@ SUB MenuCommand(Sender AS MenuItem)
   ' window events it lets run. One that is flagged but not there has been
   ' stopped by an error of its own: the window is given back.
   IF Converting AND ServingEvents = 0 THEN
-    Refuse "The last conversion stopped with an error; nothing was written", "The last conversion stopped with an unexpected error; nothing was written."
+    IF OutputOpen THEN
+      ' It stopped while writing: what it wrote is not the whole file.
+      OutputOpen = 0
+      OutputFile.Close
+      Text = "The last conversion stopped with an error while writing " + OutputName + " (the terminal shows the error); the file is incomplete. Convert again."
+    ELSE
+      Text = "The last conversion stopped with an error (the terminal shows it); nothing was written."
+    END IF
+    Refuse Text, Text
   END IF
   ' Opening another file or running BRAMLING would pull the ground from
   ' under a conversion that is still reading: refused until it ends.

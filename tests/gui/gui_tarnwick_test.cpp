@@ -483,6 +483,42 @@ TEST_F(TarnwickWindow, EveryRefusedInputLeavesTheWindowUsableAndTheOutputAlone) 
     }
 }
 
+// A run-time error that stops a conversion while it writes (here the disk
+// is full: tarnwick.out leads to /dev/full) reaches only the terminal. The
+// next command tells the user and gives the window back instead of
+// refusing every command as if the conversion were still running.
+TEST_F(TarnwickWindow, AConversionStoppedByAnErrorGivesTheWindowBack) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    QString input = Fixture("worked_example.txt");
+    ASSERT_TRUE(QFile::link("/dev/full", Path("tarnwick.out")));
+    Robot robot;
+    bool convertEnabled = false;
+    std::string label;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));  // stops at the first write
+        ASSERT_TRUE(w.Choose("Help", "About"));
+        label = w.Text(kClsLabel, kConvertedLabel, "Caption");
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+        // Open is served again, not refused.
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    ASSERT_EQ(robot.messages.size(), 2) << robot.messages.join(" | ").toStdString();
+    EXPECT_EQ(robot.messages[0],
+              "The last conversion stopped with an error while writing tarnwick.out (the terminal shows the error); "
+              "the file is incomplete. Convert again.");
+    EXPECT_TRUE(robot.messages[1].startsWith("TARNWICK Sep 28 14:50 2004"));
+    EXPECT_EQ(robot.chosen, (QStringList{input, input}));
+    EXPECT_EQ(label, "Converted data file:");
+    EXPECT_TRUE(convertEnabled);
+}
+
 // "q" and "4x" are counted as VAL reads them, and the user is told.
 TEST_F(TarnwickWindow, FieldsThatAreNotNumbersAreCountedWithAWarning) {
     QString odd = Path("odd.txt");
