@@ -42,6 +42,7 @@ DIM Converting AS LONG                ' 1 while ConvertData runs
 DIM BatchFailed AS LONG               ' 1 when a batch conversion was refused
 DIM ServingEvents AS LONG             ' 1 while a conversion lets window events run
 DIM InputOpen AS LONG                 ' 1 while ConvertData has the input file open
+DIM OutputOpen AS LONG                ' 1 while ConvertData writes the output file
 DIM SavedProgress AS DOUBLE           ' the gauge before the conversion started
 DIM SavedLabel AS STRING              ' the converted-file label before it started
 DIM FieldState AS LONG                ' how FieldNumber read its last field
@@ -56,11 +57,16 @@ DIM StartupStatus AS LONG             ' result of a write at start-up
 ' number of occasions: a conversion that needs more than SizeBound table
 ' cells and written values together is refused before anything is written
 ' (697 occasions with two live strata and one recovery stratum, 487 with
-' the default codes). The window shows the first ViewLines lines of the
-' output.
+' the default codes). The window shows the first lines of the output, at
+' most ViewLines lines and ViewChars characters: laying out long lines is
+' what makes a full view slow.
 CONST SizeBound = 10000000
 CONST ViewLines = 10000
+CONST ViewChars = 2000000
 DIM LinesWritten AS DOUBLE            ' lines written to the output file so far
+DIM LinesShown AS DOUBLE              ' of those, the lines in the converted view
+DIM CharsShown AS DOUBLE              ' the characters of the lines shown
+DIM ViewFull AS LONG                  ' 1 once a line did not fit into the view
 
 ' Settings of a batch run, from the command line.
 DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
@@ -244,18 +250,30 @@ FUNCTION FieldProblem(what AS STRING, text AS STRING, lineNo AS DOUBLE) AS STRIN
   END IF
 END FUNCTION
 
-' One line of the output file. The window also shows the first ViewLines
-' lines in the converted view; batch mode keeps no copy.
+' One line of the output file. The window also shows the first lines in
+' the converted view while they fit; batch mode keeps no copy.
 SUB WriteOut(text AS STRING)
   OutputFile.WriteLine text
   LinesWritten = LinesWritten + 1
-  IF BatchMode = 0 AND LinesWritten <= ViewLines THEN ConvertedView.AddLines text
+  IF BatchMode OR ViewFull THEN EXIT SUB
+  IF LinesShown < ViewLines AND CharsShown + LEN(text) <= ViewChars THEN
+    ConvertedView.AddLines text
+    LinesShown = LinesShown + 1
+    CharsShown = CharsShown + LEN(text)
+  ELSE
+    ViewFull = 1
+  END IF
+END SUB
+
+' Before the first line of a conversion: nothing written or shown yet.
+SUB StartOutput
+  LinesWritten = 0: LinesShown = 0: CharsShown = 0: ViewFull = 0
 END SUB
 
 ' Closes the converted view with the number of lines it does not show.
 SUB ViewShowsMore
-  IF BatchMode = 0 AND LinesWritten > ViewLines THEN
-    ConvertedView.AddLines FMT$("... %d more lines in %s", LinesWritten - ViewLines, OutputName)
+  IF BatchMode = 0 AND LinesWritten > LinesShown THEN
+    ConvertedView.AddLines FMT$("... %d more lines in %s", LinesWritten - LinesShown, OutputName)
   END IF
 END SUB
 
@@ -581,6 +599,7 @@ SUB ConvertData
     Refuse Text, Text
     EXIT SUB
   END IF
+  OutputOpen = 1
   ProgressGauge.Progress = 100
   Text = ReadSummary
   IF LenientCount > 0 THEN Text = Text + "; " + WarningText
@@ -588,7 +607,7 @@ SUB ConvertData
   RecapCodesEdit.Text = "U" + RecapCodesEdit.Text
   LiveCodes = "U" + LiveCodes
   IF GroupCount = 0 THEN GroupCount = 1
-  LinesWritten = 0
+  StartOutput
   WriteOut "proc title 'data=" + InputName + "';"
   IF Seber THEN
     Text = "proc model npar=%d addcell nyrs=%d nstrat=%d nrstrat=%d ngrps=%d rcvopt;"
@@ -737,6 +756,7 @@ SUB ConvertData
   WriteOut Text + ";"
   WriteOut "FIXED; -2; PROC STOP;"
   OutputFile.Close
+  OutputOpen = 0
   ViewShowsMore
   Converting = 0
 
@@ -763,7 +783,7 @@ END SUB
 ' ---------------------------------------------------------------------------
 ' The seven menu commands.
 SUB MenuCommand(Sender AS MenuItem)
-  DIM Caption AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
+  DIM Caption AS STRING, Text AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
   DIM Shell AS STRING, CommandLine AS STRING, n AS LONG, k AS LONG
 
   ' The "&" marks the letter that chooses the entry from the keyboard.
@@ -772,7 +792,15 @@ SUB MenuCommand(Sender AS MenuItem)
   ' window events it lets run. One that is flagged but not there has been
   ' stopped by an error of its own: the window is given back.
   IF Converting AND ServingEvents = 0 THEN
-    Refuse "The last conversion stopped with an error; nothing was written", "The last conversion stopped with an unexpected error; nothing was written."
+    IF OutputOpen THEN
+      ' It stopped while writing: what it wrote is not the whole file.
+      OutputOpen = 0
+      OutputFile.Close
+      Text = "The last conversion stopped with an error while writing " + OutputName + " (the terminal shows the error); the file is incomplete. Convert again."
+    ELSE
+      Text = "The last conversion stopped with an error (the terminal shows it); nothing was written."
+    END IF
+    Refuse Text, Text
   END IF
   ' Opening another file or running BRAMLING would pull the ground from
   ' under a conversion that is still reading: refused until it ends.

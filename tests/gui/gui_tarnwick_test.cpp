@@ -483,6 +483,42 @@ TEST_F(TarnwickWindow, EveryRefusedInputLeavesTheWindowUsableAndTheOutputAlone) 
     }
 }
 
+// A run-time error that stops a conversion while it writes (here the disk
+// is full: tarnwick.out leads to /dev/full) reaches only the terminal. The
+// next command tells the user and gives the window back instead of
+// refusing every command as if the conversion were still running.
+TEST_F(TarnwickWindow, AConversionStoppedByAnErrorGivesTheWindowBack) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    QString input = Fixture("worked_example.txt");
+    ASSERT_TRUE(QFile::link("/dev/full", Path("tarnwick.out")));
+    Robot robot;
+    bool convertEnabled = false;
+    std::string label;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));  // stops at the first write
+        ASSERT_TRUE(w.Choose("Help", "About"));
+        label = w.Text(kClsLabel, kConvertedLabel, "Caption");
+        convertEnabled = w.Command("File", kConvert)->isEnabled();
+        // Open is served again, not refused.
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    ASSERT_EQ(robot.messages.size(), 2) << robot.messages.join(" | ").toStdString();
+    EXPECT_EQ(robot.messages[0],
+              "The last conversion stopped with an error while writing tarnwick.out (the terminal shows the error); "
+              "the file is incomplete. Convert again.");
+    EXPECT_TRUE(robot.messages[1].startsWith("TARNWICK Sep 28 14:50 2004"));
+    EXPECT_EQ(robot.chosen, (QStringList{input, input}));
+    EXPECT_EQ(label, "Converted data file:");
+    EXPECT_TRUE(convertEnabled);
+}
+
 // "q" and "4x" are counted as VAL reads them, and the user is told.
 TEST_F(TarnwickWindow, FieldsThatAreNotNumbersAreCountedWithAWarning) {
     QString odd = Path("odd.txt");
@@ -585,9 +621,36 @@ TEST_F(TarnwickWindow, TheKeyboardReachesTheMenusAndLeavesTheViews) {
     EXPECT_EQ(robot.parents[1], form);
 }
 
-// Ten groups of forty occasions give a file of some fifteen thousand lines:
-// the converted view shows the first ten thousand and how many more the
-// file holds; the file itself is complete.
+// The converted view after a conversion: the file's first lines, as many
+// as fit into 10,000 lines and 2,000,000 characters, then a line with the
+// number of lines not shown. Gives the number of lines shown.
+int ExpectViewShowsTheFirstLines(const QStringList& view, const QStringList& written) {
+    const int kLines = 10000, kChars = 2000000;
+    int shown = int(view.size()) - 1, chars = 0;
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, kLines);
+    if (shown < 1 || shown > kLines || shown >= written.size()) {
+        ADD_FAILURE() << "the view shows " << shown << " lines of " << written.size();
+        return shown;
+    }
+    for (int i = 0; i < shown; ++i) chars += int(written[i].size());
+    EXPECT_TRUE(view.mid(0, shown) == written.mid(0, shown)) << "the view differs from the file's first lines";
+    EXPECT_LE(chars, kChars);
+    // The view stops only where the next line would not fit.
+    EXPECT_TRUE(shown == kLines || chars + written[shown].size() > kChars) << shown << " lines, " << chars;
+    EXPECT_EQ(view.last(), QString("... %1 more lines in tarnwick.out").arg(written.size() - shown));
+    return shown;
+}
+
+// Lines of the file tarnwick.out, without their CR LF ends.
+QStringList WrittenLines(const QByteArray& file) {
+    QStringList lines = QString::fromLatin1(file).split("\r\n");
+    EXPECT_EQ(lines.takeLast(), "");  // after the last line end
+    return lines;
+}
+
+// Ten groups of forty occasions give a file of some fifteen thousand short
+// lines: the view shows the first ten thousand; the file is complete.
 TEST_F(TarnwickWindow, TheConvertedViewShowsTheFirstTenThousandLinesOfALongFile) {
     const QByteArray groups = "abcdefghij";
     QByteArray data;
@@ -606,14 +669,42 @@ TEST_F(TarnwickWindow, TheConvertedViewShowsTheFirstTenThousandLinesOfALongFile)
     });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(robot.messages.isEmpty()) << robot.messages.join(" | ").toStdString();
-    QStringList written = QString::fromLatin1(ReadAll(Path("tarnwick.out"))).split("\r\n");
-    ASSERT_EQ(written.takeLast(), "");  // after the last line end
+    QStringList written = WrittenLines(ReadAll(Path("tarnwick.out")));
     ASSERT_GT(written.size(), 10000);
     EXPECT_EQ(written.last(), "FIXED; -2; PROC STOP;");
     EXPECT_TRUE(written.contains("REM DEAD RECOVERIES YEAR (40)j;"));
-    ASSERT_EQ(view.size(), 10001);
-    EXPECT_TRUE(view.mid(0, 10000) == written.mid(0, 10000)) << "the view differs from the file's first lines";
-    EXPECT_EQ(view.last(), QString("... %1 more lines in tarnwick.out").arg(written.size() - 10000));
+    EXPECT_EQ(ExpectViewShowsTheFirstLines(view, written), 10000);
+}
+
+// Three hundred occasions give lines of several thousand characters: the
+// view stops at its character limit, long before ten thousand lines, and
+// the file is what a batch run writes.
+TEST_F(TarnwickWindow, TheConvertedViewStopsAtItsCharacterLimit) {
+    QString input = Path("long-lines.txt");
+    ASSERT_TRUE(WriteAll(input, "A" + QByteArray("B0A").repeated(99) + "BA 3\n0B 2\n"));
+    Robot robot;
+    QStringList view;
+    test::RunResult r = Run([&](Window& w) {
+        ASSERT_TRUE(w.Type(kRecapEdit, "AB"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        robot.QueueFile(input);
+        ASSERT_TRUE(w.Choose("File", "Open"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        view = w.RichEdit(kConvertedView)->toPlainText().split('\n');
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    QByteArray file = ReadAll(Path("tarnwick.out"));
+    QStringList written = WrittenLines(file);
+    ASSERT_GT(written.size(), 2);
+    EXPECT_EQ(written[1], "proc model npar=121 addcell nyrs=300 nstrat=2 nrstrat=1 ngrps=1;");
+    EXPECT_LT(ExpectViewShowsTheFirstLines(view, written), 10000);
+
+    QProcess batch;
+    batch.setWorkingDirectory(dir_.path());
+    batch.start(TARNWICK_PROGRAM, {"--convert", input, "--live", "AB", "--recovery", "1", "--output", "batch.out"});
+    ASSERT_TRUE(batch.waitForFinished(120000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    EXPECT_TRUE(file == ReadAll(Path("batch.out"))) << "the window's tarnwick.out differs from batch.out";
 }
 
 // A history far too long for the tables is refused with a message that
