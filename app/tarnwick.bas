@@ -71,6 +71,7 @@ DIM ViewFull AS LONG                  ' 1 once a line did not fit into the view
 ' Settings of a batch run, from the command line.
 DIM OptLive AS STRING, OptRecovery AS STRING, OptGroups AS STRING, OptAges AS STRING
 DIM OptInput AS STRING, OptOutput AS STRING
+DIM OptOpen AS STRING                 ' a data file given alone: opened in the window
 DIM OptLDLD AS LONG, OptSeber AS LONG, OptStrict AS LONG
 
 
@@ -780,11 +781,37 @@ SUB ShowDataFile(path AS STRING)
   LOOP
 END SUB
 
+' Shows the first lines of the chosen data file (OpenDialog.FileName).
+SUB PreviewDataFile
+  DIM n AS LONG, k AS LONG
+  ShowDataFile OpenDialog.FileName
+  IF InputFile.Open(OpenDialog.FileName, 0) = 0 THEN
+    MESSAGE "error opening input file:" + OpenDialog.FileName + ": " + OpenFailure(OpenDialog.FileName, 0)
+    EXIT SUB
+  END IF
+  n = InputFile.LineCount
+  FOR k = 1 TO 10
+    IF k <= n THEN DataPreview.AddLines InputFile.ReadLine
+  NEXT
+  InputFile.Close
+  ' A file that is already BRAMLING input goes straight to the converted
+  ' view.
+  IF LEFT$(DataPreview.Line(0), 4) = "proc" THEN
+    ' The views are read-only for the user, not for the program.
+    DataPreview.ReadOnly = 0: ConvertedView.ReadOnly = 0
+    DataPreview.SelectAll
+    DataPreview.CutToClipboard
+    ConvertedView.Clear
+    ConvertedView.PasteFromClipboard
+    DataPreview.ReadOnly = 1: ConvertedView.ReadOnly = 1
+  END IF
+END SUB
+
 ' ---------------------------------------------------------------------------
 ' The seven menu commands.
 SUB MenuCommand(Sender AS MenuItem)
   DIM Caption AS STRING, Text AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
-  DIM Shell AS STRING, CommandLine AS STRING, n AS LONG, k AS LONG
+  DIM Shell AS STRING, CommandLine AS STRING
 
   ' The "&" marks the letter that chooses the entry from the keyboard.
   Caption = SUBST$(Sender.Caption, "&", "")
@@ -846,27 +873,7 @@ SUB MenuCommand(Sender AS MenuItem)
 
   IF Caption = "Open" THEN
     IF OpenDialog.Execute = 0 THEN EXIT SUB
-    ShowDataFile OpenDialog.FileName
-    IF InputFile.Open(OpenDialog.FileName, 0) = 0 THEN
-      MESSAGE "error opening input file:" + OpenDialog.FileName + ": " + OpenFailure(OpenDialog.FileName, 0)
-      EXIT SUB
-    END IF
-    n = InputFile.LineCount
-    FOR k = 1 TO 10
-      IF k <= n THEN DataPreview.AddLines InputFile.ReadLine
-    NEXT
-    InputFile.Close
-    ' A file that is already BRAMLING input goes straight to the converted
-    ' view.
-    IF LEFT$(DataPreview.Line(0), 4) = "proc" THEN
-      ' The views are read-only for the user, not for the program.
-      DataPreview.ReadOnly = 0: ConvertedView.ReadOnly = 0
-      DataPreview.SelectAll
-      DataPreview.CutToClipboard
-      ConvertedView.Clear
-      ConvertedView.PasteFromClipboard
-      DataPreview.ReadOnly = 1: ConvertedView.ReadOnly = 1
-    END IF
+    PreviewDataFile
   END IF
 
   IF LEFT$(Caption, 3) = "Run" THEN
@@ -951,6 +958,13 @@ SUB ReadCommandLine
   OptOutput = "tarnwick.out": OptInput = ""
   OptLDLD = 0: OptSeber = 0
   IF ARGCOUNT = 0 THEN EXIT SUB
+  ' A file given alone, as a file manager does, opens the window on it.
+  IF ARGCOUNT = 1 AND LEFT$(ARG$(1), 1) <> "-" THEN
+    IF ENVIRON$("DISPLAY") <> "" OR ENVIRON$("WAYLAND_DISPLAY") <> "" OR ENVIRON$("QT_QPA_PLATFORM") <> "" THEN
+      OptOpen = ARG$(1)
+      EXIT SUB
+    END IF
+  END IF
   BatchMode = 1
   i = 1
   WHILE i <= ARGCOUNT
@@ -1174,4 +1188,8 @@ IF BatchMode THEN
   END
 END IF
 
+IF OptOpen <> "" THEN
+  OpenDialog.FileName = OptOpen
+  PreviewDataFile
+END IF
 MainForm.ShowModal

@@ -207,6 +207,30 @@ TEST_F(TarnwickWindow, ConvertsTheWorkedExampleChosenInTheOpenDialog) {
     EXPECT_NE(r.out.find("nage=1 ngrps=0\n"), std::string::npos) << r.out;
 }
 
+// A file manager starts the converter with the file alone: the window opens
+// on it as if it had been chosen in the Open dialog, and it converts.
+TEST_F(TarnwickWindow, AFileGivenAloneIsOpenedInTheWindow) {
+    QString input = Fixture("worked_example.txt");
+    Robot robot;
+    std::string dataLabel;
+    QString preview;
+    QByteArray written;
+    test::RunResult r = RunWindow(image_, {ProgramDir() + "/tarnwick", input.toStdString()}, [&](Window& w) {
+        dataLabel = w.Text(kClsLabel, kDataFileLabel, "Caption");
+        preview = w.RichEdit(kPreview)->toPlainText();
+        ASSERT_TRUE(w.Type(kRecapEdit, "A"));
+        ASSERT_TRUE(w.Type(kRecovEdit, "1"));
+        ASSERT_TRUE(w.Choose("File", kConvert));
+        written = ReadAll(Path("tarnwick.out"));
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(robot.chosen.isEmpty());
+    EXPECT_TRUE(robot.messages.isEmpty()) << robot.messages.join(" | ").toStdString();
+    EXPECT_EQ(dataLabel, "Data file:" + input.toStdString());
+    EXPECT_EQ(preview, "AA 3\nA0 a 2 1 4\n0A 5");
+    EXPECT_TRUE(written.startsWith("proc title 'data=" + input.toUtf8() + "';\r\n")) << written.left(80).toStdString();
+}
+
 TEST_F(TarnwickWindow, ConvertBeforeOpenAsksForAFileAndWritesNothing) {
     Robot robot;
     bool convertEnabled = false;

@@ -30,8 +30,12 @@ def check(name, ok, why=""):
         print("FAIL %s%s" % (name, ": " + why if why else ""))
 
 
-def run(tarnwick, args, cwd):
-    return subprocess.run([tarnwick] + args, cwd=cwd, capture_output=True, timeout=60)
+def run(tarnwick, args, cwd, env=None):
+    return subprocess.run([tarnwick] + args, cwd=cwd, capture_output=True, timeout=60, env=env)
+
+
+def without_display():
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
 def fresh():
@@ -80,7 +84,8 @@ def option_errors(tarnwick):
         d = fresh()
         write(os.path.join(d, "in.txt"), b"AB 1\n")
         write(os.path.join(d, "tarnwick.out"), EARLIER)
-        r = run(tarnwick, args, d)
+        # Without a display a file given alone is no window to open.
+        r = run(tarnwick, args, d, without_display())
         name = " ".join(args)
         err = r.stderr.decode(errors="replace")
         check(name + ": exit 1", r.returncode == 1, "status %d" % r.returncode)
