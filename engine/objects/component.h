@@ -57,6 +57,8 @@ struct Operands {
     ObjectRef obj;         // O, OI, BR
     ArrayElementRef array; // AR
     RecordFieldRef record; // RF
+    std::vector<Value> list;  // AL: every argument, as evaluated
+    bool put = false;         // PV: the flag was 1; the value is v[count - 1]
 
     int32_t I(int k) const { return v[k].i; }
     double N(int k) const { return v[k].n; }
