@@ -27,6 +27,11 @@ std::unique_ptr<Component> MakeButton(QtPlatform& p);
 std::unique_ptr<Component> MakeRichEdit(QtPlatform& p);
 std::unique_ptr<Component> MakeStatusBar(QtPlatform& p);
 std::unique_ptr<Component> MakeGauge(QtPlatform& p);
+std::unique_ptr<Component> MakeApplication(QtPlatform& p);
+std::unique_ptr<Component> MakeClipboard(QtPlatform& p);
+std::unique_ptr<Component> MakePrinter(QtPlatform& p);
+std::unique_ptr<Component> MakeOleObject(QtPlatform& p);
+std::unique_ptr<Component> MakeOleContainer(QtPlatform& p);
 
 // What buttons and menus need of a form.
 class FormAccess {
