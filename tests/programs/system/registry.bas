@@ -46,6 +46,14 @@ r.MoveKey "Inner", "\Software\Tarn Test\Moved", 1
 r.CloseKey
 PRINT "moved: "; r.KeyExists("Software\Tarn Test\Moved"); " "; r.KeyExists("Software\Tarn Test\Settings\Inner")
 
+' Each root key is a store of its own; a number that names no root has none.
+r.RootKey = -2147483646
+PRINT "other root: "; r.RootKey; " "; r.KeyExists("Software\Tarn Test"); " "; r.OpenKey("Machine\Key", 1)
+PRINT "its file: "; FILEEXISTS(CURDIR$ + "/config/tarn/registry/HKEY_LOCAL_MACHINE.reg") <> 0
+r.RootKey = 5
+PRINT "no root: "; r.OpenKey("Software", 1); " "; r.KeyExists(""); " "; r.CurrentPath; "|"
+r.RootKey = -2147483647
+
 ' A value of another type, and a missing one, are errors.
 ok = r.OpenKey("Software\Tarn Test\Settings", 0)
 RUNWAIT ARG$(0) + " read"
