@@ -28,6 +28,11 @@
 //   AL   argument list: (separator, value) pairs up to a 0x0B separator;
 //        every value is a number or a text, as evaluated; also a read argument
 //   PV   put flag u8: when it is 1, one more value (number or text) follows
+//   R    rectangle: class (68), kind, locator, as an object-list item;
+//        names one of the rectangle objects
+//   PIC  a picture: 18 and a resource byte k, or a separator byte and a
+//        value (the file name, converted by the next letter of `conv`,
+//        which the resource form skips)
 //
 // Value conversion letters (`conv`, one per value):
 //   i  integer: truncated toward zero to 32 bits
@@ -96,7 +101,14 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(WriteRecordField) X(ReadRecordField) X(WriteResource) X(ReadByte) X(WriteByte) X(Memory)    \
     X(WriteMemory) X(ReadMemory) X(Duplicates) X(Sorted) X(DeleteItems) X(Exchange) X(IndexOf)    \
     X(Sort) X(Item) X(AddStrings) X(Split) X(Join) X(Name) X(AddStyle) X(RemoveStyle)            \
-    X(FontCount) X(FontNames) X(Charset) X(Pitch) X(Bold) X(Italic) X(Underline) X(StrikeOut)   \
+    X(FontCount) X(FontNames) X(Charset) X(Pitch) X(Bold) X(Italic) X(Underline) X(StrikeOut)       \
+    X(TextOut) X(TextRect) X(FloodFill) X(Ellipse) X(FrameRect) X(FillRect) X(RoundRect) X(Pset)    \
+    X(Draw) X(StretchDraw) X(CopyRect) X(Rotate) X(CanvasFont) X(Stretch) X(IncrementalDisplay)    \
+    X(BitmapHandle) X(Bitmap) X(BitmapResource) X(Empty) X(Monochrome) X(TransparentColor)         \
+    X(TransparentMode) X(Assign) X(LoadResource) X(PixelFormat) X(BkColor) X(BlendColor)           \
+    X(DrawingStyle) X(ImageType) X(Masked) X(ShareImages) X(Delete) X(DrawImage) X(AddResource)    \
+    X(AddIconResource) X(AddFile) X(AddIconFile) X(InsertResource) X(InsertIconResource)          \
+    X(InsertFile) X(InsertIconFile) X(GetBitmap) X(GetIcon) X(Right) X(Bottom)   \
     X(Listen) X(CloseSocket) X(SocketType) X(Protocol) X(ReadyCount) X(IsReadable) X(Accept)        \
     X(LastCount) X(Receive) X(SendBytes) X(Connect) X(ReceiveLine) X(SendLine) X(LocalHostName)    \
     X(PeerAddress) X(LocalAddress) X(Peek) X(Family) X(NotifyMessage) X(NotifyEvents)             \
@@ -110,7 +122,7 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(HelpCommand) X(HelpContext) X(HelpJump) X(Aborted) X(CanCopy) X(CanOrient) X(CanCollate)    \
     X(Copies) X(Orientation) X(PageHeight) X(PageNumber) X(PageWidth) X(PrinterIndex)             \
     X(Printing) X(PrinterName) X(PrinterFontName) X(Abort) X(BeginDoc) X(EndDoc) X(NewPage)       \
-    X(PrinterFontCount) X(PrinterCount) X(CanvasFont) X(HasFormat) X(AsHandle) X(TextPart)        \
+    X(PrinterFontCount) X(PrinterCount) X(HasFormat) X(AsHandle) X(TextPart)        \
     X(Format) X(FormatCount) X(CreateObject) X(Invoke) X(DispId) X(Release) X(SetObjectProperty)  \
     X(CreateRemoteObject) X(GetActiveObject) X(GetObjectProperty) X(AttachContainer) X(SizeMode)  \
     X(ContainerState) X(ContainerSetting) X(AutoShow) X(AllowInPlace) X(Copy) X(Paste)            \

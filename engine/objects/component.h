@@ -48,6 +48,12 @@ struct RecordFieldRef {
     bool valid = false;
 };
 
+// A rectangle named by a rectangle operand, as its four edges.
+struct RectValue {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool valid = false;  // false: the operand named no rectangle
+};
+
 struct Operands {
     static constexpr int kMaxValues = 12;
     int count = 0;
@@ -59,6 +65,9 @@ struct Operands {
     RecordFieldRef record; // RF
     std::vector<Value> list;  // AL: every argument, as evaluated
     bool put = false;         // PV: the flag was 1; the value is v[count - 1]
+    RectValue rect[2];     // R, in order
+    int rectCount = 0;
+    bool resource = false; // PIC: a resource (its number in `byte`), else a file name value
 
     int32_t I(int k) const { return v[k].i; }
     double N(int k) const { return v[k].n; }

@@ -39,6 +39,11 @@ std::string StatementForm(const PropertyInfo& p) {
         else if (t == "BA") parts.push_back("BYTE array");
         else if (t == "KR") parts.push_back("object");
         else if (t == "AL") parts.push_back("arguments...");
+        else if (t == "R") parts.push_back("Rect");
+        else if (t == "PIC") {
+            parts.push_back("resource number or file name");
+            if (*conv) ++conv;
+        }
     }
     if (parts.empty()) return "action";
     const std::vector<std::string_view> tokens = LayoutWords(p.layout);

@@ -27,6 +27,10 @@ std::unique_ptr<Component> Build(QtPlatform& p, uint8_t cls) {
         case kClsPrinter: return MakePrinter(p);
         case kClsOleObject: return MakeOleObject(p);
         case kClsOleContainer: return MakeOleContainer(p);
+        case kClsBitmap: return MakeBitmap(p);
+        case kClsImage: return MakeImage(p);
+        case kClsPaintBox: return MakePaintBox(p);
+        case kClsImageList: return MakeImageList(p);
         default: return nullptr;  // classes the window layer does not build yet
     }
 }

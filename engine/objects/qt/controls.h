@@ -32,6 +32,10 @@ std::unique_ptr<Component> MakeClipboard(QtPlatform& p);
 std::unique_ptr<Component> MakePrinter(QtPlatform& p);
 std::unique_ptr<Component> MakeOleObject(QtPlatform& p);
 std::unique_ptr<Component> MakeOleContainer(QtPlatform& p);
+std::unique_ptr<Component> MakeBitmap(QtPlatform& p);
+std::unique_ptr<Component> MakeImage(QtPlatform& p);
+std::unique_ptr<Component> MakePaintBox(QtPlatform& p);
+std::unique_ptr<Component> MakeImageList(QtPlatform& p);
 
 // What buttons and menus need of a form.
 class FormAccess {

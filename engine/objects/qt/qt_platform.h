@@ -29,6 +29,7 @@ namespace tarn {
 
 class Runtime;
 class WidgetComponent;
+class GraphicRegisters;
 
 // ---- conversions ----
 
@@ -118,6 +119,9 @@ public:
     // Delivers the next posted window message (called by the loop).
     void DeliverPosted();
 
+    // The shared bitmap, icon and graphic source registers (canvas.h).
+    GraphicRegisters& Graphics();
+
 private:
     int32_t Deliver(int32_t window, int32_t message, int32_t wParam, int32_t lParam);
 
@@ -139,6 +143,7 @@ private:
     std::deque<Posted> posted_;
     std::unique_ptr<QObject> postTarget_;
     std::map<int, std::unique_ptr<class SocketWatch>> socketWatches_;
+    std::unique_ptr<GraphicRegisters> graphics_;
 };
 
 // Creates the window layer for a runtime; also the plugin's entry point.

@@ -1,6 +1,7 @@
 // The application (class 85), the clipboard (class 78) and the printer
 // (class 73): one platform object each.
 #include "engine/errors.h"
+#include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/system/system_shared.h"
 #include "engine/runtime.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolTip>
@@ -34,7 +36,7 @@ std::string ExecutableName() {
 
 class ApplicationObject : public Component {
 public:
-    explicit ApplicationObject(QtPlatform& p) : Component(kClsApplication), platform_(p) {
+    explicit ApplicationObject(QtPlatform& p) : Component(kClsApplication) {
         title_ = ExecutableName();
         handle_ = p.NewHandle(this);
     }
@@ -105,7 +107,6 @@ public:
     }
 
 private:
-    QtPlatform& platform_;
     int32_t handle_;
     std::string title_, helpFile_;
     int32_t hintColor_ = int32_t(0x80000018u);  // system colour: tooltip background
@@ -189,14 +190,30 @@ private:
 
 // ---- printer ----
 
-class PrinterObject : public Component {
+// The printer's canvas records each operation as a picture and plays it
+// onto the page at once: the job keeps its one painter from BeginDoc to
+// EndDoc, and text stays text in the printed file.
+class PrinterObject : public Component, public CanvasSurface {
 public:
-    explicit PrinterObject(QtPlatform& p) : Component(kClsPrinter), platform_(p) { handle_ = p.NewHandle(this); }
+    explicit PrinterObject(QtPlatform& p) : Component(kClsPrinter), canvas_(p, *this, &font_) {
+        handle_ = p.NewHandle(this);
+    }
     ~PrinterObject() override {
         if (painter_) painter_->end();
     }
 
+    QPaintDevice* CanvasDevice() override {
+        if (!painter_) return nullptr;
+        stroke_ = QPicture();
+        stroke_.setBoundingRect(QRect(QPoint(0, 0), PageRect().size()));
+        return &stroke_;
+    }
+    void CanvasChanged() override {
+        if (painter_) painter_->drawPicture(0, 0, stroke_);
+    }
+
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
+        if (canvas_.Apply(rt, p, ops)) return;
         switch (p.id) {
             case P::Copies: copies_ = std::max(1, ops.I(0)); break;
             case P::Orientation: landscape_ = ops.I(0) == 1; break;
@@ -223,12 +240,12 @@ public:
                 printer_->newPage();
                 ++page_;
                 break;
-            case P::CanvasFont: break;  // drawing comes with the canvas classes
             default: Component::Apply(rt, p, ops); break;
         }
     }
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
+        if (canvas_.Read(rt, p, args, out)) return;
         switch (p.id) {
             case P::Aborted: out.Number(aborted_ ? 1 : 0); break;
             case P::CanCopy:
@@ -285,7 +302,8 @@ private:
     }
 
     QRect PageRect() const {
-        QPrinter probe(QPrinter::HighResolution);
+        if (printer_ && painter_) return printer_->pageLayout().paintRectPixels(printer_->resolution());
+        QPrinter probe(QPrinter::ScreenResolution);
         Configure(probe);
         return probe.pageLayout().paintRectPixels(probe.resolution());
     }
@@ -294,7 +312,7 @@ private:
         if (painter_) ThrowError(ErrorKind::Platform, "Printing in progress");
         if (!PdfFile() && QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty())
             ThrowError(ErrorKind::Platform, "There is no default printer currently selected");
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
         Configure(*printer_);
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
@@ -306,7 +324,9 @@ private:
         page_ = 1;
     }
 
-    QtPlatform& platform_;
+    FontData font_;
+    Canvas canvas_;
+    QPicture stroke_;
     int32_t handle_;
     int32_t copies_ = 1, index_ = -1, page_ = 0;
     bool landscape_ = false, aborted_ = false;

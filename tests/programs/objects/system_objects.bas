@@ -32,8 +32,12 @@ Prn.Orientation = 1
 PRINT "printing before: "; Prn.Printing; " printers: "; Prn.PrinterCount >= 1; " first: "; Prn.PrinterName(0)
 Prn.BeginDoc
 PRINT "printing: "; Prn.Printing; " page: "; Prn.PageNumber; " landscape: "; Prn.PageWidth > Prn.PageHeight
+PRINT "text fits: "; Prn.TextWidth("Hello printer") > 0 AND Prn.TextWidth("Hello printer") < Prn.PageWidth
+Prn.TextOut 40, 40, "Hello printer", 0, 16777215
 Prn.NewPage
+Prn.Line 10, 10, 200, 200, 255
 Prn.NewPage
+Prn.TextOut 40, 40, "Third page", 0, 16777215
 PRINT "page: "; Prn.PageNumber
 Prn.EndDoc
 PRINT "printing after: "; Prn.Printing
@@ -47,6 +51,7 @@ DO WHILE at > 0
   IF MID$(text$, at + 11, 1) <> "s" THEN pages = pages + 1
   at = INSTR(at + 1, text$, "/Type /Page")
 LOOP
+PRINT "fonts: "; INSTR(text$, "/FontFile") > 0
 PRINT "pages: "; pages; " job title inside: "; INSTR(text$, CHR$(0) + "T" + CHR$(0) + "e" + CHR$(0) + "s" + CHR$(0) + "t" + CHR$(0) + " " + CHR$(0) + "j") > 0
 
 ' No session bus here: creation fails as for an unknown identifier.
