@@ -1628,7 +1628,7 @@ private:
                 // The rest are arguments of the call, numbers or texts.
                 for (; next < e.memberArgs.size(); ++next)
                     Want(e.memberArgs[next], VT::Dynamic, ("an argument of " + name).c_str());
-                needed = static_cast<int>(e.memberArgs.size());
+                needed = std::max(needed, static_cast<int>(e.memberArgs.size()));
                 continue;
             }
             ++needed;
