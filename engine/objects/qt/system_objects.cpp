@@ -36,29 +36,27 @@ std::string ExecutableName() {
 
 class ApplicationObject : public Component {
 public:
-    explicit ApplicationObject(QtPlatform& p) : Component(kClsApplication) {
+    explicit ApplicationObject(QtPlatform& p) : Component(kClsApplication), platform_(p) {
         title_ = ExecutableName();
         handle_ = p.NewHandle(this);
     }
 
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
         switch (p.id) {
-            case P::Icon:
-                // A number names the graphics layer's icon register, which
-                // this build does not have; a file name loads the icon.
-                if (ops.v[0].isText) {
-                    QIcon icon(ToQt(ops.S(0)));
-                    if (icon.isNull())
-                        ThrowError(ErrorKind::InputOutput, "Cannot load the icon file \"" + ops.S(0) + "\"");
+            case P::Icon: {
+                // A file name loads the icon; a number copies the icon register's.
+                QIcon icon = ops.v[0].isText ? LoadIconFile(ops.S(0)) : Registers(platform_).icon->icon;
+                if (!icon.isNull()) {
+                    appIcon_->icon = icon;
                     QApplication::setWindowIcon(icon);
-                    iconSet_ = true;
                 }
                 break;
+            }
             case P::IconResource: {
                 QPixmap picture = ResourcePixmap(rt, ops.byte);
                 if (!picture.isNull()) {
-                    QApplication::setWindowIcon(QIcon(picture));
-                    iconSet_ = true;
+                    appIcon_->icon = QIcon(picture);
+                    QApplication::setWindowIcon(appIcon_->icon);
                 }
                 break;
             }
@@ -92,7 +90,11 @@ public:
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
         switch (p.id) {
-            case P::Icon: out.Number(iconSet_ ? handle_ + 1 : 0); break;
+            case P::Icon:
+                // The icon register now refers to the application's icon.
+                Registers(platform_).icon = appIcon_;
+                out.Number(appIcon_->icon.isNull() ? 0 : handle_ + 1);
+                break;
             case P::Handle: out.Number(handle_); break;
             case P::ExeName: out.Text(ExecutableName()); break;
             case P::Title: out.Text(title_); break;
@@ -107,12 +109,13 @@ public:
     }
 
 private:
+    QtPlatform& platform_;
+    std::shared_ptr<IconPicture> appIcon_ = std::make_shared<IconPicture>();
     int32_t handle_;
     std::string title_, helpFile_;
     int32_t hintColor_ = int32_t(0x80000018u);  // system colour: tooltip background
     int32_t hintHidePause_ = 2500, hintPause_ = 500, hintShortPause_ = 50;
     int32_t showHint_ = 1;
-    bool iconSet_ = false;
 };
 
 // ---- clipboard ----

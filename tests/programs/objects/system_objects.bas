@@ -12,6 +12,7 @@ PRINT "replaced: "; LEN(Clip.Text); " bytes"
 Clip.Clear
 PRINT "cleared: "; Clip.FormatCount; " ["; Clip.Text; "]"
 
+PRINT "no icon yet: "; App.Icon
 PRINT "hint pauses: "; App.HintPause; " "; App.HintHidePause; " "; App.HintShortPause
 App.HintPause = 900
 App.Title = "Tarn test"
