@@ -308,10 +308,19 @@ void RegistryObject::Read(Runtime& rt, const PropertyInfo& p, const Operands& ar
             break;
         }
         case P::HasSubKeys: out.Number(SubKeys(tree()).empty() ? 0 : 1); break;
-        case P::ReadInteger: out.Number(IntegerOf(Value(tree(), args.S(0), kRegInteger).data)); break;
-        case P::ReadString: out.Text(Value(tree(), args.S(0), kRegString, kRegExpandString).data); break;
+        case P::ReadInteger: {
+            RegTree t = tree();
+            out.Number(IntegerOf(Value(t, args.S(0), kRegInteger).data));
+            break;
+        }
+        case P::ReadString: {
+            RegTree t = tree();
+            out.Text(Value(t, args.S(0), kRegString, kRegExpandString).data);
+            break;
+        }
         case P::ReadFloat: {
-            const RegValue& v = Value(tree(), args.S(0), kRegBinary);
+            RegTree t = tree();  // the value lives in it
+            const RegValue& v = Value(t, args.S(0), kRegBinary);
             if (v.data.size() != sizeof(double)) RegistryError("Invalid data type for", args.S(0));
             double x;
             std::memcpy(&x, v.data.data(), sizeof x);
