@@ -8,14 +8,18 @@ base=${src%.bas}
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-bus=$(echo "$out" | sed -n 1p)
-daemon=$(echo "$out" | sed -n 2p)
+# Bus and service end by themselves after two minutes, also when this
+# script is killed (a test timeout) before its trap can run.
+timeout 120 dbus-daemon --session --nofork --print-address=1 > bus.address &
+daemon=$!
 service_pid=""
 trap 'kill $daemon $service_pid 2>/dev/null || true' EXIT
-DBUS_SESSION_BUS_ADDRESS=$bus
+i=0
+while [ ! -s bus.address ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ -s bus.address ] || { echo "the private bus did not start"; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p bus.address)
 export DBUS_SESSION_BUS_ADDRESS
-"$service" "$work/ready" &
+timeout 120 "$service" "$work/ready" &
 service_pid=$!
 i=0
 while [ ! -e ready ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
