@@ -282,6 +282,87 @@ constexpr PropertyInfo kStringList[] = {
     Row(17, Split, "E E", "tt", 'N', "E E", "tt"), Row(18, Join, "E E E", "xxx", 'T', "E E E", "kkt"),
 };
 
+// ---- system objects ----
+
+constexpr PropertyInfo kSocket[] = {
+    Row(0, Listen, "E", "i", 'N', "E", "w"), Row(1, CloseSocket, "b E b", "i", 0), Int(2, SocketType),
+    Int(3, Protocol), Row(5, ReadyCount, nullptr, "", 'N', "E E", "ww"),
+    Row(6, IsReadable, nullptr, "", 'N', "E", "w"), Row(7, Accept, "E", "i", 'N', "E", "k"), ReadN(8, LastCount),
+    Row(9, Receive, "E E", "ii", 'T', "E E", "ww"), Row(10, SendBytes, "b E b E b E b", "iti", 0),
+    Row(11, Connect, "E E", "ti", 'N', "E E", "tw"), Row(12, IsReadable, nullptr, "", 'N', "E", "w"),
+    Row(13, ReceiveLine, "E", "i", 'T', "E", "w"), Row(14, SendLine, "E E", "it", 'N', "E E", "wt"),
+    Row(15, LocalHostName, nullptr, "", 'T'), Row(16, PeerAddress, nullptr, "", 'T', "E", "w"),
+    Row(17, LocalAddress, nullptr, "", 'T'), Row(18, Peek, "E E", "ii", 'T', "E E", "ww"), Int(19, Family),
+    ReadN(20, Handle), Int(21, NotifyMessage), Int(22, NotifyEvents), Obj(23, NotifyForm), Int(24, UserValue),
+    Row(25, ReceiveByte, "E E", "xx", 'N', "E", "k"), Row(26, SendByte, "E E", "ii", 0),
+};
+
+constexpr PropertyInfo kTrayIcon[] = {
+    ReadN(0, StructureSize), Int(1, WindowHandle), Int(2, Identifier), Int(3, Flags), Int(4, CallbackMessage),
+    Int(5, IconHandle), Txt(6, Tip),
+};
+
+constexpr PropertyInfo kRegistry[] = {
+    Int(0, RootKey), ReadN(1, CurrentKey), Row(2, CurrentPath, nullptr, "", 'T'),
+    Row(3, OpenKey, "E E", "ti", 'N', "E E", "tw"), Action(4, CloseKey),
+    Row(5, KeyName, "E", "x", 'T', "E", "w"), Row(6, ValueName, "E", "x", 'T', "E", "w"), ReadN(7, KeyCount),
+    ReadN(8, ValueCount), Row(9, ReadInteger, "E", "x", 'N', "E", "t"),
+    Row(10, ReadBinaryByte, "E E", "xx", 'N', "E E", "tw"), Row(11, ReadString, "E", "x", 'T', "E", "t"),
+    Row(12, CreateKey, "E", "t", 'N', "E", "t"), Row(13, DeleteKey, "E", "t", 'N', "E", "t"),
+    Row(14, DeleteValue, "E", "t", 'N', "E", "t"), ReadN(15, HasSubKeys),
+    Row(16, KeyExists, "E", "x", 'N', "E", "t"), Row(17, MoveKey, "E E E", "tti", 0),
+    Row(18, RegistryConnect, "E", "t", 'N', "E", "t"), Row(19, ReadFloat, "E", "x", 'N', "E", "t"),
+    Row(20, RenameValue, "E E", "tt", 0), Row(21, ValueExists, "E", "x", 'N', "E", "t"),
+    Row(22, WriteInteger, "E E", "ti", 0), Row(23, WriteBinaryData, "b E b BA b E b", "ti", 0),
+    Row(24, WriteString, "E E", "tt", 0), Row(25, WriteFloat, "E E", "tn", 0),
+    Row(26, DataSize, "E", "x", 'N', "E", "t"), Row(27, DataType, "E", "x", 'N', "E", "t"),
+};
+
+constexpr PropertyInfo kPrinter[] = {
+    ReadN(0, Aborted), ReadN(1, CanCopy), ReadN(2, CanOrient), ReadN(3, CanCollate), Int(4, Copies),
+    ReadN(5, Handle), Int(6, Orientation), ReadN(7, PageHeight), ReadN(8, PageNumber), ReadN(9, PageWidth),
+    Int(10, PrinterIndex), Txt(11, Title), ReadN(12, Printing),
+    Row(13, PrinterName, "E E", "xx", 'T', "E", "w"), Row(14, PrinterFontName, "E E", "xx", 'T', "E", "w"),
+    Action(15, Abort), Action(16, BeginDoc), Action(17, EndDoc), Action(18, NewPage),
+    ReadN(19, PrinterFontCount), ReadN(20, PrinterCount), CanvasFontRow(21),
+    TARN_CANVAS_ROWS(22, 23, 24, 25, 26, 28, 29, 27, 30, 32, 33, 34, 37, 31, 35, 36),
+};
+
+// Code 7 comes before code 5 so that the statement `AsHandle` finds the
+// one that places a handle.
+constexpr PropertyInfo kClipboard[] = {
+    Txt(0, Text), Action(1, Clear), Action(2, Close), Action(3, Open),
+    Row(4, HasFormat, "E", "x", 'N', "E", "w"), Row(7, AsHandle, "E E", "ii", 0),
+    Row(5, AsHandle, "E", "x", 'N', "E", "w"), Row(6, TextPart, "E", "x", 'T', "E", "w"),
+    Row(8, Text, "E", "t", 0), Row(9, Format, nullptr, "", 'N', "E", "k"), ReadN(10, FormatCount),
+};
+
+constexpr PropertyInfo kOleObject[] = {
+    Row(0, CreateObject, "E", "t", 'N', "E", "t"), Row(1, Invoke, "b E AL PV", "t", 'D', "b E AL", "t"),
+    Row(2, DispId, "E", "x", 'N', "E", "t"), Action(3, Release), Row(4, SetObjectProperty, "b E b KR b", "t", 0),
+    Row(5, CreateRemoteObject, "E E", "tt", 'N', "E E", "tt"), Row(6, GetActiveObject, "E", "t", 'N', "E", "t"),
+    Row(7, GetObjectProperty, "OI b E b", "t", 0), Obj(8, AttachContainer),
+};
+
+constexpr PropertyInfo kApplication[] = {
+    Row(0, Icon, "E", "v", 'N'), Row(1, IconResource, "u8", "", 0), ReadN(2, Handle),
+    Row(3, ExeName, nullptr, "", 'T'), Txt(4, Title), Int(5, HintColor), Int(6, HintHidePause),
+    Int(7, HintPause), Int(8, HintShortPause), Txt(9, HelpFile), Action(10, ExitNow), Action(11, Minimize),
+    Row(12, HelpCommand, "E E", "ii", 0), SetInt(13, HelpContext), Row(14, HelpJump, "E", "t", 0),
+    Bool(15, ShowHint),
+};
+
+constexpr PropertyInfo kOleContainer[] = {
+    Row(0, CreateObject, "E", "t", 'N', "E", "t"), Row(1, Invoke, "b E AL PV", "t", 'D', "b E AL", "t"),
+    Action(2, Close), Obj(3, Parent), Enum(4, Align), Int(5, Left), Int(6, Height), Int(7, Top), Int(8, Width),
+    Action(9, Show), Enum(10, BorderStyle), Int(11, Color), Int(12, Cursor), Bool(13, Enabled),
+    Enum(14, ContainerSetting), Txt(15, Hint), Bool(16, ShowHint), Enum(17, SizeMode), ReadN(18, ContainerState),
+    Int(19, TabOrder), Bool(20, Visible), Action(21, Copy), Action(22, Paste), Action(23, UpdateObject),
+    ReadN(24, Handle), Bool(25, AutoShow), Bool(26, AllowInPlace), Handler(27, OnObjectMove),
+    Handler(28, OnResize), Handler(29, OnKeyDown), Handler(30, OnKeyPress), Handler(31, OnKeyUp),
+    Handler(32, OnMouseDown), Handler(33, OnMouseMove), Handler(34, OnMouseUp), Int(35, ContainerValue),
+};
+
 template <size_t N>
 constexpr const PropertyInfo* Rows(const PropertyInfo (&rows)[N]) { return rows; }
 
@@ -313,7 +394,7 @@ constexpr ClassInfo kClasses[] = {
     {49, "TTimers", "Timer", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
     {50, "TPaintBoxs", "PaintBox", Storage::List, true, true, true, true, true, TARN_ROWS(kPaintBox)},
     {51, "TCoolBtns", "FlatButton", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {52, "SocketObject", "Socket", Storage::Table, false, false, false, false, false, TARN_NO_ROWS},
+    {52, "SocketObject", "Socket", Storage::Table, false, false, false, false, false, TARN_ROWS(kSocket)},
     {53, "TTabControls", "TabControl", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
     {54, "TScrollBars", "ScrollBar", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
     {56, "TFileListBoxs", "FileListBox", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
@@ -326,18 +407,18 @@ constexpr ClassInfo kClasses[] = {
     {68, "RectObject", "Rect", Storage::Table, false, false, false, false, false, TARN_ROWS(kRect)},
     {69, "TGroupBoxs", "GroupBox", Storage::List, true, true, true, true, true, TARN_ROWS(kGroupBox)},
     {70, "TScrollBoxs", "ScrollBox", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
-    {71, "TrayIconRecord", "TrayIcon", Storage::Table, false, false, false, false, false, TARN_NO_ROWS},
-    {72, "TRegistry", "Registry", Storage::List, false, false, false, false, false, TARN_NO_ROWS},
-    {73, "PrinterObject", "Printer", Storage::Single, false, false, false, false, true, TARN_NO_ROWS},
+    {71, "TrayIconRecord", "TrayIcon", Storage::Table, false, false, false, false, false, TARN_ROWS(kTrayIcon)},
+    {72, "TRegistry", "Registry", Storage::List, false, false, false, false, false, TARN_ROWS(kRegistry)},
+    {73, "PrinterObject", "Printer", Storage::Single, false, false, false, false, true, TARN_ROWS(kPrinter)},
     {74, "TStringList", "StringList", Storage::List, true, true, false, false, false, TARN_ROWS(kStringList)},
     {75, "TFontDialogs", "FontDialog", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
     {76, "TGlassFrames", "GlassFrame", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {78, "ClipboardObject", "Clipboard", Storage::Single, false, false, false, false, true, TARN_NO_ROWS},
+    {78, "ClipboardObject", "Clipboard", Storage::Single, false, false, false, false, true, TARN_ROWS(kClipboard)},
     {79, "TSplitters", "Splitter", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
     {80, "THeaders", "Header", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {84, "TOLEObject", "OleObject", Storage::List, true, false, false, false, false, TARN_NO_ROWS},
-    {85, "ApplicationObject", "Application", Storage::Single, false, false, false, false, true, TARN_NO_ROWS},
-    {86, "TOLEContainers", "OleContainer", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {84, "TOLEObject", "OleObject", Storage::List, true, true, false, false, true, TARN_ROWS(kOleObject)},
+    {85, "ApplicationObject", "Application", Storage::Single, false, false, false, false, true, TARN_ROWS(kApplication)},
+    {86, "TOLEContainers", "OleContainer", Storage::List, true, true, true, false, true, TARN_ROWS(kOleContainer)},
 };
 
 #undef TARN_ROWS

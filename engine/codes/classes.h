@@ -22,6 +22,12 @@
 //        type and a parameter slot; then the subscripts of the first element
 //   RF   record array-field reference: 37 and a record number, or 38, a
 //        record array number and subscripts; then field kind and field number
+//   BA   Byte array: array number u16, or 0xFFFF and a parameter slot u8
+//   KR   object by kind: kind u8, then a parameter slot u8 (kind 12) or an
+//        object number u16; no subscripts
+//   AL   argument list: (separator, value) pairs up to a 0x0B separator;
+//        every value is a number or a text, as evaluated; also a read argument
+//   PV   put flag u8: when it is 1, one more value (number or text) follows
 //   R    rectangle: class (68), kind, locator, as an object-list item;
 //        names one of the rectangle objects
 //   PIC  a picture: 18 and a resource byte k, or a separator byte and a
@@ -39,9 +45,10 @@
 //   x  evaluated and discarded
 //
 // Reads: `read` is 'N' (number), 'T' (text), 'V' (decided by a byte
-// operand) or 0 (no read). `readArgs` lists the arguments in the same
-// language (E and u8); `readConv` converts them: w whole (rounded, halves to
-// even), k truncated, t text.
+// operand), 'D' (number or text, decided at run time) or 0 (no read).
+// `readArgs` lists the arguments in the same language (E, u8, b and AL);
+// `readConv` converts them: w whole (rounded, halves to even), k truncated,
+// t text.
 #pragma once
 
 #include <cstddef>
@@ -101,7 +108,25 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(TransparentMode) X(Assign) X(LoadResource) X(PixelFormat) X(BkColor) X(BlendColor)           \
     X(DrawingStyle) X(ImageType) X(Masked) X(ShareImages) X(Delete) X(DrawImage) X(AddResource)    \
     X(AddIconResource) X(AddFile) X(AddIconFile) X(InsertResource) X(InsertIconResource)          \
-    X(InsertFile) X(InsertIconFile) X(GetBitmap) X(GetIcon) X(Right) X(Bottom)
+    X(InsertFile) X(InsertIconFile) X(GetBitmap) X(GetIcon) X(Right) X(Bottom)   \
+    X(Listen) X(CloseSocket) X(SocketType) X(Protocol) X(ReadyCount) X(IsReadable) X(Accept)        \
+    X(LastCount) X(Receive) X(SendBytes) X(Connect) X(ReceiveLine) X(SendLine) X(LocalHostName)    \
+    X(PeerAddress) X(LocalAddress) X(Peek) X(Family) X(NotifyMessage) X(NotifyEvents)             \
+    X(NotifyForm) X(ReceiveByte) X(SendByte) X(StructureSize) X(Identifier) X(Flags)              \
+    X(CallbackMessage) X(IconHandle) X(Tip) X(RootKey) X(CurrentKey) X(CurrentPath) X(OpenKey)    \
+    X(CloseKey) X(KeyName) X(ValueName) X(KeyCount) X(ValueCount) X(ReadInteger)                  \
+    X(ReadBinaryByte) X(CreateKey) X(DeleteKey) X(DeleteValue) X(HasSubKeys) X(KeyExists)         \
+    X(MoveKey) X(RegistryConnect) X(ReadFloat) X(RenameValue) X(ValueExists) X(WriteInteger)      \
+    X(WriteBinaryData) X(WriteFloat) X(DataSize) X(DataType) X(ExeName) X(HintColor)              \
+    X(HintHidePause) X(HintPause) X(HintShortPause) X(HelpFile) X(ExitNow) X(Minimize)            \
+    X(HelpCommand) X(HelpContext) X(HelpJump) X(Aborted) X(CanCopy) X(CanOrient) X(CanCollate)    \
+    X(Copies) X(Orientation) X(PageHeight) X(PageNumber) X(PageWidth) X(PrinterIndex)             \
+    X(Printing) X(PrinterName) X(PrinterFontName) X(Abort) X(BeginDoc) X(EndDoc) X(NewPage)       \
+    X(PrinterFontCount) X(PrinterCount) X(HasFormat) X(AsHandle) X(TextPart)        \
+    X(Format) X(FormatCount) X(CreateObject) X(Invoke) X(DispId) X(Release) X(SetObjectProperty)  \
+    X(CreateRemoteObject) X(GetActiveObject) X(GetObjectProperty) X(AttachContainer) X(SizeMode)  \
+    X(ContainerState) X(ContainerSetting) X(AutoShow) X(AllowInPlace) X(Copy) X(Paste)            \
+    X(UpdateObject) X(ContainerValue)
 
 enum class P : uint16_t {
 #define TARN_PROPERTY_ENUM(p) p,

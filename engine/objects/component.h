@@ -63,6 +63,8 @@ struct Operands {
     ObjectRef obj;         // O, OI, BR
     ArrayElementRef array; // AR
     RecordFieldRef record; // RF
+    std::vector<Value> list;  // AL: every argument, as evaluated
+    bool put = false;         // PV: the flag was 1; the value is v[count - 1]
     RectValue rect[2];     // R, in order
     int rectCount = 0;
     bool resource = false; // PIC: a resource (its number in `byte`), else a file name value

@@ -4,11 +4,16 @@
 #include "engine/objects/files/byte_streams.h"
 #include "engine/objects/files/string_list.h"
 #include "engine/objects/font_object.h"
+#include "engine/objects/system/registry.h"
+#include "engine/objects/system/system_shared.h"
 #include "engine/runtime.h"
 
 namespace tarn {
 
 Platform::~Platform() = default;
+void Platform::WatchSocket(int, int32_t, int32_t, int32_t) {}
+void Platform::RearmSocket(int) {}
+void Platform::ForgetSocket(int) {}
 
 ObjectLayer::ObjectLayer(Runtime& rt) : rt_(rt) {}
 
@@ -20,6 +25,9 @@ ObjectLayer::~ObjectLayer() {
         c.single = nullptr;
     }
     while (!owned_.empty()) owned_.pop_back();
+    if (system && platform_)
+        for (int fd : system->sockets) platform_->ForgetSocket(fd);
+    system.reset();  // the program's sockets close with it
     platform_.reset();
 }
 
@@ -64,6 +72,7 @@ Component* ObjectLayer::NewObject(uint8_t cls) {
         case kClsFont: object = std::make_unique<FontObject>(); break;
         case kClsMemoryStream: object = std::make_unique<MemoryStream>(); break;
         case kClsStringList: object = std::make_unique<StringList>(); break;
+        case kClsRegistry: object = std::make_unique<RegistryObject>(); break;
         default:
             if (!info->gui) ThrowLimit(std::string(info->sourceName) + " objects are not created by declaration");
             object = Gui().Create(rt_, cls);

@@ -17,6 +17,7 @@
 namespace tarn {
 
 class Runtime;
+struct SystemShared;
 
 struct ClassObjects {
     std::vector<Component*> list;                      // list classes (an object may appear twice)
@@ -72,6 +73,8 @@ public:
     // The screen cursor and the registered cursor images by index.
     int32_t screenCursor = 0;
     std::map<int32_t, int32_t> cursorImages;
+    // Transfer buffer and the program's sockets (system objects).
+    std::unique_ptr<SystemShared> system;
 
 private:
     [[noreturn]] void RethrowNow();

@@ -2,6 +2,8 @@
 #include "engine/errors.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
+#include "engine/objects/system/sockets.h"
+#include "engine/objects/system/tray_icon.h"
 #include "engine/runtime.h"
 
 namespace tarn {
@@ -46,8 +48,20 @@ void CreateObjects(Runtime& rt, uint8_t cls, int32_t number) {
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned codes create nothing
     if (!info->Built()) ClassNotAvailable(*info);
-    if (info->storage != Storage::List || number < 0) return;  // menu bars and files come later
     ObjectLayer& layer = Objects(rt);
+    if (info->storage == Storage::Table && (cls == kClsSocket || cls == kClsTrayIcon)) {
+        // Socket records and tray records exist from their declaration on.
+        if (number < 0 || number >= kTableEntries) return;
+        Component*& entry = layer.Of(cls).table[size_t(number)];
+        if (cls == kClsSocket) {
+            if (!entry) entry = layer.Adopt(std::make_unique<SocketRecord>());
+        } else {
+            if (!entry) entry = layer.Adopt(std::make_unique<TrayIconRecord>());
+            static_cast<TrayIconRecord*>(entry)->Declare();
+        }
+        return;
+    }
+    if (info->storage != Storage::List || number < 0) return;  // menu bars and files come later
     ClassObjects& c = layer.Of(cls);
     while (c.list.size() <= size_t(number)) AppendNew(layer, *info);
 }

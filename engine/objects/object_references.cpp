@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
+#include "engine/objects/object_dispatch.h"
 #include "engine/objects/object_layer.h"
 #include "engine/runtime.h"
 #include "engine/state/records.h"
@@ -122,6 +123,37 @@ RecordFieldRef ReadRecordFieldRef(Runtime& rt) {
     ref.field = rt.U16();
     ref.valid = true;
     return ref;
+}
+
+ArrayElementRef ReadByteArrayRef(Runtime& rt) {
+    ArrayElementRef ref;
+    ref.type = kByte;
+    uint16_t number = rt.U16();
+    ref.arrayNo = number == 0xFFFF ? ObjectNumberInSlot(rt, rt.U8()) : int32_t(number);
+    const ArrayDescriptor& d = TypedDescriptor(rt, kByte, ref.arrayNo);
+    if (d.dims == 0) return ref;
+    ref.entry = size_t(d.base);
+    ref.available = d.total;
+    ref.valid = true;
+    return ref;
+}
+
+ObjectRef ReadKindReference(Runtime& rt, uint8_t cls) {
+    ObjectRef ref;
+    uint8_t kind = rt.U8();
+    ref.cls = cls;
+    ref.number = kind == kRefParameter ? ObjectNumberInSlot(rt, rt.U8()) : rt.I16();
+    ref.object = Objects(rt).Lookup(cls, ref.number);
+    return ref;
+}
+
+void ReadArgumentList(Runtime& rt, std::vector<Value>& out) {
+    out.clear();
+    while (!rt.AtEnd() && rt.U8() != 0x0B) {
+        if (out.size() >= 64) ThrowLimit("Too many arguments");
+        out.emplace_back();
+        ReadValue(rt, 'v', out.back());
+    }
 }
 
 } // namespace tarn

@@ -28,5 +28,12 @@ bool ReadObjectListItem(Runtime& rt, ObjectRef& item);  // class, kind, locator;
 ObjectRef ReadButtonReference(Runtime& rt);            // kind, locator (always a button)
 ArrayElementRef ReadArrayElementRef(Runtime& rt);
 RecordFieldRef ReadRecordFieldRef(Runtime& rt);
+// A Byte array by number (0xFFFF: by the array number a parameter slot
+// holds), as its first element with the whole array available.
+ArrayElementRef ReadByteArrayRef(Runtime& rt);
+// An object by kind: a parameter slot (kind 12) or a number, no subscripts.
+ObjectRef ReadKindReference(Runtime& rt, uint8_t cls = kClsOleObject);
+// Separator and value pairs up to a 0x0B separator; texts stay texts.
+void ReadArgumentList(Runtime& rt, std::vector<Value>& out);
 
 } // namespace tarn

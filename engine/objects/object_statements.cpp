@@ -40,6 +40,12 @@ void ReadValue(Runtime& rt, char conversion, Value& out) {
 Component* FetchObject(Runtime& rt, const ClassInfo& cls, int32_t number, const PropertyInfo& p) {
     ObjectLayer& layer = Objects(rt);
     if (Component* object = layer.Lookup(cls.code, number)) return object;
+    if (cls.storage == Storage::Single) {
+        // The one platform object of the class, made on first use.
+        Component*& single = layer.Of(cls.code).single;
+        if (!single) single = layer.NewObject(cls.code);
+        return single;
+    }
     if (number < 0 || number >= kTableEntries) return nullptr;
     Component*& entry = layer.Of(cls.code).table[size_t(number)];
     if (cls.code == kClsMainMenu && p.id == P::AttachTo) {
@@ -120,6 +126,18 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
         } else if (token == "RF") {
             ops.record = ReadRecordFieldRef(rt);
             if (!ops.record.valid) return;  // ends after the record number
+        } else if (token == "BA") {
+            ops.array = ReadByteArrayRef(rt);
+        } else if (token == "KR") {
+            ops.obj = ReadKindReference(rt);
+        } else if (token == "AL") {
+            ReadArgumentList(rt, ops.list);
+        } else if (token == "PV") {
+            ops.put = rt.U8() == 1;
+            if (ops.put) {
+                if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
+                ReadValue(rt, 'v', ops.v[ops.count++]);
+            }
         } else if (token == "R") {
             ObjectRef r;
             RectValue& rect = ops.rect[ops.rectCount < 2 ? ops.rectCount++ : 1];

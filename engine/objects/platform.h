@@ -57,6 +57,15 @@ public:
 
     // The installed screen font families, in the platform's order.
     virtual std::vector<std::string> FontFamilies() = 0;
+
+    // Socket notifications: while the socket is watched, the events in
+    // `events` (socket event bits) are posted to the window of form `form`
+    // as message `message`, the socket in wParam and in lParam the event bit
+    // with the error code in the high 16 bits. A read or accept event is
+    // posted once until RearmSocket (the program received or accepted).
+    virtual void WatchSocket(int socket, int32_t form, int32_t message, int32_t events);
+    virtual void RearmSocket(int socket);
+    virtual void ForgetSocket(int socket);
 };
 
 // The plugin's entry point, looked up by this name.

@@ -30,7 +30,7 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     if (!info->Built()) ClassNotAvailable(*info);
     const PropertyInfo* p = FindProperty(*info, property);
     if (!p || !p->IsRead()) return;
-    if (p->read != 'V') st.isString = p->read == 'T';
+    if (p->read != 'V' && p->read != 'D') st.isString = p->read == 'T';
 
     Operands args;
     const char* layout = p->readArgs;
@@ -42,6 +42,10 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
             ReadValue(rt, *conv ? *conv++ : 'x', args.v[args.count++]);
         } else if (token == "u8") {
             args.byte = rt.U8();
+        } else if (token == "b") {
+            rt.U8();
+        } else if (token == "AL") {
+            ReadArgumentList(rt, args.list);
         }
     }
 

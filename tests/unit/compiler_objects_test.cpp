@@ -356,6 +356,43 @@ TEST(CompilerObjects, RectangleAndPictureOperands) {
         EXPECT_NE(r.errors.find(e), std::string::npos) << e << "\n" << r.errors;
 }
 
+// Automation calls in their three forms, objects handed by kind, a whole
+// BYTE array, and the operands the compiler refuses for them.
+TEST(CompilerObjects, AutomationCallsAndByteArraysCompileAndList) {
+    Bytes img = CompileOk(
+        "DIM a AS OleObject, b AS OleObject, r AS Registry, v AS VARIANT, bytes(3) AS BYTE\n"
+        "v = a.Invoke(\"Get\", 2, \"x\")\n"
+        "a.Invoke \"Call\", 2.5\n"
+        "a.Invoke(\"Prop\", 1) = \"value\"\n"
+        "a.SetObjectProperty \"Partner\", b\n"
+        "b.GetObjectProperty a, \"Child\"\n"
+        "r.WriteBinaryData \"Blob\", bytes, 2\n");
+    iw::DisasmResult d = iw::Disassemble(img);
+    EXPECT_EQ(d.problems, 0) << d.listing;
+    const char* lines[] = {
+        "ASSIGN VARIANT#0 {PROP OleObject#0.Invoke(1)({\"Get\"}, [{2}, {\"x\"}])}",
+        "OBJECTSTATEMENT OleObject#0.Invoke(1) {\"Call\"} [{2.5}] CALL",
+        "OBJECTSTATEMENT OleObject#0.Invoke(1) {\"Prop\"} [{1}] PUT {\"value\"}",
+        "OBJECTSTATEMENT OleObject#0.SetObjectProperty(4) {\"Partner\"} #1",
+        "OBJECTSTATEMENT OleObject#1.GetObjectProperty(7) OleObject#0 {\"Child\"}",
+        "OBJECTSTATEMENT Registry#0.WriteBinaryData(23) {\"Blob\"} BYTE()#0 {2}",
+    };
+    for (const char* l : lines) EXPECT_NE(d.listing.find(l), std::string::npos) << l << "\n" << d.listing;
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"DIM r AS Registry, n(3) AS LONG\nr.WriteBinaryData \"x\", n, 1\n", "takes a BYTE array"},
+        {"DIM r AS Registry, n(3) AS BYTE\nr.WriteBinaryData \"x\", n(1), 1\n", "takes a BYTE array"},
+        {"DIM a AS OleObject, f AS Form\na.SetObjectProperty \"x\", f\n", "takes a OleObject object"},
+        {"DIM a AS OleObject, c(2) AS OleObject\na.SetObjectProperty \"x\", c(1)\n", "not an array element"},
+        {"DIM a AS OleObject, v AS VARIANT\nv = a.Invoke()\n", "takes"},
+    };
+    for (const auto& [src, message] : refused) {
+        tarnc::CompileResult r = tarnc::Compile(src, "t.bas");
+        EXPECT_FALSE(r.ok()) << src;
+        EXPECT_NE(r.errors.find(message), std::string::npos) << src << r.errors;
+    }
+}
+
 // The class table of the language documentation is the generated one.
 TEST(CompilerObjects, DocumentedClassTableMatchesTheClassTable) {
     // The source tree's own path: __FILE__ is relative to the build

@@ -5,6 +5,8 @@
 // that the statement after it still runs.
 #include "object_images.h"
 
+#include "engine/objects/object_layer.h"
+
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -35,7 +37,8 @@ std::vector<std::pair<uint8_t, const PropertyInfo*>> RowsOf(const ClassInfo& c) 
 }
 
 TEST(ClassTable, RowsAreWellFormed) {
-    const std::set<std::string> statementTokens = {"E", "T", "b", "u8", "H", "O", "OI", "OL", "VL", "BR", "AR", "RF", "R", "PIC"};
+    const std::set<std::string> statementTokens = {"E",  "T",  "b",  "u8", "H",  "O",  "OI", "OL", "VL",
+                                                   "BR", "AR", "RF", "R",  "PIC", "BA", "KR", "AL", "PV"};
     const std::string valueLetters = "ibectnvx", argumentLetters = "wkt";
     size_t count;
     const ClassInfo* classes = AllClasses(&count);
@@ -63,7 +66,7 @@ TEST(ClassTable, RowsAreWellFormed) {
                 EXPECT_NE(valueLetters.find(*l), std::string::npos) << where << ": conversion " << *l;
             size_t arguments = 0;
             for (const std::string& t : Tokens(p->readArgs)) {
-                EXPECT_TRUE(t == "E" || t == "u8") << where << ": unknown argument token " << t;
+                EXPECT_TRUE(t == "E" || t == "u8" || t == "b" || t == "AL") << where << ": unknown argument token " << t;
                 arguments += t == "E";
             }
             EXPECT_EQ(std::strlen(p->readConv), arguments) << where << ": argument conversions";
@@ -72,7 +75,7 @@ TEST(ClassTable, RowsAreWellFormed) {
             if (EventOf(p->id) != Event::None) {
                 EXPECT_STREQ(p->layout, "H") << where;
             }
-            EXPECT_TRUE(p->read == 0 || p->read == 'N' || p->read == 'T' || p->read == 'V') << where;
+            EXPECT_TRUE(p->read == 0 || p->read == 'N' || p->read == 'T' || p->read == 'V' || p->read == 'D') << where;
         }
     }
 }
@@ -144,6 +147,20 @@ void Operands(CodeStream& c, const char* layout, const char* conv) {
             c.U16(0);
             c.U8(1);
             Num(c, 0);
+        } else if (t == "BA") {
+            c.U16(0);  // Byte array 0
+        } else if (t == "KR") {
+            c.U8(kRefDirect);
+            c.U16(3);
+        } else if (t == "AL") {
+            c.U8(0);
+            Str(c, "x");
+            c.U8(0);
+            Num(c, 2.5);
+            c.U8(0x0B);
+        } else if (t == "PV") {
+            c.U8(1);  // the put form: one more value
+            Str(c, "x");
         } else if (t == "R") {
             c.U8(kClsRect);
             c.U8(kRefDirect);
@@ -164,6 +181,16 @@ int16_t AbsentNumber(const ClassInfo& c) {
     return c.storage == Storage::Table ? kAbsentTableObject : kAbsentListObject;
 }
 
+// A single class always has its object: a plain one that applies nothing
+// stands in for the platform's, so only the decoding runs.
+std::function<void(Runtime&)> InertSingle(const ClassInfo& c) {
+    if (c.storage != Storage::Single) return nullptr;
+    return [code = c.code](Runtime& rt) {
+        ObjectLayer& layer = Objects(rt);
+        layer.Of(code).single = layer.Adopt(std::make_unique<Component>(code));
+    };
+}
+
 TEST(ObjectDecoding, EveryStatementCodeConsumesExactlyItsOperands) {
     size_t count;
     const ClassInfo* classes = AllClasses(&count);
@@ -178,10 +205,11 @@ TEST(ObjectDecoding, EveryStatementCodeConsumesExactlyItsOperands) {
             iw::ImageWriter w;
             CodeStream& m = w.Main();
             DimArray(m, kDouble, 0, {3});
+            DimArray(m, kByte, 0, {3});
             Stmt(m, c.code, AbsentNumber(c), code);
             Operands(m, p->layout, p->conv);
             PrintText(m, "next");
-            RunResult r = RunWriter(w);
+            RunResult r = RunWriter(w, InertSingle(c));
             EXPECT_EQ(r.out, "next\n") << c.sourceName << "." << p->Name() << " (" << int(code) << "): " << r.err;
             ++cases;
         }
@@ -212,7 +240,7 @@ TEST(ObjectDecoding, EveryReadCodeConsumesItsArgumentsAndPushesNothingButItsValu
                 e.U8(kTokAdd);
             });
             PrintText(m, "next");
-            RunResult r = RunWriter(w);
+            RunResult r = RunWriter(w, InertSingle(c));
             EXPECT_EQ(r.out, text ? "<\nnext\n" : "5\nnext\n")
                 << c.sourceName << "." << p->Name() << " (" << int(code) << "): " << r.err;
         }

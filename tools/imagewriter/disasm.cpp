@@ -548,6 +548,17 @@ public:
                 if (k == 3) out += TypeName(t) + "()#" + std::to_string(r_.U16());
                 else out += "PARAM " + TypeName(t) + "()@" + std::to_string(r_.U8());
                 out += Subscripts(0);
+            } else if (f == "BA") {
+                const uint16_t a = r_.U16();
+                out += a == 0xFFFF ? "PARAM BYTE()@" + std::to_string(r_.U8()) : "BYTE()#" + std::to_string(a);
+            } else if (f == "KR") {
+                const uint8_t kind = r_.U8();
+                out += kind == kRefParameter ? "PARAM@" + std::to_string(r_.U8()) : "#" + std::to_string(r_.U16());
+            } else if (f == "AL") {
+                out += List(0);
+            } else if (f == "PV") {
+                const uint8_t put = r_.U8();
+                out += put == 1 ? "PUT " + Expr() : "CALL";
             } else if (f == "RF") {
                 const uint8_t b = r_.U8();
                 const uint16_t rec = r_.U16();
@@ -574,8 +585,12 @@ public:
         std::string args;
         std::string_view layout = p->readArgs;
         for (const std::string_view f : LayoutWords(layout)) {
+            if (f == "b") {
+                r_.U8();
+                continue;
+            }
             if (!args.empty()) args += ", ";
-            args += f == "u8" ? std::to_string(r_.U8()) : Expr(depth + 1);
+            args += f == "u8" ? std::to_string(r_.U8()) : f == "AL" ? List(depth + 1) : Expr(depth + 1);
         }
         return args.empty() ? out : out + "(" + args + ")";
     }

@@ -36,6 +36,9 @@ std::string StatementForm(const PropertyInfo& p) {
         else if (t == "BR") parts.push_back("Button");
         else if (t == "AR") parts.push_back("array element");
         else if (t == "RF") parts.push_back("record array field");
+        else if (t == "BA") parts.push_back("BYTE array");
+        else if (t == "KR") parts.push_back("object");
+        else if (t == "AL") parts.push_back("arguments...");
         else if (t == "R") parts.push_back("Rect");
         else if (t == "PIC") {
             parts.push_back("resource number or file name");
@@ -51,11 +54,16 @@ std::string StatementForm(const PropertyInfo& p) {
 }
 
 std::string ReadForm(const PropertyInfo& p) {
-    std::string result = p.read == 'N' ? "number" : p.read == 'T' ? "text" : "text (byte 0) or number";
+    std::string result = p.read == 'N'   ? "number"
+                         : p.read == 'T' ? "text"
+                         : p.read == 'D' ? "number or text (decided when it runs)"
+                                         : "text (byte 0) or number";
     std::vector<std::string> args;
     const char* conv = p.readConv;
     for (std::string_view t : LayoutWords(p.readArgs)) {
+        if (t == "b") continue;
         if (t == "u8") args.push_back("byte constant");
+        else if (t == "AL") args.push_back("arguments...");
         else args.push_back(ValueKind(*conv ? *conv++ : 'x'));
     }
     if (args.empty()) return result;

@@ -1265,6 +1265,29 @@ private:
                     o.U16(v.index);
                 }
                 EmitSubscripts(o, a.args);
+            } else if (tok == "BA") {
+                const Variable& v = *s.exprs[next++]->var;
+                if (v.where == Where::Param) {
+                    o.U16(0xFFFF);
+                    o.U8(v.slot);
+                } else {
+                    o.U16(v.index);
+                }
+            } else if (tok == "KR") {
+                const Expr& ref = *s.exprs[next++];
+                o.U8(ObjectKind(ref));
+                EmitObjectLocator(o, ref);
+            } else if (tok == "AL") {
+                // With an assignment (flag) the last operand is its value.
+                const size_t end = s.flag ? s.exprs.size() - 1 : s.exprs.size();
+                while (next < end) {
+                    o.U8(0);  // separator
+                    EmitStream(o, *s.exprs[next++]);
+                }
+                o.End();
+            } else if (tok == "PV") {
+                o.U8(s.flag ? 1 : 0);
+                if (s.flag) EmitStream(o, *s.exprs[next++]);
             } else if (tok == "RF") {
                 const Expr& f = *s.exprs[next++];
                 const Expr& rec = *f.lhs;
@@ -1293,6 +1316,18 @@ private:
             const char* start = l;
             while (*l && *l != ' ') ++l;
             const std::string_view tok(start, static_cast<size_t>(l - start));
+            if (tok == "b") {
+                o.U8(0);
+                continue;
+            }
+            if (tok == "AL") {
+                while (next < e.memberArgs.size()) {
+                    o.U8(0);  // separator
+                    EmitStreamStatic(o, *e.memberArgs[next++]);
+                }
+                o.End();
+                continue;
+            }
             const Expr& a = *e.memberArgs[next++];
             if (tok == "u8") {
                 o.U8(static_cast<uint8_t>(a.number));

@@ -1565,6 +1565,22 @@ private:
     }
 
     // An array element reference operand: the first element to transfer.
+    // A whole Byte array: the name without subscripts.
+    void ByteArrayOperand(ExprPtr& e, const std::string& name) {
+        VT t = CheckRoot(e);
+        if (t == VT::None && e->res != Res::WholeArray) return;
+        if (e->res != Res::WholeArray || e->var->type.code != kByte || e->var->type.record)
+            Error(e->pos, name + " takes a BYTE array, named without subscripts");
+    }
+
+    // An object of the class named directly or by a parameter (no element).
+    void KindReferenceOperand(ExprPtr& e, uint8_t cls, const std::string& name) {
+        VT t = CheckRoot(e);
+        if (t == VT::None) return;
+        if (t != VT::Object || e->var->type.code != cls || e->res == Res::Element)
+            Error(e->pos, name + " takes a " + FindClass(cls)->sourceName + " object (not an array element)");
+    }
+
     void ArrayOperand(ExprPtr& e) {
         VT t = CheckRoot(e);
         if (t == VT::None && e->res != Res::WholeArray) return;
@@ -1603,6 +1619,8 @@ private:
         const PropertyInfo* p = ResolveMember(m, false);
         s.exprs = std::move(m.memberArgs);
         m.memberArgs.clear();
+        // obj.Invoke("Name", args) = value assigns (flag); without "= value" it calls.
+        s.flag = value && *value && p && p->layout && std::strstr(p->layout, "PV");
         if (value && *value) s.exprs.push_back(std::move(*value));
         if (!p) {
             for (ExprPtr& a : s.exprs)
@@ -1663,6 +1681,18 @@ private:
                 if (ExprPtr* a = operand()) ArrayOperand(*a);
             } else if (tok == "RF") {
                 if (ExprPtr* a = operand()) RecordFieldOperand(*a);
+            } else if (tok == "BA") {
+                if (ExprPtr* a = operand()) ByteArrayOperand(*a, name);
+            } else if (tok == "KR") {
+                if (ExprPtr* a = operand()) KindReferenceOperand(*a, cls.code, name);
+            } else if (tok == "PV") {
+                if (s.flag) {
+                    if (ExprPtr* a = operand()) ValueOperand(*a, 'v', VT::None, "the value of " + name);
+                }
+            } else if (tok == "AL") {
+                open = true;
+                const size_t end = s.flag && !s.exprs.empty() ? s.exprs.size() - 1 : s.exprs.size();
+                for (; next < end; ++next) ValueOperand(s.exprs[next], 'v', VT::None, "an argument of " + name);
             } else if (tok == "OL" || tok == "VL") {
                 open = true;
                 ++needed;
@@ -1705,6 +1735,14 @@ private:
             const char* start = l;
             while (*l && *l != ' ') ++l;
             const std::string_view tok(start, static_cast<size_t>(l - start));
+            if (tok == "b") continue;
+            if (tok == "AL") {
+                // The rest are arguments of the call, numbers or texts.
+                for (; next < e.memberArgs.size(); ++next)
+                    Want(e.memberArgs[next], VT::Dynamic, ("an argument of " + name).c_str());
+                needed = std::max(needed, static_cast<int>(e.memberArgs.size()));
+                continue;
+            }
             ++needed;
             if (next >= e.memberArgs.size()) continue;
             ExprPtr& a = e.memberArgs[next++];
@@ -1727,6 +1765,7 @@ private:
         }
         if (p->read == 'N') return VT::Num;
         if (p->read == 'T') return VT::Str;
+        if (p->read == 'D') return VT::Dynamic;
         return byByte == VT::None ? VT::Num : byByte;  // 'V': the byte argument decides
     }
 

@@ -22,6 +22,11 @@ std::unique_ptr<Component> Build(QtPlatform& p, uint8_t cls) {
         case kClsStatusBar: return MakeStatusBar(p);
         case kClsGauge: return MakeGauge(p);
         case kClsGroupBox: return MakeGroupBox(p);
+        case kClsApplication: return MakeApplication(p);
+        case kClsClipboard: return MakeClipboard(p);
+        case kClsPrinter: return MakePrinter(p);
+        case kClsOleObject: return MakeOleObject(p);
+        case kClsOleContainer: return MakeOleContainer(p);
         case kClsBitmap: return MakeBitmap(p);
         case kClsImage: return MakeImage(p);
         case kClsPaintBox: return MakePaintBox(p);

@@ -1,4 +1,5 @@
 #include "engine/objects/qt/qt_platform.h"
+#include "engine/objects/qt/socket_watch.h"
 
 #include "engine/errors.h"
 #include "engine/objects/events.h"
@@ -98,6 +99,7 @@ QtPlatform::QtPlatform(Runtime& rt) : rt_(rt) {
 }
 
 QtPlatform::~QtPlatform() {
+    socketWatches_.clear();
     graphics_.reset();
     postTarget_.reset();
     app_.reset();

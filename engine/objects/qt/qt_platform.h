@@ -95,6 +95,9 @@ public:
     void PostMessage(int32_t window, int32_t message, int32_t wParam, int32_t lParam) override;
     void RemoveMessage(int32_t window, int32_t message) override;
     std::vector<std::string> FontFamilies() override;
+    void WatchSocket(int socket, int32_t form, int32_t message, int32_t events) override;
+    void RearmSocket(int socket) override;
+    void ForgetSocket(int socket) override;
 
     // A wait that nobody can answer ends the program with an error report.
     [[noreturn]] void NoUserFor(const std::string& what);
@@ -142,6 +145,7 @@ private:
     };
     std::deque<Posted> posted_;
     std::unique_ptr<QObject> postTarget_;
+    std::map<int, std::unique_ptr<class SocketWatch>> socketWatches_;
     std::unique_ptr<GraphicRegisters> graphics_;
 };
 
