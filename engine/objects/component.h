@@ -57,6 +57,7 @@ struct Operands {
     ObjectRef obj;         // O, OI, BR
     ArrayElementRef array; // AR
     RecordFieldRef record; // RF
+    int listIndex = 0;     // position of the item in a value or object list
 
     int32_t I(int k) const { return v[k].i; }
     double N(int k) const { return v[k].n; }

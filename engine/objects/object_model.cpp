@@ -42,11 +42,17 @@ const ClassInfo* ArrayClass(uint8_t cls) {
 
 } // namespace
 
+void AppendGlassFrame(Runtime& rt, Component*) {
+    const ClassInfo* info = FindClass(kClsGlassFrame);
+    AppendNew(Objects(rt), *info);
+}
+
 void CreateObjects(Runtime& rt, uint8_t cls, int32_t number) {
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned codes create nothing
     if (!info->Built()) ClassNotAvailable(*info);
     if (info->storage != Storage::List || number < 0) return;  // menu bars and files come later
+    if (cls == kClsGlassFrame) return;                           // created by their parent statement
     ObjectLayer& layer = Objects(rt);
     ClassObjects& c = layer.Of(cls);
     while (c.list.size() <= size_t(number)) AppendNew(layer, *info);
@@ -61,9 +67,12 @@ void CreateObjectArray(Runtime& rt, uint8_t cls, int32_t arrayNo, const Bounds& 
     DescribeArray(d, bounds);
     CheckElements(*info, d.total);
     size_t reserve = cls == kClsMenuItem ? kMenuItemReserve : kScalarReserve;
-    while (c.list.size() < reserve) AppendNew(layer, *info);
+    // Glass frames reserve nothing and create no elements: their parent
+    // statements create them.
+    const bool glass = cls == kClsGlassFrame;
+    while (!glass && c.list.size() < reserve) AppendNew(layer, *info);
     d.base = int32_t(c.list.size());
-    for (int64_t i = 0; i < d.total; ++i) AppendNew(layer, *info);
+    for (int64_t i = 0; !glass && i < d.total; ++i) AppendNew(layer, *info);
     DescriptorSlot(c, arrayNo) = d;
 }
 
