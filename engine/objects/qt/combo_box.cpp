@@ -63,6 +63,7 @@ public:
             case P::ItemIndex: SetIndex(v >= 0 && v < combo_->count() ? v : -1); break;
             case P::AddItems: {
                 QString text = ToQt(ops.S(0));
+                KeepChoice keep(*this);
                 if (sorted_) combo_->insertItem(int(SortedPosition(Items(), text)), text);
                 else combo_->addItem(text);
                 break;
@@ -85,10 +86,12 @@ public:
                 combo_->clear();
                 SetEditText("");
                 break;
-            case P::InsertItem:
+            case P::InsertItem: {
                 if (v < 0 || v > combo_->count()) ThrowListIndex(v);
+                KeepChoice keep(*this);
                 combo_->insertItem(v, ToQt(ops.S(1)));
                 break;
+            }
             case P::DropDownCount: combo_->setMaxVisibleItems(std::max(v, 1)); break;
             case P::MaxLength:
                 maxLength_ = v;
@@ -162,6 +165,20 @@ protected:
     }
 
 private:
+    // Qt chooses the first item added to an empty box; here nothing is
+    // chosen until the user or the program chooses, and the text stays.
+    struct KeepChoice {
+        ComboBox& box;
+        bool none;
+        QString text;
+        explicit KeepChoice(ComboBox& b) : box(b), none(b.combo_->currentIndex() < 0), text(b.CurrentText()) {}
+        ~KeepChoice() {
+            if (!none) return;
+            box.combo_->setCurrentIndex(-1);
+            if (box.style_ == 0 || box.style_ == 1) box.SetEditText(text);
+        }
+    };
+
     QStringList Items() const {
         QStringList out;
         for (int i = 0; i < combo_->count(); ++i) out << combo_->itemText(i);
@@ -190,6 +207,9 @@ private:
         style_ = style > 4 ? 0 : style;
         const bool simple = style_ == 1;
         combo_->setEditable(style_ == 0);
+        // Typed text is the user's: Qt neither completes it nor adds it.
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        if (combo_->isEditable()) combo_->setCompleter(nullptr);
         if (QLineEdit* line = combo_->lineEdit(); line && line != hooked_) {
             hooked_ = line;
             line->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);

@@ -154,11 +154,10 @@ private:
             uint8_t a = AttributesOf(dir.filePath(name), name);
             if ((a & special & ~wanted) != 0) continue;
             if (!normal && (a & wanted) == 0) continue;
-            if (!(a & kDirectory)) {
-                bool match = false;
-                for (const auto& re : patterns) match = match || re.match(name).hasMatch();
-                if (!match) continue;
-            }
+            // The mask applies to directories too.
+            bool match = false;
+            for (const auto& re : patterns) match = match || re.match(name).hasMatch();
+            if (!match) continue;
             names << name;
         }
         SortItems(names);

@@ -27,6 +27,12 @@ public:
         WatchInput(inner_);
         WatchInput(area_->viewport());
         Resize();
+        QObject::connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
+            if (area_->isVisible()) horzPos_ = v;
+        });
+        QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
+            if (area_->isVisible()) vertPos_ = v;
+        });
     }
 
     QWidget* Container() override { return inner_; }
@@ -35,6 +41,12 @@ public:
     bool Input(QObject* receiver, QEvent* event) override {
         // Controls placed or moved inside widen the scrolled area.
         if (receiver == area_->viewport() && event->type() == QEvent::Paint) Resize();
+        if (receiver == widget_ && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(area_, [this] {
+                Resize();
+                area_->horizontalScrollBar()->setValue(horzPos_);
+                area_->verticalScrollBar()->setValue(vertPos_);
+            }, Qt::QueuedConnection);
         if (receiver == widget_ && event->type() == QEvent::Resize) {
             Resize();
             if (Active()) FireEvent(Rt(), *this, Event::Resize);
@@ -49,8 +61,8 @@ public:
             case P::VertIncrement: area_->verticalScrollBar()->setSingleStep(v); break;
             case P::HorzMargin: horz_.margin = v; break;
             case P::VertMargin: vert_.margin = v; break;
-            case P::HorzPosition: area_->horizontalScrollBar()->setValue(v); break;
-            case P::VertPosition: area_->verticalScrollBar()->setValue(v); break;
+            case P::HorzPosition: SetPosition(false, v); break;
+            case P::VertPosition: SetPosition(true, v); break;
             case P::HorzRange: horz_.range = std::max(v, 0); Resize(); break;
             case P::VertRange: vert_.range = std::max(v, 0); Resize(); break;
             case P::HorzTracking: horz_.tracking = v != 0; break;
@@ -78,8 +90,8 @@ public:
             case P::VertIncrement: out.Number(area_->verticalScrollBar()->singleStep()); break;
             case P::HorzMargin: out.Number(horz_.margin); break;
             case P::VertMargin: out.Number(vert_.margin); break;
-            case P::HorzPosition: out.Number(area_->horizontalScrollBar()->value()); break;
-            case P::VertPosition: out.Number(area_->verticalScrollBar()->value()); break;
+            case P::HorzPosition: out.Number(Position(false)); break;
+            case P::VertPosition: out.Number(Position(true)); break;
             case P::HorzRange: out.Number(horz_.range); break;
             case P::VertRange: out.Number(vert_.range); break;
             case P::HorzTracking: out.Number(horz_.tracking ? 1 : 0); break;
@@ -96,6 +108,23 @@ protected:
     QWidget* MouseSpace() const override { return area_->viewport(); }
 
 private:
+    // Positions run from 0 to the scrolled extent less the window. A hidden
+    // scroll box has not laid out its bars yet, so it keeps the position.
+    int MaxPosition(bool vertical) const {
+        QSize view = area_->viewport()->size();
+        return std::max(vertical ? inner_->height() - view.height() : inner_->width() - view.width(), 0);
+    }
+    void SetPosition(bool vertical, int32_t v) {
+        Resize();
+        int at = std::clamp(v, 0, MaxPosition(vertical));
+        (vertical ? vertPos_ : horzPos_) = at;
+        (vertical ? area_->verticalScrollBar() : area_->horizontalScrollBar())->setValue(at);
+    }
+    int Position(bool vertical) const {
+        if (area_->isVisible()) return (vertical ? area_->verticalScrollBar() : area_->horizontalScrollBar())->value();
+        return std::min(vertical ? vertPos_ : horzPos_, MaxPosition(vertical));
+    }
+
     // The scrolled area covers the ranges, the controls inside and the
     // window, whichever reaches furthest.
     void Resize() {
@@ -109,6 +138,7 @@ private:
     QScrollArea* area_;
     QWidget* inner_;
     BarSettings horz_, vert_;
+    int horzPos_ = 0, vertPos_ = 0;
     std::string caption_;
     uint8_t borderStyle_ = 1;
 };

@@ -98,8 +98,11 @@ public:
             case P::VerticalTabs: verticalTabs_ = v != 0; break;
             case P::TabInactiveColor: inactiveColor_ = v; Restyle(); break;
             case P::TabInactiveFont: break;  // the tabs use the control's font
-            default: WidgetComponent::Apply(rt, p, ops); break;
+            default: WidgetComponent::Apply(rt, p, ops); return;
         }
+        // The tab row may have changed its height: the client area follows.
+        tabs_->Place();
+        Realign(platform_, tabs_);
     }
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
