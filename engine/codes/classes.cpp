@@ -29,6 +29,38 @@ constexpr PropertyInfo ReadN(uint8_t c, P p) { return Row(c, p, nullptr, "", 'N'
 constexpr PropertyInfo ObjList(uint8_t c, P p) { return Row(c, p, "OL", "", 0); }
 constexpr PropertyInfo InsertItemRow(uint8_t c) { return Row(c, InsertItem, "b E OI b", "i", 0); }
 
+// ---- the canvas operations, one shape per operation; each host lists them
+// under its own codes with TARN_CANVAS_ROWS ----
+
+constexpr PropertyInfo TextOutRow(uint8_t c) { return Row(c, TextOut, "E E E E E", "iitii", 0); }
+constexpr PropertyInfo LineRow(uint8_t c) { return Row(c, Line, "E E E E E", "iiiii", 0); }
+constexpr PropertyInfo FloodFillRow(uint8_t c) { return Row(c, FloodFill, "E E E E", "iiii", 0); }
+constexpr PropertyInfo EllipseRow(uint8_t c) { return Row(c, Ellipse, "E E E E E E", "iiiiii", 0); }
+constexpr PropertyInfo FrameRectRow(uint8_t c) { return Row(c, FrameRect, "E E E E E", "iiiii", 0); }
+constexpr PropertyInfo PsetRow(uint8_t c) { return Row(c, Pset, "E E E", "nni", 0); }
+constexpr PropertyInfo PixelRow(uint8_t c) { return Row(c, Pixel, "E E E", "iii", 'N', "E E", "ww"); }
+constexpr PropertyInfo FillRectRow(uint8_t c) { return Row(c, FillRect, "E E E E E", "iiiii", 0); }
+constexpr PropertyInfo DrawRow(uint8_t c) { return Row(c, Draw, "E E E", "iiv", 0); }
+constexpr PropertyInfo CopyRectRow(uint8_t c) { return Row(c, CopyRect, "R O R", "", 0); }
+constexpr PropertyInfo StretchDrawRow(uint8_t c) { return Row(c, StretchDraw, "b R b E b", "v", 0); }
+constexpr PropertyInfo TextRectRow(uint8_t c) {
+    return Row(c, TextRect, "b R b E b E b E b E b E b", "iitii", 0);
+}
+constexpr PropertyInfo RoundRectRow(uint8_t c) { return Row(c, RoundRect, "E E E E E E E", "iiiiiii", 0); }
+constexpr PropertyInfo CopyModeRow(uint8_t c) { return Int(c, CopyMode); }
+constexpr PropertyInfo TextHeightRow(uint8_t c) { return Row(c, TextHeight, nullptr, "", 'N', "E", "t"); }
+constexpr PropertyInfo TextWidthRow(uint8_t c) { return Row(c, TextWidth, nullptr, "", 'N', "E", "t"); }
+constexpr PropertyInfo RotateRow(uint8_t c) { return Row(c, Rotate, "E E E", "nnn", 0); }
+constexpr PropertyInfo CanvasFontRow(uint8_t c) { return Obj(c, CanvasFont); }
+
+// A host's canvas operations in one line: the codes of TextOut, Line,
+// FloodFill, Ellipse, FrameRect, Pset, Pixel, FillRect, Draw, CopyRect,
+// StretchDraw, TextRect, RoundRect, CopyMode, TextHeight and TextWidth.
+#define TARN_CANVAS_ROWS(to, li, ff, el, fr, ps, px, fi, dr, cr, sd, tr, rr, cm, th, tw)                  \
+    TextOutRow(to), LineRow(li), FloodFillRow(ff), EllipseRow(el), FrameRectRow(fr), PsetRow(ps),        \
+        PixelRow(px), FillRectRow(fi), DrawRow(dr), CopyRectRow(cr), StretchDrawRow(sd), TextRectRow(tr), \
+        RoundRectRow(rr), CopyModeRow(cm), TextHeightRow(th), TextWidthRow(tw)
+
 // ---- forms, menus, dialogs ----
 
 constexpr PropertyInfo kForm[] = {
@@ -45,9 +77,9 @@ constexpr PropertyInfo kForm[] = {
     Int(42, Cursor), Bool(43, AutoScroll), Action(44, HideTitleBar), Action(45, ShowTitleBar),
     Row(46, AddBorderIcons, "VL", "e", 0), Row(47, RemoveBorderIcons, "VL", "e", 0), Handler(48, OnPaint),
     Action(49, Repaint), ReadN(50, Handle), Handler(51, OnMessage),
-    Row(56, Pixel, "E E E", "iii", 'N', "E E", "ww"), Int(59, CopyMode), Handler(61, OnKeyUp),
-    Row(64, TextHeight, nullptr, "", 'N', "E", "t"), Row(65, TextWidth, nullptr, "", 'N', "E", "t"),
-    Bool(66, KeyPreview), Handler(67, OnHint), Obj(68, Font), Action(70, ShapeFromBitmap),
+    Handler(61, OnKeyUp), Bool(66, KeyPreview), Handler(67, OnHint), Obj(68, Font),
+    Row(70, ShapeFromBitmap, "PIC E", "ti", 0),
+    TARN_CANVAS_ROWS(14, 15, 52, 53, 54, 55, 56, 57, 58, 60, 62, 63, 69, 59, 64, 65),
 };
 
 constexpr PropertyInfo kMainMenu[] = {
@@ -159,13 +191,58 @@ constexpr PropertyInfo kButton[] = {
     Row(255, CopyCaption, "BR", "", 0),
 };
 
+// ---- graphics ----
+
+constexpr PropertyInfo kImage[] = {
+    Bool(0, AutoSize), Bool(1, Center), Int(2, Left), Int(3, Height), Int(4, Top), Int(5, Width),
+    Row(6, Icon, "E", "v", 'N'), Row(7, Bitmap, "E", "v", 'N'), Bool(8, Transparent), Handler(9, OnClick),
+    Handler(10, OnDblClick), Obj(13, Parent), Bool(17, Enabled), Bool(18, Visible),
+    Row(19, BitmapResource, "u8", "", 0), Row(20, IconResource, "u8", "", 0), Handler(21, OnMouseDown),
+    Handler(22, OnMouseMove), Handler(23, OnMouseUp), Int(24, Cursor), Bool(25, ShowHint), Txt(26, Hint),
+    Obj(27, PopupMenu), Bool(31, Stretch), Bool(32, IncrementalDisplay), Int(33, BitmapHandle),
+    Term(35, Repaint), Enum(39, Align), Int(45, UserValue), RotateRow(44), CanvasFontRow(38),
+    TARN_CANVAS_ROWS(11, 12, 14, 15, 16, 28, 29, 30, 34, 37, 40, 41, 46, 36, 42, 43),
+};
+
+constexpr PropertyInfo kPaintBox[] = {
+    Int(0, Left), Int(1, Height), Int(2, Top), Int(3, Width), Obj(4, Font), Handler(5, OnPaint),
+    Handler(6, OnClick), Handler(7, OnDblClick), Obj(10, Parent), Bool(14, Enabled), Bool(15, Visible),
+    Int(16, Color), Txt(17, Hint), Bool(18, ShowHint), Handler(19, OnMouseDown), Handler(20, OnMouseMove),
+    Handler(21, OnMouseUp), Int(22, Cursor), Obj(26, PopupMenu), Int(29, CanvasHandle), Enum(34, Align),
+    Int(35, ClientHeight), Int(36, ClientWidth), Int(42, UserValue), RotateRow(41),
+    TARN_CANVAS_ROWS(8, 9, 11, 12, 13, 27, 28, 25, 30, 33, 37, 38, 43, 32, 39, 40),
+};
+
+constexpr PropertyInfo kBitmap[] = {
+    Int(0, Height), Int(1, Width), CanvasFontRow(2), Int(11, CanvasHandle), ReadN(13, Empty),
+    Bool(14, Monochrome), Int(15, TransparentColor), Enum(16, TransparentMode),
+    Row(17, LoadFromFile, "b E b", "t", 0), Row(18, SaveToFile, "b E b", "t", 0),
+    Row(19, LoadFromStream, "O b", "", 0), Row(20, SaveToStream, "O b", "", 0), Row(21, Assign, "E", "v", 'N'),
+    Row(22, LoadResource, "u8", "", 0), Bool(23, Transparent), Enum(26, PixelFormat), RotateRow(31),
+    TARN_CANVAS_ROWS(3, 4, 5, 6, 7, 9, 10, 8, 12, 25, 27, 28, 32, 24, 29, 30),
+};
+
+constexpr PropertyInfo kImageList[] = {
+    Int(0, BkColor), Int(1, BlendColor), ReadN(2, Count), Enum(3, DrawingStyle), Int(4, Height),
+    Int(5, Width), Enum(6, ImageType), Bool(7, Masked), Bool(8, ShareImages),
+    Row(9, AddResource, "b u8 b E b", "i", 0), Row(10, AddIconResource, "b u8 b", "", 0),
+    Row(11, AddFile, "b E b E b", "ti", 0), Row(12, AddIconFile, "b E b", "t", 0), Action(13, Clear),
+    SetInt(14, Delete), Row(15, InsertResource, "b E b b u8 b E b", "ii", 0),
+    Row(16, InsertIconResource, "b E b b u8 b", "i", 0), Row(17, InsertFile, "b E b E b E b", "iti", 0),
+    Row(18, InsertIconFile, "b E b E b", "it", 0), Row(19, GetBitmap, nullptr, "", 'N', "E", "w"),
+    Row(20, GetIcon, nullptr, "", 'N', "E", "w"), Int(21, Handle), Row(22, DrawImage, "O E E E", "iii", 0),
+};
+
+constexpr PropertyInfo kRect[] = {
+    Int(0, Left), Int(1, Top), Int(2, Right), Int(3, Bottom),
+};
+
 // ---- other controls: lists, choices, timers, ranges, containers ----
 
 // Items of lists: append texts, delete by index list, set or read one item.
 constexpr PropertyInfo ListItemRow(uint8_t c) { return Row(c, Item, "E E", "it", 'T', "E", "w"); }
 constexpr PropertyInfo ListTextsRow(uint8_t c, P p) { return Row(c, p, "VL", "t", 0); }
 constexpr PropertyInfo ListIndexesRow(uint8_t c, P p) { return Row(c, p, "VL", "i", 0); }
-constexpr PropertyInfo MeasureRow(uint8_t c, P p) { return Row(c, p, nullptr, "", 'N', "E", "t"); }
 
 constexpr PropertyInfo kPanel[] = {
     Txt(0, Caption), Int(1, Left), Int(2, Height), Obj(3, Parent), Int(4, Top), Int(5, Width),
@@ -186,9 +263,9 @@ constexpr PropertyInfo kListBox[] = {
     Row(24, Selected, "E E", "ib", 'N', "E", "w"), Int(25, ItemHeight), Enum(26, BorderStyle),
     Int(27, TopIndex), Int(28, Color), Bool(29, ShowHint), Txt(30, Hint), Enum(31, Align), Obj(32, PopupMenu),
     ReadN(33, Handle), Handler(34, Reserved), Handler(35, OnDrawItem), Handler(36, OnMeasureItem),
-    Enum(37, Style), Action(47, Repaint), Int(48, CopyMode), Int(50, Cursor), MeasureRow(53, TextHeight),
-    MeasureRow(54, TextWidth), Row(55, LoadFromFile, "E", "t", 0), Row(56, SaveToFile, "E", "t", 0),
-    Txt(57, Text), Int(58, UserValue), ReadN(60, SelCount),
+    Enum(37, Style), Action(47, Repaint), Int(50, Cursor), Row(55, LoadFromFile, "E", "t", 0),
+    Row(56, SaveToFile, "E", "t", 0), Txt(57, Text), Int(58, UserValue), ReadN(60, SelCount),
+    TARN_CANVAS_ROWS(38, 39, 40, 41, 42, 43, 44, 45, 46, 49, 51, 52, 59, 48, 53, 54),
 };
 
 constexpr PropertyInfo kComboBox[] = {
@@ -198,8 +275,9 @@ constexpr PropertyInfo kComboBox[] = {
     Bool(15, Visible), Obj(16, PopupMenu), Enum(17, Align), Int(18, Color), Int(19, Cursor), Int(20, MaxLength),
     Bool(21, Sorted), Enum(22, Style), Bool(23, ShowHint), Txt(24, Hint), Int(25, TabOrder), ReadN(26, Handle),
     Handler(27, Reserved), Handler(28, OnDrawItem), Handler(29, OnMeasureItem), ReadN(30, Style),
-    Term(40, Repaint), Int(41, CopyMode), Int(43, ItemHeight), Row(44, InsertItem, "E E", "it", 0),
-    Txt(45, Text), MeasureRow(48, TextHeight), MeasureRow(49, TextWidth), Int(50, UserValue),
+    Term(40, Repaint), Int(43, ItemHeight), Row(44, InsertItem, "E E", "it", 0), Txt(45, Text),
+    Int(50, UserValue),
+    TARN_CANVAS_ROWS(31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 46, 47, 51, 41, 48, 49),
 };
 
 constexpr PropertyInfo kTimer[] = {
@@ -305,8 +383,9 @@ constexpr PropertyInfo kHeader[] = {
     Row(16, Section, "E E", "it", 'T', "E", "w"), Handler(17, OnDrawSection), Handler(18, OnResize),
     Handler(19, OnSectionClick), Handler(20, OnSectionResize), Handler(21, OnSectionTrack),
     Handler(22, OnMouseDown), Handler(23, OnMouseMove), Handler(24, OnMouseUp), Obj(25, PopupMenu),
-    ListTextsRow(26, AddSections), Action(27, Clear), Int(37, CopyMode), Action(41, Repaint),
-    MeasureRow(42, TextHeight), MeasureRow(43, TextWidth), ReadN(44, Handle), Int(45, UserValue),
+    ListTextsRow(26, AddSections), Action(27, Clear), Action(41, Repaint), ReadN(44, Handle),
+    Int(45, UserValue),
+    TARN_CANVAS_ROWS(28, 29, 30, 31, 32, 34, 35, 33, 36, 38, 39, 40, 46, 37, 42, 43),
 };
 
 // ---- fonts: a font object's own codes, and 200 + code on a control ----
@@ -375,7 +454,7 @@ constexpr ClassInfo kClasses[] = {
     {40, "TCheckBoxs", "CheckBox", Storage::List, true, false, true, true, true, TARN_ROWS(kCheckRadio)},
     {41, "TRadioButtons", "RadioButton", Storage::List, true, false, true, true, true, TARN_ROWS(kCheckRadio)},
     {42, "TComboBoxs", "ComboBox", Storage::List, true, false, true, true, true, TARN_ROWS(kComboBox)},
-    {43, "TImages", "Image", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
+    {43, "TImages", "Image", Storage::List, true, true, true, true, true, TARN_ROWS(kImage)},
     {44, "TOpenDialog", "OpenDialog", Storage::List, true, false, false, false, true, TARN_ROWS(kFileDialog)},
     {45, "TSaveDialog", "SaveDialog", Storage::List, true, false, false, false, true, TARN_ROWS(kFileDialog)},
     {46, "FileObject", "File", Storage::Table, false, false, false, false, false, TARN_ROWS(kFile)},
@@ -383,19 +462,19 @@ constexpr ClassInfo kClasses[] = {
      TARN_ROWS(kMemoryStream)},
     {48, "TRichEdits", "RichEdit", Storage::List, true, false, true, true, true, TARN_ROWS(kRichEdit)},
     {49, "TTimers", "Timer", Storage::List, true, false, true, false, true, TARN_ROWS(kTimer)},
-    {50, "TPaintBoxs", "PaintBox", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
+    {50, "TPaintBoxs", "PaintBox", Storage::List, true, true, true, true, true, TARN_ROWS(kPaintBox)},
     {51, "TCoolBtns", "FlatButton", Storage::List, true, false, true, true, true, TARN_ROWS(kFlatButton)},
     {52, "SocketObject", "Socket", Storage::Table, false, false, false, false, false, TARN_NO_ROWS},
     {53, "TTabControls", "TabControl", Storage::List, true, true, true, true, true, TARN_ROWS(kTabControl)},
     {54, "TScrollBars", "ScrollBar", Storage::List, true, false, true, false, true, TARN_ROWS(kScrollBar)},
     {56, "TFileListBoxs", "FileListBox", Storage::List, true, false, true, true, true, TARN_ROWS(kFileListBox)},
-    {57, "TImageList", "ImageList", Storage::List, true, true, false, false, true, TARN_NO_ROWS},
+    {57, "TImageList", "ImageList", Storage::List, true, true, false, false, true, TARN_ROWS(kImageList)},
     {59, "TTrackBars", "TrackBar", Storage::List, true, false, true, false, true, TARN_ROWS(kTrackBar)},
     {60, "TStatusBar", "StatusBar", Storage::List, true, false, true, false, true, TARN_ROWS(kStatusBar)},
     {63, "TGauge", "Gauge", Storage::List, true, false, false, true, true, TARN_ROWS(kGauge)},
     {64, "TOvalBtns", "OvalButton", Storage::List, true, false, true, true, true, TARN_ROWS(kOvalButton)},
-    {66, "TBitmap", "Bitmap", Storage::List, true, true, false, false, true, TARN_NO_ROWS},
-    {68, "RectObject", "Rect", Storage::Table, false, false, false, false, false, TARN_NO_ROWS},
+    {66, "TBitmap", "Bitmap", Storage::List, true, true, false, true, true, TARN_ROWS(kBitmap)},
+    {68, "RectObject", "Rect", Storage::Table, false, false, false, false, false, TARN_ROWS(kRect)},
     {69, "TGroupBoxs", "GroupBox", Storage::List, true, true, true, true, true, TARN_ROWS(kGroupBox)},
     {70, "TScrollBoxs", "ScrollBox", Storage::List, true, true, true, true, true, TARN_ROWS(kScrollBox)},
     {71, "TrayIconRecord", "TrayIcon", Storage::Table, false, false, false, false, false, TARN_NO_ROWS},
@@ -414,6 +493,7 @@ constexpr ClassInfo kClasses[] = {
 
 #undef TARN_ROWS
 #undef TARN_NO_ROWS
+#undef TARN_CANVAS_ROWS
 
 constexpr const char* kPropertyNames[] = {
 #define TARN_PROPERTY_NAME(p) #p,

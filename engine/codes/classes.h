@@ -22,6 +22,11 @@
 //        type and a parameter slot; then the subscripts of the first element
 //   RF   record array-field reference: 37 and a record number, or 38, a
 //        record array number and subscripts; then field kind and field number
+//   R    rectangle: class (68), kind, locator, as an object-list item;
+//        names one of the rectangle objects
+//   PIC  a picture: 18 and a resource byte k, or a separator byte and a
+//        value (the file name, converted by the next letter of `conv`,
+//        which the resource form skips)
 //
 // Value conversion letters (`conv`, one per value):
 //   i  integer: truncated toward zero to 32 bits
@@ -89,7 +94,14 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(WriteRecordField) X(ReadRecordField) X(WriteResource) X(ReadByte) X(WriteByte) X(Memory)    \
     X(WriteMemory) X(ReadMemory) X(Duplicates) X(Sorted) X(DeleteItems) X(Exchange) X(IndexOf)    \
     X(Sort) X(Item) X(AddStrings) X(Split) X(Join) X(Name) X(AddStyle) X(RemoveStyle)            \
-    X(FontCount) X(FontNames) X(Charset) X(Pitch) X(Bold) X(Italic) X(Underline) X(StrikeOut)
+    X(FontCount) X(FontNames) X(Charset) X(Pitch) X(Bold) X(Italic) X(Underline) X(StrikeOut)       \
+    X(TextOut) X(TextRect) X(FloodFill) X(Ellipse) X(FrameRect) X(FillRect) X(RoundRect) X(Pset)    \
+    X(Draw) X(StretchDraw) X(CopyRect) X(Rotate) X(CanvasFont) X(Stretch) X(IncrementalDisplay)    \
+    X(BitmapHandle) X(Bitmap) X(BitmapResource) X(Empty) X(Monochrome) X(TransparentColor)         \
+    X(TransparentMode) X(Assign) X(LoadResource) X(PixelFormat) X(BkColor) X(BlendColor)           \
+    X(DrawingStyle) X(ImageType) X(Masked) X(ShareImages) X(Delete) X(DrawImage) X(AddResource)    \
+    X(AddIconResource) X(AddFile) X(AddIconFile) X(InsertResource) X(InsertIconResource)          \
+    X(InsertFile) X(InsertIconFile) X(GetBitmap) X(GetIcon) X(Right) X(Bottom)
 
 // Properties of the list, choice, range and container controls.
 #define TARN_CONTROL_PROPERTIES(X)                                                                \
@@ -101,7 +113,7 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(VerticalTabs) X(AddTabs) X(InsertTab) X(DeleteTabs) X(Tab) X(LargeChange) X(SmallChange)     \
     X(Min) X(Max) X(PageSize) X(FileType) X(RemoveFileType) X(Directory) X(Mask) X(Drive) X(Update) \
     X(ShowGlyphs) X(Frequency) X(LineSize) X(SelEnd) X(Orientation) X(TickMarks) X(TickStyle)      \
-    X(SetTick) X(ColorHighlight) X(ColorShadow) X(TransparentColor) X(HorzIncrement) X(HorzMargin) \
+    X(SetTick) X(ColorHighlight) X(ColorShadow) X(HorzIncrement) X(HorzMargin)                     \
     X(HorzPosition) X(HorzRange) X(HorzTracking) X(HorzVisible) X(VertIncrement) X(VertMargin)     \
     X(VertPosition) X(VertRange) X(VertTracking) X(VertVisible) X(GetFont) X(MaxFontSize)          \
     X(MinFontSize) X(AddOptions) X(RemoveOptions) X(Moveable) X(Transparency) X(TranspColor)       \

@@ -48,6 +48,12 @@ struct RecordFieldRef {
     bool valid = false;
 };
 
+// A rectangle named by a rectangle operand, as its four edges.
+struct RectValue {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool valid = false;  // false: the operand named no rectangle
+};
+
 struct Operands {
     static constexpr int kMaxValues = 12;
     int count = 0;
@@ -57,6 +63,9 @@ struct Operands {
     ObjectRef obj;         // O, OI, BR
     ArrayElementRef array; // AR
     RecordFieldRef record; // RF
+    RectValue rect[2];     // R, in order
+    int rectCount = 0;
+    bool resource = false; // PIC: a resource (its number in `byte`), else a file name value
     int listIndex = 0;     // position of the item in a value or object list
 
     int32_t I(int k) const { return v[k].i; }

@@ -98,4 +98,20 @@ const FontData* ObjectLayer::FontByHandle(int32_t handle) const {
     return i >= 0 && size_t(i) < fontHandles_.size() ? &fontHandles_[size_t(i)] : nullptr;
 }
 
+RectValue ObjectLayer::RectAt(int32_t number) const {
+    RectValue r;
+    if (number < 0 || number >= kTableEntries) return r;
+    const auto& e = rects[size_t(number)];
+    r.left = e[0];
+    r.top = e[1];
+    r.right = e[2];
+    r.bottom = e[3];
+    r.valid = true;
+    return r;
+}
+
+void ObjectLayer::SetRect(int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (number >= 0 && number < kTableEntries) rects[size_t(number)] = {left, top, right, bottom};
+}
+
 } // namespace tarn

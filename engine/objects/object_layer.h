@@ -59,6 +59,12 @@ public:
     int32_t FontHandle(const FontData& font);
     const FontData* FontByHandle(int32_t handle) const;
 
+    // The rectangle objects (class 68), numbers 0..50; number 50 receives
+    // the rectangle of owner-draw events. RectAt of another number names none.
+    std::array<std::array<int32_t, 4>, kTableEntries> rects{};
+    RectValue RectAt(int32_t number) const;
+    void SetRect(int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
     // Window-message hook: the hooked form's number (-1: none).
     int32_t hookedForm = -1;
     // The application's hint handler (0: none).

@@ -9,6 +9,7 @@
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
 #include "engine/objects/object_references.h"
+#include "engine/objects/rect_object.h"
 #include "engine/runtime.h"
 
 namespace tarn {
@@ -43,6 +44,11 @@ Component* FetchObject(Runtime& rt, const ClassInfo& cls, int32_t number, const 
     Component*& entry = layer.Of(cls.code).table[size_t(number)];
     if (cls.code == kClsMainMenu && p.id == P::AttachTo) {
         entry = layer.NewObject(kClsMainMenu);
+        return entry;
+    }
+    if (cls.code == kClsRect) {
+        // Rectangles are plain numbers: every entry exists.
+        if (!entry) entry = layer.Adopt(std::make_unique<RectObject>(number));
         return entry;
     }
     if (cls.code == kClsGlassFrame && p.id == P::Parent) return layer.Lookup(cls.code, number);
@@ -118,6 +124,21 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
         } else if (token == "RF") {
             ops.record = ReadRecordFieldRef(rt);
             if (!ops.record.valid) return;  // ends after the record number
+        } else if (token == "R") {
+            ObjectRef r;
+            RectValue& rect = ops.rect[ops.rectCount < 2 ? ops.rectCount++ : 1];
+            if (ReadObjectListItem(rt, r) && r.cls == kClsRect) rect = Objects(rt).RectAt(r.number);
+        } else if (token == "PIC") {
+            // 18 and a resource number, or a separator and a file name.
+            if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
+            Value& v = ops.v[ops.count++];
+            const char c = *conv ? *conv++ : 'x';
+            if (rt.U8() == 18) {
+                ops.resource = true;
+                ops.byte = rt.U8();
+            } else {
+                ReadValue(rt, c, v);
+            }
         } else if (token == "OL") {
             // Every item is resolved and applied before the next is read.
             while (ReadObjectListItem(rt, ops.obj)) Deliver(rt, *info, number, property, *p, ops);

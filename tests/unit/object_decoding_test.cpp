@@ -35,7 +35,7 @@ std::vector<std::pair<uint8_t, const PropertyInfo*>> RowsOf(const ClassInfo& c) 
 }
 
 TEST(ClassTable, RowsAreWellFormed) {
-    const std::set<std::string> statementTokens = {"E", "T", "b", "u8", "H", "O", "OI", "OL", "VL", "BR", "AR", "RF"};
+    const std::set<std::string> statementTokens = {"E", "T", "b", "u8", "H", "O", "OI", "OL", "VL", "BR", "AR", "RF", "R", "PIC"};
     const std::string valueLetters = "ibectnvx", argumentLetters = "wkt";
     size_t count;
     const ClassInfo* classes = AllClasses(&count);
@@ -56,7 +56,7 @@ TEST(ClassTable, RowsAreWellFormed) {
             size_t values = 0;
             for (const std::string& t : Tokens(p->layout)) {
                 EXPECT_TRUE(statementTokens.count(t)) << where << ": unknown token " << t;
-                if (t == "E" || t == "VL") ++values;
+                if (t == "E" || t == "VL" || t == "PIC") ++values;
             }
             EXPECT_EQ(std::strlen(p->conv), values) << where << ": conversions do not match the values";
             for (const char* l = p->conv; *l; ++l)
@@ -144,6 +144,13 @@ void Operands(CodeStream& c, const char* layout, const char* conv) {
             c.U16(0);
             c.U8(1);
             Num(c, 0);
+        } else if (t == "R") {
+            c.U8(kClsRect);
+            c.U8(kRefDirect);
+            c.U16(3);
+        } else if (t == "PIC") {
+            c.U8(0);  // a separator: a file name follows
+            Value(c, *conv++);
         } else if (t == "RF") {
             c.U8(37);
             c.U16(0);

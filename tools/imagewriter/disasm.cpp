@@ -525,6 +525,13 @@ public:
                     if (f == "OI") break;
                 }
                 out += f == "OL" ? "[" + items + "]" : items;
+            } else if (f == "R") {
+                const uint8_t c = r_.U8();
+                const uint8_t kind = r_.U8();
+                out += Locator(kind, c, 0);
+            } else if (f == "PIC") {
+                if (r_.U8() == 18) out += "RESOURCE " + std::to_string(r_.U8());
+                else out += Expr();
             } else if (f == "VL") out += List(0);
             else if (f == "BR") {
                 const uint8_t kind = r_.U8();

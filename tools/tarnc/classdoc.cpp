@@ -36,6 +36,11 @@ std::string StatementForm(const PropertyInfo& p) {
         else if (t == "BR") parts.push_back("Button");
         else if (t == "AR") parts.push_back("array element");
         else if (t == "RF") parts.push_back("record array field");
+        else if (t == "R") parts.push_back("Rect");
+        else if (t == "PIC") {
+            parts.push_back("resource number or file name");
+            if (*conv) ++conv;
+        }
     }
     if (parts.empty()) return "action";
     const std::vector<std::string_view> tokens = LayoutWords(p.layout);

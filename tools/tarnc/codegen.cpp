@@ -1004,6 +1004,21 @@ private:
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
+            } else if (tok == "R") {
+                const Expr& ref = *s.exprs[next++];
+                o.U8(ref.var->type.code);
+                o.U8(ObjectKind(ref));
+                EmitObjectLocator(o, ref);
+            } else if (tok == "PIC") {
+                // 18 and a resource number, or a separator and the file name.
+                const Expr& a = *s.exprs[next++];
+                if (a.kind == EK::Number) {
+                    o.U8(18);
+                    o.U8(static_cast<uint8_t>(a.number));
+                } else {
+                    o.U8(0);
+                    EmitStream(o, a);
+                }
             } else if (tok == "AR") {
                 const Expr& a = *s.exprs[next++];
                 const Variable& v = *a.var;

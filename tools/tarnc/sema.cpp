@@ -1334,6 +1334,24 @@ private:
             Error(e->pos, std::string("a ") + c.sourceName + " object cannot be given as an object operand");
     }
 
+    // A rectangle object (class Rect) given as an operand.
+    void RectOperand(ExprPtr& e, const std::string& what) {
+        VT t = CheckRoot(e);
+        if (t == VT::None) return;
+        if (t != VT::Object || e->var->type.code != kClsRect) Error(e->pos, what + " must be a Rect object");
+    }
+
+    // A picture: a constant resource number, or a file name.
+    void PictureOperand(ExprPtr& e, const std::string& name) {
+        auto v = Fold(e.get());
+        if (v && !v->isStr) {
+            int k = 0;
+            ByteOperand(e, "the resource number of " + name, &k);
+            return;
+        }
+        WantRoot(e, VT::Str, ("the file name of " + name).c_str());
+    }
+
     // Value operand of a statement, by its conversion letter.
     void ValueOperand(ExprPtr& e, char conv, VT byByte, const std::string& what) {
         switch (conv) {
@@ -1524,6 +1542,11 @@ private:
                     if (t != VT::None && (t != VT::Object || (*a)->var->type.code != kClsButton))
                         Error((*a)->pos, name + " takes a Button");
                 }
+            } else if (tok == "R") {
+                if (ExprPtr* a = operand()) RectOperand(*a, "the rectangle of " + name);
+            } else if (tok == "PIC") {
+                if (*conv) ++conv;
+                if (ExprPtr* a = operand()) PictureOperand(*a, name);
             } else if (tok == "AR") {
                 if (ExprPtr* a = operand()) ArrayOperand(*a);
             } else if (tok == "RF") {

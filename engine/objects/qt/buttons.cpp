@@ -1,6 +1,7 @@
 // Buttons (class 32), check boxes (40) and radio buttons (41).
 #include "engine/errors.h"
 #include "engine/objects/events.h"
+#include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/pending.h"
 #include "engine/runtime.h"
@@ -18,8 +19,11 @@ namespace {
 
 class Button : public WidgetComponent, public DefaultButtonAccess {
 public:
-    explicit Button(QtPlatform& p) : WidgetComponent(p, kClsButton, new QPushButton, 75, 25) {
+    explicit Button(QtPlatform& p)
+        : WidgetComponent(p, kClsButton, new QPushButton, 75, 25), glyph_(std::make_shared<Picture>()) {
         button_ = static_cast<QPushButton*>(widget_.data());
+        // The glyph may change through the shared bitmap after a read of it.
+        glyph_->changed = [this] { ShowGlyph(); };
         button_->setAutoDefault(false);
         QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
     }
@@ -30,6 +34,8 @@ public:
             if (FormAccess* form = FormOf(platform_, button_)) form->SetModalResult(modalResult_);
         FireEvent(Rt(), *this, Event::Click);
     }
+
+    ~Button() override { glyph_->changed = nullptr; }
 
     bool IsDefaultFor(bool cancel) const override { return cancel ? cancel_ : default_; }
     void Press() override { Click(); }
@@ -70,14 +76,19 @@ public:
             case P::Kind: SetKind(uint8_t(ops.I(0))); break;
             case P::Spacing: spacing_ = ops.I(0); break;
             case P::Layout: layout_ = uint8_t(ops.I(0)); break;
-            case P::NumGlyphs: numGlyphs_ = ops.I(0); break;
-            case P::Glyph:
-                if (!ops.v[0].isText) NotAvailable("Glyphs from the graphic source register");
-                if (!QFile::exists(ToQt(ops.S(0))))
-                    ThrowError(ErrorKind::InputOutput, "Cannot open file \"" + ops.S(0) + "\". No such file or directory");
-                button_->setIcon(QIcon(ToQt(ops.S(0))));
+            case P::NumGlyphs:
+                numGlyphs_ = ops.I(0);
+                ShowGlyph();
                 break;
-            case P::GlyphResource: button_->setIcon(QIcon(ResourcePixmap(rt, ops.byte))); break;
+            case P::Glyph:
+                // A text is a file; a number copies the graphic source's graphic.
+                glyph_->image = GraphicOf(rt, ops.v[0]);
+                glyph_->Changed();
+                break;
+            case P::GlyphResource:
+                glyph_->image = ResourcePicture(rt, ops.byte);
+                glyph_->Changed();
+                break;
             case P::Cancel: cancel_ = ops.I(0) != 0; break;
             case P::Default:
                 default_ = ops.I(0) != 0;
@@ -97,7 +108,11 @@ public:
             case P::Spacing: out.Number(spacing_); break;
             case P::Layout: out.Number(layout_); break;
             case P::NumGlyphs: out.Number(numGlyphs_); break;
-            case P::Glyph: NotAvailable("The graphic source register");
+            case P::Glyph:
+                // The shared bitmap now refers to this glyph itself.
+                Registers(platform_).ReferTo(glyph_, kClsButton);
+                out.Number(0);
+                break;
             case P::Cancel: out.Number(cancel_ ? 1 : 0); break;
             case P::Default: out.Number(default_ ? 1 : 0); break;
             default: WidgetComponent::Read(rt, p, args, out); break;
@@ -113,6 +128,21 @@ protected:
     std::string Text() const override { return FromQt(button_->text()); }
 
 private:
+    // The first of the glyph's NumGlyphs side-by-side pictures, with the
+    // colour of its bottom-left pixel see-through.
+    void ShowGlyph() {
+        const QImage& image = glyph_->image;
+        if (image.isNull()) {
+            button_->setIcon(QIcon());
+            return;
+        }
+        int count = numGlyphs_ >= 1 && numGlyphs_ <= image.width() ? numGlyphs_ : 1;
+        QImage first = image.copy(0, 0, image.width() / count, image.height());
+        QImage shown = WithTransparentColour(first, ColourValue(QColor(first.pixel(0, first.height() - 1))));
+        button_->setIcon(QIcon(QPixmap::fromImage(shown)));
+        button_->setIconSize(shown.size());
+    }
+
     // The predefined kinds give a caption and a modal result.
     void SetKind(uint8_t kind) {
         struct KindInfo {
@@ -150,6 +180,7 @@ private:
     }
 
     QPushButton* button_;
+    std::shared_ptr<Picture> glyph_;
     int32_t modalResult_ = 0;
     uint8_t kind_ = 0, layout_ = 0;
     int32_t spacing_ = 4, numGlyphs_ = 1;

@@ -5,6 +5,7 @@
 #include "engine/objects/events.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/item_lists.h"
+#include "engine/objects/qt/owner_draw.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -13,13 +14,15 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace tarn {
 
 namespace {
 
-class ComboBox : public WidgetComponent {
+class ComboBox : public WidgetComponent, public OwnerDrawSurface, public CanvasHost {
 public:
-    explicit ComboBox(QtPlatform& p) : WidgetComponent(p, kClsComboBox, new QWidget, 145, 21) {
+    explicit ComboBox(QtPlatform& p) : WidgetComponent(p, kClsComboBox, new QWidget, 145, 21), canvas_(p, *this, &font_) {
         auto* layout = new QVBoxLayout(widget_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -34,6 +37,15 @@ public:
         for (QWidget* w : {static_cast<QWidget*>(combo_), static_cast<QWidget*>(edit_), view_->viewport()})
             WatchInput(w);
         SetStyle(0);
+        // Owner-draw styles: the handlers draw and measure the list's items.
+        auto* delegate = new OwnerDrawDelegate(combo_);
+        delegate->draw = [this](QPainter* painter, const QStyleOptionViewItem& o, int row) {
+            return DrawItem(painter, o, row);
+        };
+        delegate->height = [this](int row) { return ItemHeightOf(row); };
+        combo_->setItemDelegate(delegate);
+        QObject::connect(combo_->model(), &QAbstractItemModel::rowsInserted, [this] { measured_.clear(); });
+        QObject::connect(combo_->model(), &QAbstractItemModel::rowsRemoved, [this] { measured_.clear(); });
 
         // What the user does is a change; what the program does is not.
         QObject::connect(combo_, &QComboBox::activated, [this](int) { Changed(); });
@@ -52,7 +64,10 @@ public:
         });
     }
 
+    Canvas& HostCanvas() override { return canvas_; }
+
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
+        if (canvas_.Apply(rt, p, ops)) return;
         ++applying_;
         struct Done {
             int& n;
@@ -110,13 +125,16 @@ public:
                 }
                 break;
             case P::Style: SetStyle(uint8_t(v)); break;
-            case P::CopyMode: copyMode_ = v; break;
-            case P::ItemHeight: itemHeight_ = v > 0 ? v : itemHeight_; break;
+            case P::ItemHeight:
+                itemHeight_ = v > 0 ? v : itemHeight_;
+                measured_.clear();
+                break;
             default: WidgetComponent::Apply(rt, p, ops); break;
         }
     }
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
+        if (canvas_.Read(rt, p, args, out)) return;
         switch (p.id) {
             case P::ItemIndex: out.Number(combo_->currentIndex()); break;
             case P::ItemCount: out.Number(combo_->count()); break;
@@ -128,10 +146,7 @@ public:
             case P::MaxLength: out.Number(maxLength_); break;
             case P::Sorted: out.Number(sorted_ ? 1 : 0); break;
             case P::Style: out.Number(style_); break;
-            case P::CopyMode: out.Number(copyMode_); break;
             case P::ItemHeight: out.Number(itemHeight_); break;
-            case P::TextHeight: out.Number(QFontMetrics(combo_->font()).height()); break;
-            case P::TextWidth: out.Number(QFontMetrics(combo_->font()).horizontalAdvance(ToQt(args.S(0)))); break;
             default: WidgetComponent::Read(rt, p, args, out); break;
         }
     }
@@ -205,6 +220,7 @@ private:
     void SetStyle(uint8_t style) {
         QString text = CurrentText();
         style_ = style > 4 ? 0 : style;
+        measured_.clear();
         const bool simple = style_ == 1;
         combo_->setEditable(style_ == 0);
         // Typed text is the user's: Qt neither completes it nor adds it.
@@ -223,6 +239,30 @@ private:
         QRect b = Bounds();
         SetBounds(b.x(), b.y(), b.width(), simple ? std::max(b.height(), 97) : b.height());
     }
+    bool OwnerDraw() const { return style_ == 3 || style_ == 4; }
+
+    bool DrawItem(QPainter* painter, const QStyleOptionViewItem& o, int row) {
+        int32_t address = HandlerOf(Event::DrawItem);
+        if (!OwnerDraw() || address <= 0 || !Active()) return false;
+        const bool selected = o.state & QStyle::State_Selected;
+        QWidget* area = combo_->view()->viewport();
+        QColor back = area->palette().color(selected ? QPalette::Highlight : QPalette::Base);
+        OwnerDrawSurface::DrawItem(Rt(), painter, o.rect, area->size(), back, [&] {
+            HandlerCall(Rt()).Number(0, row).Number(1, selected ? 0 : 1).Object(2, kClsRect, 50).Sender(3, *this)
+                .Run(address);
+        });
+        return true;
+    }
+
+    int ItemHeightOf(int row) {
+        if (!OwnerDraw()) return -1;
+        if (style_ == 3) return itemHeight_;
+        if (auto known = measured_.find(row); known != measured_.end()) return known->second;
+        int h = Active() ? MeasureItem(Rt(), *this, row, itemHeight_) : itemHeight_;
+        measured_[row] = h;
+        return h;
+    }
+
     void Changed() {
         if (applying_ == 0 && Active()) FireEvent(Rt(), *this, Event::Change);
     }
@@ -234,7 +274,9 @@ private:
     int applying_ = 0;
     uint8_t style_ = 0;
     bool sorted_ = false;
-    int32_t maxLength_ = 0, copyMode_ = 0x00CC0020, itemHeight_ = 16;
+    int32_t maxLength_ = 0, itemHeight_ = 16;
+    Canvas canvas_;
+    std::map<int, int> measured_;  // item heights OnMeasureItem gave
 };
 
 } // namespace

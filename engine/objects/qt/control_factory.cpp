@@ -22,6 +22,10 @@ std::unique_ptr<Component> Build(QtPlatform& p, uint8_t cls) {
         case kClsStatusBar: return MakeStatusBar(p);
         case kClsGauge: return MakeGauge(p);
         case kClsGroupBox: return MakeGroupBox(p);
+        case kClsBitmap: return MakeBitmap(p);
+        case kClsImage: return MakeImage(p);
+        case kClsPaintBox: return MakePaintBox(p);
+        case kClsImageList: return MakeImageList(p);
         case kClsPanel: return MakePanel(p);
         case kClsListBox: return MakeListBox(p);
         case kClsComboBox: return MakeComboBox(p);

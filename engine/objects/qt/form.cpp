@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/objects/events.h"
 #include "engine/objects/object_layer.h"
+#include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/mdi.h"
 #include "engine/pending.h"
@@ -56,6 +57,16 @@ std::map<const QtPlatform*, std::vector<FormComponent*>>& Frames() {
     return frames;
 }
 
+// The client area: the form's canvas shows here, under the controls.
+class FormClient : public QWidget {
+public:
+    FormClient(FormComponent& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    FormComponent& owner_;
+};
+
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(FormComponent& owner) : owner_(owner) {}
@@ -67,17 +78,21 @@ private:
     FormComponent& owner_;
 };
 
-class FormComponent : public WidgetComponent, public FormAccess {
+class FormComponent : public WidgetComponent, public FormAccess, public CanvasSurface, public CanvasHost {
 public:
     explicit FormComponent(QtPlatform& p)
-        : WidgetComponent(p, kClsForm, new FormWindow(*this), 320, 240), client_(new QWidget(widget_)) {
+        : WidgetComponent(p, kClsForm, new FormWindow(*this), 320, 240), client_(new FormClient(*this, widget_)),
+          buffer_(client_), canvas_(p, *this, &font_), icon_(std::make_shared<IconPicture>()) {
         window_ = static_cast<FormWindow*>(widget_.data());
+        // A change of the icon (also through the icon register) shows at once.
+        icon_->changed = [this] { window_->setWindowIcon(icon_->icon); };
         WatchInput(client_);
         client_->setMouseTracking(true);  // the pointer position follows every move
         window_->setWindowTitle(QString());
         SetBounds(0, 0, 320, 240);
     }
     ~FormComponent() override {
+        icon_->changed = nullptr;
         for (FormComponent* child : children_) child->frame_ = nullptr;
         if (frame_) frame_->ForgetChild(this);
         ForgetFrame();
@@ -87,6 +102,17 @@ public:
             if (widget_) window_->setParent(nullptr);
             delete sub_.data();
         }
+    }
+
+    // ---- canvas: the client area, which keeps no drawing ----
+    QPaintDevice* CanvasDevice() override { return buffer_.Device(); }
+    void CanvasChanged() override { buffer_.Drawn(); }
+    QColor CanvasBackdrop() const override { return client_->palette().color(QPalette::Window); }
+    Canvas& HostCanvas() override { return canvas_; }
+    void PaintClient() {
+        buffer_.Paint(client_, [this] {
+            if (Active()) FireEvent(Rt(), *this, Event::Paint);
+        });
     }
 
     QWidget* Container() override { return client_; }
@@ -204,7 +230,6 @@ public:
             // once it is aligned: fit the area around it afterwards.
             QTimer::singleShot(0, area_.data(), [this] { FitArea(); });
         }
-        if (receiver == client_ && event->type() == QEvent::Paint) FireEvent(Rt(), *this, Event::Paint);
         bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         if (key && receiver == client_) return false;  // the form's keys are counted at its window
         if (key && keyPreview_ && receiver == window_) {
@@ -221,6 +246,7 @@ public:
     }
 
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
+        if (canvas_.Apply(rt, p, ops)) return;
         switch (p.id) {
             case P::Caption:
                 window_->setWindowTitle(ToQt(ops.S(0)));
@@ -233,10 +259,9 @@ public:
                 break;
             case P::ShowModal: ShowModal(); break;
             case P::Icon:
-                if (!ops.v[0].isText) NotAvailable("Form icons from the icon register");
-                if (!QFile::exists(ToQt(ops.S(0))))
-                    ThrowError(ErrorKind::InputOutput, "Cannot open file \"" + ops.S(0) + "\". No such file or directory");
-                window_->setWindowIcon(QIcon(ToQt(ops.S(0))));
+                // A text is an icon file; a number copies the icon register's icon.
+                icon_->icon = ops.v[0].isText ? LoadIconFile(ops.S(0)) : Registers(platform_).icon->icon;
+                icon_->Changed();
                 break;
             case P::Center: {
                 QRect b = Bounds();
@@ -296,7 +321,10 @@ public:
                     if (shown) window_->show();
                 }
                 break;
-            case P::IconResource: window_->setWindowIcon(QIcon(ResourcePixmap(rt, ops.byte))); break;
+            case P::IconResource:
+                icon_->icon = QIcon(ResourcePixmap(rt, ops.byte));
+                icon_->Changed();
+                break;
             case P::ModalResult: SetModalResult(ops.I(0)); break;
             case P::Visible:
                 visible_ = ops.I(0) != 0;
@@ -334,9 +362,7 @@ public:
                 Objects(rt).hookedForm = Tag();
                 break;
             case P::OnHint: Objects(rt).hintHandler = ops.handler; break;
-            case P::Pixel:
-            case P::CopyMode: NotAvailable("Drawing on a form's canvas");
-            case P::ShapeFromBitmap: NotAvailable("ShapeFromBitmap");
+            case P::ShapeFromBitmap: ShapeFromBitmap(rt, ops); break;
             case P::KeyPreview:
                 keyPreview_ = ops.I(0) != 0;
                 if (keyPreview_ && !preview_) {
@@ -351,10 +377,15 @@ public:
     }
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
+        if (canvas_.Read(rt, p, args, out)) return;
         switch (p.id) {
             case P::Caption: out.Text(FromQt(window_->windowTitle())); break;
             case P::ShowModal: out.Number(ShowModal()); break;
-            case P::Icon: NotAvailable("The icon register");
+            case P::Icon:
+                // The icon register now refers to this form's icon.
+                Registers(platform_).icon = icon_;
+                out.Number(iconHandle_);
+                break;
             case P::ClientWidth: out.Number(window_->width()); break;
             case P::ClientHeight: out.Number(std::max(window_->height() - BarHeight(), 0)); break;
             // An MDI child counts as visible while it is open in its frame.
@@ -370,15 +401,6 @@ public:
             case P::MDIChildCount: out.Number(double(OpenChildren().size())); break;
             case P::AutoScroll: out.Number(autoScroll_ ? 1 : 0); break;
             case P::KeyPreview: out.Number(keyPreview_ ? 1 : 0); break;
-            case P::Pixel:
-            case P::CopyMode: NotAvailable("Drawing on a form's canvas");
-            case P::TextHeight:
-            case P::TextWidth: {
-                QFontMetrics m(window_->font());
-                QString text = ToQt(args.S(0));
-                out.Number(p.id == P::TextWidth ? m.horizontalAdvance(text) : m.height());
-                break;
-            }
             default: WidgetComponent::Read(rt, p, args, out); break;
         }
     }
@@ -410,6 +432,31 @@ protected:
     }
 
 private:
+    // The window's shape: the runs of pixels of the shared bitmap (loaded
+    // first from the resource or file) whose colour is not the transparent one.
+    void ShapeFromBitmap(Runtime& rt, const Operands& ops) {
+        GraphicRegisters& reg = Registers(platform_);
+        reg.shared->image = ops.resource ? ResourcePicture(rt, ops.byte) : LoadPicture(ops.S(0));
+        reg.shared->Changed();
+        const QImage& image = reg.shared->image;
+        const QRgb clear = ColorFrom(ops.I(1)).rgb() & 0xFFFFFF;
+        QRegion region;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
+                if ((line[x] & 0xFFFFFF) == clear) {
+                    ++x;
+                    continue;
+                }
+                int start = x;
+                while (x < image.width() && (line[x] & 0xFFFFFF) != clear) ++x;
+                region += QRect(start, y, x - start, 1);
+            }
+        }
+        window_->setMask(region);
+        window_->update();
+    }
+
     void BringToFront() {
         if (sub_) {
             if (frame_ && frame_->area_) frame_->area_->setActiveSubWindow(sub_);
@@ -727,7 +774,11 @@ private:
     }
 
     FormWindow* window_;
-    QWidget* client_;
+    FormClient* client_;
+    PaintBuffer buffer_;
+    Canvas canvas_;
+    std::shared_ptr<IconPicture> icon_;
+    int32_t iconHandle_ = platform_.NewHandle(this);
     QMenuBar* bar_ = nullptr;
     QPointer<QMdiArea> area_;         // an MDI frame's area
     std::vector<FormComponent*> children_;  // a frame's MDI children
@@ -744,6 +795,8 @@ private:
     bool autoScroll_ = false;
     bool keyPreview_ = false;
 };
+
+void FormClient::paintEvent(QPaintEvent*) { owner_.PaintClient(); }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
     e->ignore();  // the form decides (close event, close action)

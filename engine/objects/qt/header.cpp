@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/objects/events.h"
 #include "engine/objects/qt/controls.h"
+#include "engine/objects/qt/owner_draw.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -16,11 +17,35 @@ namespace {
 
 enum TrackState : int { kTrackBegin = 0, kTrackMove = 1, kTrackEnd = 2 };
 
-class Header : public WidgetComponent {
+// A header whose sections the component may draw.
+class HeaderView : public QHeaderView {
+public:
+    HeaderView() : QHeaderView(Qt::Horizontal) {}
+    std::function<bool(QPainter*, const QRect&, int)> drawSection;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        if (!drawSection || !drawSection(painter, rect, section)) QHeaderView::paintSection(painter, rect, section);
+    }
+};
+
+class Header : public WidgetComponent, public OwnerDrawSurface, public CanvasHost {
 public:
     explicit Header(QtPlatform& p)
-        : WidgetComponent(p, kClsHeader, new QHeaderView(Qt::Horizontal), 185, 25), model_(0, 0) {
-        header_ = static_cast<QHeaderView*>(widget_.data());
+        : WidgetComponent(p, kClsHeader, new HeaderView, 185, 25), model_(0, 0), canvas_(p, *this, &font_) {
+        header_ = static_cast<HeaderView*>(widget_.data());
+        // With an OnDrawSection handler the program draws the sections.
+        header_->drawSection = [this](QPainter* painter, const QRect& rect, int section) {
+            int32_t address = HandlerOf(Event::DrawSection);
+            if (address <= 0 || !Active()) return false;
+            const bool pressed = section == pressedSection_;
+            QColor back = header_->palette().color(pressed ? QPalette::Mid : QPalette::Button);
+            DrawItem(Rt(), painter, rect, header_->viewport()->size(), back, [&] {
+                HandlerCall(Rt()).Number(0, section).Number(1, pressed ? 1 : 0).Object(2, kClsRect, 50)
+                    .Sender(3, *this).Run(address);
+            });
+            return true;
+        };
         header_->setModel(&model_);
         header_->setSectionsClickable(true);
         header_->setHighlightSections(false);
@@ -41,9 +66,15 @@ public:
     bool Input(QObject* receiver, QEvent* event) override {
         if (receiver == header_->viewport()) {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (event->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) pressed_ = true;
+            if (event->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+                pressed_ = true;
+                pressedSection_ = header_->logicalIndexAt(e->position().toPoint());
+                header_->viewport()->update();
+            }
             if (event->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
                 pressed_ = false;
+                pressedSection_ = -1;
+                header_->viewport()->update();
                 if (tracking_) {
                     tracking_ = false;
                     int i = tracked_;
@@ -59,7 +90,10 @@ public:
         return WidgetComponent::Input(receiver, event);
     }
 
+    Canvas& HostCanvas() override { return canvas_; }
+
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
+        if (canvas_.Apply(rt, p, ops)) return;
         const int32_t v = ops.I(0);
         switch (p.id) {
             case P::HotTrack: hotTrack_ = v != 0; break;
@@ -75,12 +109,12 @@ public:
                 break;
             }
             case P::Clear: model_.setColumnCount(0); break;
-            case P::CopyMode: copyMode_ = v; break;
             default: WidgetComponent::Apply(rt, p, ops); break;
         }
     }
 
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
+        if (canvas_.Read(rt, p, args, out)) return;
         switch (p.id) {
             case P::HotTrack: out.Number(hotTrack_ ? 1 : 0); break;
             case P::SectionCount: out.Number(model_.columnCount()); break;
@@ -88,9 +122,6 @@ public:
                 CheckIndex(args.I(0));
                 out.Text(FromQt(model_.headerData(args.I(0), Qt::Horizontal).toString()));
                 break;
-            case P::CopyMode: out.Number(copyMode_); break;
-            case P::TextHeight: out.Number(QFontMetrics(header_->font()).height()); break;
-            case P::TextWidth: out.Number(QFontMetrics(header_->font()).horizontalAdvance(ToQt(args.S(0)))); break;
             default: WidgetComponent::Read(rt, p, args, out); break;
         }
     }
@@ -115,11 +146,11 @@ private:
         HandlerCall(Rt()).Number(0, section).Number(1, width).Number(2, state).Sender(3, *this).Run(address);
     }
 
-    QHeaderView* header_;
+    HeaderView* header_;
     QStandardItemModel model_;
+    Canvas canvas_;
     bool hotTrack_ = false, pressed_ = false, tracking_ = false;
-    int tracked_ = -1;
-    int32_t copyMode_ = 0x00CC0020;
+    int tracked_ = -1, pressedSection_ = -1;
 };
 
 } // namespace

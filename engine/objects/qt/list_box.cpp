@@ -4,9 +4,13 @@
 #include "engine/objects/events.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/item_lists.h"
+#include "engine/objects/qt/owner_draw.h"
+#include "engine/objects/object_layer.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>
+
+#include <map>
 
 namespace tarn {
 
@@ -191,28 +195,83 @@ void ListControl::Read(Runtime& rt, const PropertyInfo& p, const Operands& args,
 
 namespace {
 
-class ListBox : public ListControl {
+class ListBox : public ListControl, public OwnerDrawSurface, public CanvasHost {
 public:
-    explicit ListBox(QtPlatform& p) : ListControl(p, kClsListBox) {}
+    explicit ListBox(QtPlatform& p) : ListControl(p, kClsListBox), canvas_(p, *this, &font_) {
+        delegate_ = new OwnerDrawDelegate(list_);
+        delegate_->draw = [this](QPainter* painter, const QStyleOptionViewItem& o, int row) {
+            return DrawItem(painter, o, row);
+        };
+        delegate_->height = [this](int row) { return ItemHeightOf(row); };
+        list_->setItemDelegate(delegate_);
+        // A removed item's height goes with it (its address may be reused).
+        QObject::connect(list_->model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int i = first; i <= last; ++i) measured_.erase(list_->item(i));
+                         });
+        QObject::connect(list_->model(), &QAbstractItemModel::modelAboutToBeReset, [this] { measured_.clear(); });
+    }
+
+    Canvas& HostCanvas() override { return canvas_; }
 
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
+        if (canvas_.Apply(rt, p, ops)) return;
         switch (p.id) {
-            case P::Style: style_ = uint8_t(ops.I(0)); break;
-            case P::CopyMode: copyMode_ = ops.I(0); break;
+            case P::Style:
+                style_ = uint8_t(ops.I(0)) <= 2 ? uint8_t(ops.I(0)) : 0;
+                Relayout();
+                break;
+            case P::ItemHeight:
+                ListControl::Apply(rt, p, ops);
+                Relayout();
+                break;
             default: ListControl::Apply(rt, p, ops); break;
         }
     }
     void Read(Runtime& rt, const PropertyInfo& p, const Operands& args, ReadResult& out) override {
-        switch (p.id) {
-            case P::Style: out.Number(style_); break;
-            case P::CopyMode: out.Number(copyMode_); break;
-            default: ListControl::Read(rt, p, args, out); break;
-        }
+        if (canvas_.Read(rt, p, args, out)) return;
+        if (p.id == P::Style) out.Number(style_);
+        else ListControl::Read(rt, p, args, out);
     }
 
 private:
+    // Owner-draw items: the handler draws each one; without a handler the
+    // list draws its texts.
+    bool DrawItem(QPainter* painter, const QStyleOptionViewItem& o, int row) {
+        int32_t address = HandlerOf(Event::DrawItem);
+        if (style_ == 0 || address <= 0 || !Active()) return false;
+        const bool selected = o.state & QStyle::State_Selected;
+        QColor back = list_->palette().color(selected ? QPalette::Highlight : QPalette::Base);
+        OwnerDrawSurface::DrawItem(Rt(), painter, o.rect, list_->viewport()->size(), back, [&] {
+            HandlerCall(Rt()).Number(0, row).Number(1, selected ? 0 : 1).Object(2, kClsRect, 50).Sender(3, *this)
+                .Run(address);
+        });
+        return true;
+    }
+
+    // Fixed owner-draw items are ItemHeight high; variable ones as high as
+    // OnMeasureItem says, asked once per item.
+    int ItemHeightOf(int row) {
+        if (style_ == 0) return -1;
+        if (style_ == 1) return itemHeight_;
+        QListWidgetItem* item = list_->item(row);
+        if (!item) return itemHeight_;
+        if (auto known = measured_.find(item); known != measured_.end()) return known->second;
+        int h = Active() ? MeasureItem(Rt(), *this, row, itemHeight_) : itemHeight_;
+        measured_[item] = h;
+        return h;
+    }
+
+    void Relayout() {
+        measured_.clear();
+        list_->doItemsLayout();
+        list_->viewport()->update();
+    }
+
     uint8_t style_ = 0;  // 0 standard, 1 owner-draw fixed, 2 owner-draw variable
-    int32_t copyMode_ = 0x00CC0020;
+    Canvas canvas_;
+    OwnerDrawDelegate* delegate_;
+    std::map<const QListWidgetItem*, int> measured_;  // heights OnMeasureItem gave
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/objects/events.h"
 #include "engine/objects/message_boxes.h"
 #include "engine/objects/object_layer.h"
+#include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/widget_component.h"
 #include "engine/run.h"
@@ -97,8 +98,14 @@ QtPlatform::QtPlatform(Runtime& rt) : rt_(rt) {
 }
 
 QtPlatform::~QtPlatform() {
+    graphics_.reset();
     postTarget_.reset();
     app_.reset();
+}
+
+GraphicRegisters& QtPlatform::Graphics() {
+    if (!graphics_) graphics_ = std::make_unique<GraphicRegisters>();
+    return *graphics_;
 }
 
 QtPlatform& QtPlatform::Of(Runtime& rt) { return static_cast<QtPlatform&>(Objects(rt).Gui()); }

@@ -29,6 +29,7 @@ namespace tarn {
 
 class Runtime;
 class WidgetComponent;
+class GraphicRegisters;
 
 // ---- conversions ----
 
@@ -115,6 +116,9 @@ public:
     // Delivers the next posted window message (called by the loop).
     void DeliverPosted();
 
+    // The shared bitmap, icon and graphic source registers (canvas.h).
+    GraphicRegisters& Graphics();
+
 private:
     int32_t Deliver(int32_t window, int32_t message, int32_t wParam, int32_t lParam);
 
@@ -135,6 +139,7 @@ private:
     };
     std::deque<Posted> posted_;
     std::unique_ptr<QObject> postTarget_;
+    std::unique_ptr<GraphicRegisters> graphics_;
 };
 
 // Creates the window layer for a runtime; also the plugin's entry point.
