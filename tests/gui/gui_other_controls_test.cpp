@@ -277,5 +277,70 @@ Win.ShowModal
               "click plain, down: 0 1 0\nclick 2, down: 0 0 0\noval click\n");
 }
 
+TEST(GuiOtherControls, OwnerDrawnItemsAndSectionsAreMeasuredAndDrawnByTheProgram) {
+    const char* program = R"(
+DIM Win AS Form, L AS ListBox, Top AS Header
+DIM tops(0 TO 2), bottoms(0 TO 2), states(0 TO 2), colours(0 TO 2), measured AS LONG, i AS LONG
+DIM sectionLeft(0 TO 1), sectionPressed(0 TO 1)
+SUB Measure(i, h, S AS ListBox)
+  measured = measured + 1
+  h = 20 + 10 * i
+END SUB
+SUB DrawItem(i, state, R AS Rect, S AS ListBox)
+  tops(i) = R.Top
+  bottoms(i) = R.Bottom
+  states(i) = state
+  S.FillRect R.Left, R.Top, R.Right, R.Bottom, colours(i)
+END SUB
+SUB DrawSection(i, pressed, R AS Rect, S AS Header)
+  sectionLeft(i) = R.Left
+  sectionPressed(i) = pressed
+  S.FillRect R.Left, R.Top, R.Right, R.Bottom, colours(2 - i)
+END SUB
+colours(0) = 255
+colours(1) = 65280
+colours(2) = 16711680
+L.Parent = Win
+L.Height = 150
+L.Style = 2
+L.OnMeasureItem = Measure
+L.OnDrawItem = DrawItem
+L.AddItems "a", "b", "c"
+L.ItemIndex = 1
+Top.Parent = Win
+Top.Top = 160
+Top.AddSections "one", "two"
+Top.OnDrawSection = DrawSection
+Win.ShowModal
+FOR i = 0 TO 2
+  PRINT "item "; i; ": "; tops(i); " to "; bottoms(i); ", state "; states(i)
+NEXT
+PRINT "measured "; measured; " times"
+PRINT "sections at "; sectionLeft(0); " and "; sectionLeft(1); ", pressed "; sectionPressed(0); sectionPressed(1)
+)";
+    BasicRun run;
+    QImage items, sections;
+    RunResult r = run.Run(program, {
+        [](BasicRun&) {},
+        [&](BasicRun& g) {
+            items = g.W<QListWidget>(kClsListBox, 0)->viewport()->grab().toImage();
+            sections = g.W<QHeaderView>(kClsHeader, 0)->viewport()->grab().toImage();
+            g.CloseForm();
+        },
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "item 0: 0 to 20, state 1\nitem 1: 20 to 50, state 0\nitem 2: 50 to 90, state 1\n"
+              "measured 3 times\nsections at 0 and 50, pressed 00\n");
+    ASSERT_FALSE(items.isNull());
+    const double ratio = items.devicePixelRatio();
+    auto at = [ratio](const QImage& image, int x, int y) { return QColor(image.pixel(int(x * ratio), int(y * ratio))); };
+    EXPECT_EQ(at(items, 10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(at(items, 10, 35), QColor(0, 255, 0));
+    EXPECT_EQ(at(items, 10, 70), QColor(0, 0, 255));
+    EXPECT_EQ(at(sections, 10, 5), QColor(0, 0, 255));
+    EXPECT_EQ(at(sections, 60, 5), QColor(0, 255, 0));
+}
+
 } // namespace
 } // namespace tarn::objtest

@@ -44,8 +44,8 @@ public:
         };
         delegate->height = [this](int row) { return ItemHeightOf(row); };
         combo_->setItemDelegate(delegate);
-        QObject::connect(combo_->model(), &QAbstractItemModel::rowsInserted, [this] { measured_.clear(); });
-        QObject::connect(combo_->model(), &QAbstractItemModel::rowsRemoved, [this] { measured_.clear(); });
+        QObject::connect(combo_->model(), &QAbstractItemModel::rowsInserted, delegate, [this] { measured_.clear(); });
+        QObject::connect(combo_->model(), &QAbstractItemModel::rowsRemoved, delegate, [this] { measured_.clear(); });
 
         // What the user does is a change; what the program does is not.
         QObject::connect(combo_, &QComboBox::activated, [this](int) { Changed(); });
@@ -62,6 +62,14 @@ public:
             --applying_;
             Changed();
         });
+    }
+
+    // The inner widgets go after the members their connections use.
+    ~ComboBox() override {
+        for (QObject* o : {static_cast<QObject*>(combo_), static_cast<QObject*>(combo_->model()),
+                           static_cast<QObject*>(edit_), static_cast<QObject*>(view_)})
+            QObject::disconnect(o, nullptr, nullptr, nullptr);
+        if (hooked_) QObject::disconnect(hooked_, nullptr, nullptr, nullptr);
     }
 
     Canvas& HostCanvas() override { return canvas_; }

@@ -205,12 +205,16 @@ public:
         delegate_->height = [this](int row) { return ItemHeightOf(row); };
         list_->setItemDelegate(delegate_);
         // A removed item's height goes with it (its address may be reused).
-        QObject::connect(list_->model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+        QObject::connect(list_->model(), &QAbstractItemModel::rowsAboutToBeRemoved, delegate_,
                          [this](const QModelIndex&, int first, int last) {
                              for (int i = first; i <= last; ++i) measured_.erase(list_->item(i));
                          });
-        QObject::connect(list_->model(), &QAbstractItemModel::modelAboutToBeReset, [this] { measured_.clear(); });
+        QObject::connect(list_->model(), &QAbstractItemModel::modelAboutToBeReset, delegate_,
+                         [this] { measured_.clear(); });
     }
+
+    // The model outlives the members its connections use.
+    ~ListBox() override { QObject::disconnect(list_->model(), nullptr, delegate_, nullptr); }
 
     Canvas& HostCanvas() override { return canvas_; }
 

@@ -35,6 +35,11 @@ public:
         });
     }
 
+    ~ScrollBox() override {
+        QObject::disconnect(area_->horizontalScrollBar(), nullptr, nullptr, nullptr);
+        QObject::disconnect(area_->verticalScrollBar(), nullptr, nullptr, nullptr);
+    }
+
     QWidget* Container() override { return inner_; }
     bool PlainMouse() const override { return true; }
 

@@ -52,6 +52,8 @@ public:
         });
     }
 
+    ~TabControl() override { QObject::disconnect(bar_, nullptr, nullptr, nullptr); }
+
     QWidget* Container() override { return tabs_; }
     bool PlainMouse() const override { return true; }
 
