@@ -73,8 +73,8 @@ public:
                 if (ops.I(0) >= 0 && ops.I(0) <= kNormalType) types_ &= uint8_t(~(1u << ops.I(0)));
                 Reread();
                 break;
-            case P::Directory:
-            case P::FileName: ApplyPath(ToQt(ops.S(0))); break;
+            case P::Directory: ApplyPath(ToQt(ops.S(0)), true); break;
+            case P::FileName: ApplyPath(ToQt(ops.S(0)), false); break;
             case P::Mask:
                 mask_ = ToQt(ops.S(0));
                 if (mask_.isEmpty()) mask_ = "*.*";
@@ -115,9 +115,10 @@ protected:
     }
 
 private:
-    // A path may name a directory, a mask in a directory, or a file, which
-    // is then chosen.
-    void ApplyPath(const QString& path) {
+    // A path may name a directory, a mask in a directory, or (as a file
+    // name) a file, which is then chosen. A directory that does not exist
+    // is an error that names it.
+    void ApplyPath(const QString& path, bool directory) {
         QString text = path.trimmed();
         if (text.isEmpty()) return;
         QFileInfo info(text);
@@ -126,6 +127,7 @@ private:
             directory_ = info.absoluteFilePath();
         } else {
             QString dir = info.path(), name = info.fileName();
+            if (directory && !HasWildcard(name)) dir = text;
             if (!QFileInfo(dir).isDir())
                 ThrowError(ErrorKind::InputOutput, "Directory not found: " + FromQt(QDir::toNativeSeparators(dir)));
             directory_ = QFileInfo(dir).absoluteFilePath();
