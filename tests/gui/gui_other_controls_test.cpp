@@ -342,5 +342,48 @@ PRINT "sections at "; sectionLeft(0); " and "; sectionLeft(1); ", pressed "; sec
     EXPECT_EQ(at(sections, 60, 5), QColor(0, 255, 0));
 }
 
+TEST(GuiOtherControls, DraggingASplitterSizesTheControlBesideItWithinMinSize) {
+    const char* program = R"(
+DIM Win AS Form, Side AS Panel, Split AS Splitter, Rest AS Panel
+DIM room
+SUB Moved(S AS Splitter)
+  PRINT "moved: side "; Side.Width; ", rest "; Rest.Width; ", same room "; Side.Width + Rest.Width = room
+END SUB
+Win.ClientWidth = 400
+Side.Parent = Win
+Side.Align = 3
+Side.Width = 100
+Split.Parent = Win
+Split.Align = 3
+Split.MinSize = 40
+Split.OnMoved = Moved
+Rest.Parent = Win
+Rest.Align = 5
+room = Side.Width + Rest.Width
+Win.ShowModal
+)";
+    auto drag = [](int by) {
+        return [by](BasicRun& g) {
+            QWidget* w = g.Widget(kClsSplitter, 0);
+            QTest::mousePress(w, Qt::LeftButton, {}, QPoint(1, 10));
+            QTest::mouseMove(w, QPoint(1 + by, 10));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(1 + by, 10));
+        };
+    };
+    BasicRun run;
+    RunResult r = run.Run(program, {drag(30), drag(-500), drag(1000), [](BasicRun& g) { g.CloseForm(); }});
+    // The side panel grows by the drag, then stops at MinSize; the rest of
+    // the form keeps MinSize too.
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(r.out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0].rfind("moved: side 130, rest ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("moved: side 40, rest ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[2].find(", rest 40, "), std::string::npos) << lines[2];
+    for (const std::string& line : lines) EXPECT_NE(line.find("same room -1"), std::string::npos) << line;
+}
+
 } // namespace
 } // namespace tarn::objtest
