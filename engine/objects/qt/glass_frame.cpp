@@ -42,8 +42,8 @@ public:
     bool PlainMouse() const override { return true; }
 
     bool Input(QObject* receiver, QEvent* event) override {
-        if (moveable_ && receiver == glass_) {
-            auto* e = static_cast<QMouseEvent*>(event);
+        auto* e = dynamic_cast<QMouseEvent*>(event);
+        if (moveable_ && receiver == glass_ && e) {
             if (event->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
                 dragFrom_ = e->globalPosition().toPoint();
                 dragging_ = true;

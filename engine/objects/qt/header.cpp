@@ -64,8 +64,8 @@ public:
     }
 
     bool Input(QObject* receiver, QEvent* event) override {
-        if (receiver == header_->viewport()) {
-            auto* e = static_cast<QMouseEvent*>(event);
+        auto* e = dynamic_cast<QMouseEvent*>(event);
+        if (receiver == header_->viewport() && e) {
             if (event->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
                 pressed_ = true;
                 pressedSection_ = header_->logicalIndexAt(e->position().toPoint());

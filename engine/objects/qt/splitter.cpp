@@ -39,8 +39,9 @@ public:
     bool PlainMouse() const override { return true; }
 
     bool Input(QObject* receiver, QEvent* event) override {
-        if (receiver == bar_ && enabled_) {
-            auto* e = static_cast<QMouseEvent*>(event);
+        // Only mouse events are looked at as such.
+        auto* e = dynamic_cast<QMouseEvent*>(event);
+        if (receiver == bar_ && enabled_ && e) {
             switch (event->type()) {
                 case QEvent::MouseButtonPress:
                     if (e->button() == Qt::LeftButton) {
