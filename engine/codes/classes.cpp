@@ -237,6 +237,157 @@ constexpr PropertyInfo kRect[] = {
     Int(0, Left), Int(1, Top), Int(2, Right), Int(3, Bottom),
 };
 
+// ---- other controls: lists, choices, timers, ranges, containers ----
+
+// Items of lists: append texts, delete by index list, set or read one item.
+constexpr PropertyInfo ListItemRow(uint8_t c) { return Row(c, Item, "E E", "it", 'T', "E", "w"); }
+constexpr PropertyInfo ListTextsRow(uint8_t c, P p) { return Row(c, p, "VL", "t", 0); }
+constexpr PropertyInfo ListIndexesRow(uint8_t c, P p) { return Row(c, p, "VL", "i", 0); }
+
+constexpr PropertyInfo kPanel[] = {
+    Txt(0, Caption), Int(1, Left), Int(2, Height), Obj(3, Parent), Int(4, Top), Int(5, Width),
+    Int(6, ClientHeight), Int(7, ClientWidth), Handler(8, OnClick), Enum(9, BevelInner), Enum(10, BevelOuter),
+    Int(11, BevelWidth), Enum(12, BorderStyle), Obj(13, Font), Bool(14, Enabled), Bool(15, Visible),
+    Handler(16, OnMouseDown), Handler(17, OnMouseMove), Handler(18, OnMouseUp), Int(19, Cursor), Int(20, Color),
+    Enum(21, Alignment), Handler(22, OnDblClick), Bool(23, ShowHint), Txt(24, Hint), Obj(25, PopupMenu),
+    ReadN(26, Handle), Handler(27, Reserved), Enum(28, Align), Term(29, Repaint), Int(30, TabOrder),
+    Int(31, UserValue),
+};
+
+constexpr PropertyInfo kListBox[] = {
+    Int(0, Left), Int(1, Height), Obj(2, Parent), Int(3, Top), Int(4, Width), Int(5, ItemIndex), Obj(6, Font),
+    Handler(7, OnClick), Handler(8, OnDblClick), ListTextsRow(10, AddItems), Row(11, ItemCount, "E", "x", 'N'),
+    ListItemRow(12), ListIndexesRow(13, DeleteItems), Action(14, Clear), Int(15, Columns), Bool(16, Sorted),
+    Bool(17, Enabled), Bool(18, Visible), Row(19, InsertItem, "E E", "it", 0), Bool(20, MultiSelect),
+    Int(21, TabOrder), Bool(22, ExtendedSelect), Int(23, TabWidth),
+    Row(24, Selected, "E E", "ib", 'N', "E", "w"), Int(25, ItemHeight), Enum(26, BorderStyle),
+    Int(27, TopIndex), Int(28, Color), Bool(29, ShowHint), Txt(30, Hint), Enum(31, Align), Obj(32, PopupMenu),
+    ReadN(33, Handle), Handler(34, Reserved), Handler(35, OnDrawItem), Handler(36, OnMeasureItem),
+    Enum(37, Style), Action(47, Repaint), Int(50, Cursor), Row(55, LoadFromFile, "E", "t", 0),
+    Row(56, SaveToFile, "E", "t", 0), Txt(57, Text), Int(58, UserValue), ReadN(60, SelCount),
+    TARN_CANVAS_ROWS(38, 39, 40, 41, 42, 43, 44, 45, 46, 49, 51, 52, 59, 48, 53, 54),
+};
+
+constexpr PropertyInfo kComboBox[] = {
+    Int(0, Left), Int(1, Height), Obj(2, Parent), Int(3, Top), Int(4, Width), Int(5, ItemIndex), Obj(6, Font),
+    Handler(7, OnChange), ListTextsRow(8, AddItems), ReadN(9, ItemCount), ListItemRow(10),
+    ListIndexesRow(11, DeleteItems), Action(12, Clear), Int(13, DropDownCount), Bool(14, Enabled),
+    Bool(15, Visible), Obj(16, PopupMenu), Enum(17, Align), Int(18, Color), Int(19, Cursor), Int(20, MaxLength),
+    Bool(21, Sorted), Enum(22, Style), Bool(23, ShowHint), Txt(24, Hint), Int(25, TabOrder), ReadN(26, Handle),
+    Handler(27, Reserved), Handler(28, OnDrawItem), Handler(29, OnMeasureItem), ReadN(30, Style),
+    Term(40, Repaint), Int(43, ItemHeight), Row(44, InsertItem, "E E", "it", 0), Txt(45, Text),
+    Int(50, UserValue),
+    TARN_CANVAS_ROWS(31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 46, 47, 51, 41, 48, 49),
+};
+
+constexpr PropertyInfo kTimer[] = {
+    Int(0, Interval), Bool(1, Enabled), Handler(2, OnTimer), Int(3, UserValue),
+};
+
+constexpr PropertyInfo kFlatButton[] = {
+    Txt(0, Caption), Int(1, Left), Int(2, Height), Handler(3, OnClick), Obj(4, Parent), Int(5, Top),
+    Int(6, Width), Obj(7, Font), Bool(8, AllowAllUp), Bool(9, Down), Bool(10, Flat), Handler(11, OnMouseDown),
+    Action(12, DragMove), Bool(13, Enabled), Bool(14, Visible), Bool(15, ShowHint), Txt(16, Hint),
+    Int(17, Spacing), Enum(18, Layout), Int(19, NumGlyphs), Row(20, Glyph, "E", "v", 'N'),
+    Row(21, GlyphResource, "u8", "", 0), Int(22, GroupIndex), Handler(23, OnMouseMove), Handler(24, OnMouseUp),
+    Int(25, Cursor), ReadN(26, Handle), Enum(27, Align), Int(28, UserValue),
+};
+
+constexpr PropertyInfo kOvalButton[] = {
+    Txt(0, Caption), Int(1, Left), Int(2, Height), Handler(3, OnClick), Obj(4, Parent), Int(5, Top),
+    Int(6, Width), Obj(7, Font), Int(8, Color), Bool(9, Down), Bool(10, Flat), Handler(11, OnMouseDown),
+    Action(12, DragMove), Bool(13, Enabled), Bool(14, Visible), Bool(15, ShowHint), Txt(16, Hint),
+    Int(17, Spacing), Enum(18, Layout), Int(19, NumGlyphs), Row(20, Glyph, "E", "v", 'N'),
+    Row(21, GlyphResource, "u8", "", 0), Int(22, GroupIndex), Handler(23, OnMouseMove), Handler(24, OnMouseUp),
+    Int(25, Cursor), Int(26, ColorHighlight), Int(27, ColorShadow), Bool(28, Transparent),
+    Int(29, TransparentColor), Term(30, Repaint), Enum(33, Align), Int(34, UserValue),
+};
+
+constexpr PropertyInfo kTabControl[] = {
+    Enum(0, Align), Int(1, ClientHeight), Int(2, ClientWidth), Int(3, Cursor), Obj(4, Parent), Int(5, Left),
+    Int(6, Height), Int(7, Top), Int(8, Width), Obj(9, Font), Handler(10, OnChange), Bool(11, HotTrack),
+    Bool(12, Enabled), Bool(13, Visible), Bool(14, ShowHint), Txt(15, Hint), Bool(16, MultiLine),
+    Int(17, TabHeight), Int(18, TabIndex), Enum(19, TabPosition), Int(20, TabOrder), Bool(21, ScrollOpposite),
+    Enum(22, ButtonStyle), Bool(23, FlatButtons), Bool(24, FlatSeperators), Bool(25, FocusButtons),
+    Int(26, Color), Int(27, TabInactiveColor), Obj(28, TabInactiveFont), Int(29, TabWidth),
+    Bool(30, VerticalTabs), ListTextsRow(31, AddTabs), Row(32, InsertTab, "E E", "it", 0),
+    ListIndexesRow(33, DeleteTabs), Row(34, Tab, "E E", "it", 'T', "E", "w"), Obj(35, PopupMenu),
+    Int(36, UserValue),
+};
+
+constexpr PropertyInfo kScrollBar[] = {
+    Enum(0, Align), Int(1, Left), Int(2, Height), Int(3, Top), Int(4, Width), Obj(5, Parent), Int(6, Cursor),
+    Enum(7, Kind), Int(8, LargeChange), Int(9, SmallChange), Int(10, Min), Int(11, Max), Int(12, Position),
+    Bool(13, Enabled), Bool(14, Visible), Bool(15, ShowHint), Txt(16, Hint), Int(17, TabOrder),
+    Handler(18, OnChange), Handler(19, OnScroll), Obj(20, PopupMenu), Handler(21, OnKeyDown),
+    Handler(22, OnKeyPress), Handler(23, OnKeyUp), ReadN(24, Handle), Int(25, PageSize), Int(26, UserValue),
+};
+
+constexpr PropertyInfo kFileListBox[] = {
+    Enum(0, Align), Int(1, Left), Int(2, Height), Int(3, Top), Int(4, Width), Obj(5, Parent), Int(6, Cursor),
+    ListIndexesRow(7, FileType), Bool(8, ExtendedSelect), Bool(9, MultiSelect), Bool(10, Enabled),
+    Bool(11, Visible), Bool(12, ShowHint), Txt(13, Hint), Int(14, Color), Int(15, ItemHeight),
+    Int(16, ItemIndex), Obj(17, Font), Txt(18, Directory), Row(19, Item, nullptr, "", 'T', "E", "w"),
+    Txt(20, Mask), Txt(21, Drive), Txt(22, FileName), Int(23, TopIndex), Int(24, TabOrder),
+    ReadN(25, ItemCount), Row(26, Selected, "E E", "ib", 'N', "E", "w"), Handler(27, OnChange),
+    Handler(28, OnClick), Handler(29, OnDblClick), Handler(30, Reserved), Obj(31, PopupMenu),
+    Bool(32, ShowGlyphs), ListIndexesRow(33, RemoveFileType), Int(34, UserValue), Action(35, Update),
+    ReadN(36, SelCount),
+};
+
+constexpr PropertyInfo kTrackBar[] = {
+    Enum(0, Align), Int(1, Left), Int(2, Height), Int(3, Top), Int(4, Width), Obj(5, Parent), Int(6, Cursor),
+    Int(7, UserValue), Bool(8, Enabled), Bool(9, Visible), Bool(10, ShowHint), Txt(11, Hint),
+    Int(12, Frequency), Int(13, LineSize), Int(14, PageSize), Int(15, Max), Int(16, Min), Int(17, Position),
+    Int(18, SelEnd), Int(19, SelStart), Enum(20, Orientation), Enum(21, TickMarks), Enum(22, TickStyle),
+    Int(23, TabOrder), Handler(24, OnChange), SetInt(25, SetTick), Obj(26, PopupMenu), ReadN(27, Handle),
+};
+
+constexpr PropertyInfo kScrollBox[] = {
+    Enum(0, Align), Int(1, Left), Int(2, Height), Int(3, Top), Int(4, Width), Obj(5, Parent), Int(6, Cursor),
+    Bool(7, Enabled), Bool(8, Visible), Bool(9, ShowHint), Txt(10, Hint), Txt(11, Caption), Int(12, Color),
+    Int(13, TabOrder), Obj(14, Font), Obj(15, PopupMenu), ReadN(16, Handle), Handler(17, OnClick),
+    Handler(18, OnDblClick), Handler(19, OnMouseDown), Handler(20, OnMouseMove), Handler(21, OnMouseUp),
+    Handler(22, OnResize), Term(23, Refresh), Enum(24, BorderStyle), Int(25, HorzIncrement),
+    Int(26, HorzMargin), Int(27, HorzPosition), Int(28, HorzRange), Bool(29, HorzTracking),
+    Bool(30, HorzVisible), Int(31, VertIncrement), Int(32, VertMargin), Int(33, VertPosition),
+    Int(34, VertRange), Bool(35, VertTracking), Bool(36, VertVisible), Int(37, UserValue),
+};
+
+constexpr PropertyInfo kFontDialog[] = {
+    Int(0, Color), Txt(1, Name), Int(2, Size), Row(3, AddStyle, "VL", "i", 0), Row(4, RemoveStyle, "VL", "i", 0),
+    Row(5, FontCount, "E", "x", 'N'), Row(6, FontNames, "E E", "xx", 'T', "E", "w"), Obj(7, Font),
+    Obj(8, GetFont), Int(9, MaxFontSize), Int(10, MinFontSize), Row(11, AddOptions, "VL", "e", 0),
+    Row(12, RemoveOptions, "VL", "e", 0), Row(13, Execute, "", "", 'N'), Handler(14, OnApply),
+};
+
+constexpr PropertyInfo kGlassFrame[] = {
+    Int(0, Left), Int(1, Height), Int(2, Top), Int(3, Width), Int(4, ClientHeight), Int(5, ClientWidth),
+    Int(6, Color), Bool(7, Enabled), Bool(8, Visible), Bool(9, ShowHint), Txt(10, Hint), Obj(11, PopupMenu),
+    Int(12, Cursor), Int(13, CanvasHandle), Enum(14, Align), Bool(15, Moveable), Int(16, Transparency),
+    Int(17, TranspColor), Handler(18, OnClick), Handler(19, OnDblClick), Handler(20, OnMouseDown),
+    Handler(21, OnMouseMove), Handler(22, OnMouseUp), Obj(23, Parent),
+};
+
+constexpr PropertyInfo kSplitter[] = {
+    Int(0, Left), Int(1, Height), Int(2, Top), Int(3, Width), Int(4, ClientHeight), Int(5, ClientWidth),
+    Enum(6, Align), Bool(7, Beveled), Int(8, Color), Bool(9, Enabled), Bool(10, Visible), Int(11, Cursor),
+    Int(12, MinSize), Txt(13, Hint), Bool(14, ShowHint), Handler(15, OnMoved), Obj(16, Parent),
+    Int(17, UserValue),
+};
+
+constexpr PropertyInfo kHeader[] = {
+    Int(0, Left), Int(1, Height), Int(2, Top), Int(3, Width), Int(4, ClientHeight), Int(5, ClientWidth),
+    Enum(6, Align), Bool(7, Enabled), Bool(8, Visible), Int(9, Cursor), Txt(10, Hint), Bool(11, ShowHint),
+    Obj(12, Parent), Bool(13, HotTrack), Obj(14, Font), ReadN(15, SectionCount),
+    Row(16, Section, "E E", "it", 'T', "E", "w"), Handler(17, OnDrawSection), Handler(18, OnResize),
+    Handler(19, OnSectionClick), Handler(20, OnSectionResize), Handler(21, OnSectionTrack),
+    Handler(22, OnMouseDown), Handler(23, OnMouseMove), Handler(24, OnMouseUp), Obj(25, PopupMenu),
+    ListTextsRow(26, AddSections), Action(27, Clear), Action(41, Repaint), ReadN(44, Handle),
+    Int(45, UserValue),
+    TARN_CANVAS_ROWS(28, 29, 30, 31, 32, 34, 35, 33, 36, 38, 39, 40, 46, 37, 42, 43),
+};
+
 // ---- fonts: a font object's own codes, and 200 + code on a control ----
 
 constexpr PropertyInfo kFontRows[] = {
@@ -374,16 +525,16 @@ constexpr ClassInfo kClasses[] = {
     {30, "TForm", "Form", Storage::List, true, true, true, true, true, TARN_ROWS(kForm)},
     {31, "TLabels", "Label", Storage::List, true, false, true, true, true, TARN_ROWS(kLabel)},
     {32, "TBitBtns", "Button", Storage::List, true, false, true, true, true, TARN_ROWS(kButton)},
-    {33, "TPanels", "Panel", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
+    {33, "TPanels", "Panel", Storage::List, true, true, true, true, true, TARN_ROWS(kPanel)},
     {34, "TFont", "Font", Storage::List, true, true, false, false, false, TARN_ROWS(kFontRows)},
     {35, "TEdits", "Edit", Storage::List, true, false, true, true, true, TARN_ROWS(kEdit)},
     {36, "TMainMenu", "MainMenu", Storage::Table, false, false, false, false, true, TARN_ROWS(kMainMenu)},
     {37, "TMenuItems", "MenuItem", Storage::List, true, true, true, false, true, TARN_ROWS(kMenuItem)},
     {38, "TPopupMenus", "PopupMenu", Storage::List, true, true, true, false, true, TARN_ROWS(kPopupMenu)},
-    {39, "TListBoxs", "ListBox", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {39, "TListBoxs", "ListBox", Storage::List, true, false, true, true, true, TARN_ROWS(kListBox)},
     {40, "TCheckBoxs", "CheckBox", Storage::List, true, false, true, true, true, TARN_ROWS(kCheckRadio)},
     {41, "TRadioButtons", "RadioButton", Storage::List, true, false, true, true, true, TARN_ROWS(kCheckRadio)},
-    {42, "TComboBoxs", "ComboBox", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {42, "TComboBoxs", "ComboBox", Storage::List, true, false, true, true, true, TARN_ROWS(kComboBox)},
     {43, "TImages", "Image", Storage::List, true, true, true, true, true, TARN_ROWS(kImage)},
     {44, "TOpenDialog", "OpenDialog", Storage::List, true, false, false, false, true, TARN_ROWS(kFileDialog)},
     {45, "TSaveDialog", "SaveDialog", Storage::List, true, false, false, false, true, TARN_ROWS(kFileDialog)},
@@ -391,31 +542,31 @@ constexpr ClassInfo kClasses[] = {
     {47, "TMemoryStream", "MemoryStream", Storage::List, true, false, false, false, false,
      TARN_ROWS(kMemoryStream)},
     {48, "TRichEdits", "RichEdit", Storage::List, true, false, true, true, true, TARN_ROWS(kRichEdit)},
-    {49, "TTimers", "Timer", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {49, "TTimers", "Timer", Storage::List, true, false, true, false, true, TARN_ROWS(kTimer)},
     {50, "TPaintBoxs", "PaintBox", Storage::List, true, true, true, true, true, TARN_ROWS(kPaintBox)},
-    {51, "TCoolBtns", "FlatButton", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {51, "TCoolBtns", "FlatButton", Storage::List, true, false, true, true, true, TARN_ROWS(kFlatButton)},
     {52, "SocketObject", "Socket", Storage::Table, false, false, false, false, false, TARN_ROWS(kSocket)},
-    {53, "TTabControls", "TabControl", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
-    {54, "TScrollBars", "ScrollBar", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {56, "TFileListBoxs", "FileListBox", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {53, "TTabControls", "TabControl", Storage::List, true, true, true, true, true, TARN_ROWS(kTabControl)},
+    {54, "TScrollBars", "ScrollBar", Storage::List, true, false, true, false, true, TARN_ROWS(kScrollBar)},
+    {56, "TFileListBoxs", "FileListBox", Storage::List, true, false, true, true, true, TARN_ROWS(kFileListBox)},
     {57, "TImageList", "ImageList", Storage::List, true, true, false, false, true, TARN_ROWS(kImageList)},
-    {59, "TTrackBars", "TrackBar", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {59, "TTrackBars", "TrackBar", Storage::List, true, false, true, false, true, TARN_ROWS(kTrackBar)},
     {60, "TStatusBar", "StatusBar", Storage::List, true, false, true, false, true, TARN_ROWS(kStatusBar)},
     {63, "TGauge", "Gauge", Storage::List, true, false, false, true, true, TARN_ROWS(kGauge)},
-    {64, "TOvalBtns", "OvalButton", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {64, "TOvalBtns", "OvalButton", Storage::List, true, false, true, true, true, TARN_ROWS(kOvalButton)},
     {66, "TBitmap", "Bitmap", Storage::List, true, true, false, true, true, TARN_ROWS(kBitmap)},
     {68, "RectObject", "Rect", Storage::Table, false, false, false, false, false, TARN_ROWS(kRect)},
     {69, "TGroupBoxs", "GroupBox", Storage::List, true, true, true, true, true, TARN_ROWS(kGroupBox)},
-    {70, "TScrollBoxs", "ScrollBox", Storage::List, true, true, true, false, true, TARN_NO_ROWS},
+    {70, "TScrollBoxs", "ScrollBox", Storage::List, true, true, true, true, true, TARN_ROWS(kScrollBox)},
     {71, "TrayIconRecord", "TrayIcon", Storage::Table, false, false, false, false, false, TARN_ROWS(kTrayIcon)},
     {72, "TRegistry", "Registry", Storage::List, false, false, false, false, false, TARN_ROWS(kRegistry)},
     {73, "PrinterObject", "Printer", Storage::Single, false, false, false, false, true, TARN_ROWS(kPrinter)},
     {74, "TStringList", "StringList", Storage::List, true, true, false, false, false, TARN_ROWS(kStringList)},
-    {75, "TFontDialogs", "FontDialog", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {76, "TGlassFrames", "GlassFrame", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {75, "TFontDialogs", "FontDialog", Storage::List, true, false, true, true, true, TARN_ROWS(kFontDialog)},
+    {76, "TGlassFrames", "GlassFrame", Storage::List, true, false, true, false, true, TARN_ROWS(kGlassFrame)},
     {78, "ClipboardObject", "Clipboard", Storage::Single, false, false, false, false, true, TARN_ROWS(kClipboard)},
-    {79, "TSplitters", "Splitter", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
-    {80, "THeaders", "Header", Storage::List, true, false, true, false, true, TARN_NO_ROWS},
+    {79, "TSplitters", "Splitter", Storage::List, true, false, true, false, true, TARN_ROWS(kSplitter)},
+    {80, "THeaders", "Header", Storage::List, true, false, true, true, true, TARN_ROWS(kHeader)},
     {84, "TOLEObject", "OleObject", Storage::List, true, true, false, false, true, TARN_ROWS(kOleObject)},
     {85, "ApplicationObject", "Application", Storage::Single, false, false, false, false, true, TARN_ROWS(kApplication)},
     {86, "TOLEContainers", "OleContainer", Storage::List, true, true, true, false, true, TARN_ROWS(kOleContainer)},
@@ -428,6 +579,7 @@ constexpr ClassInfo kClasses[] = {
 constexpr const char* kPropertyNames[] = {
 #define TARN_PROPERTY_NAME(p) #p,
     TARN_PROPERTIES(TARN_PROPERTY_NAME)
+    TARN_CONTROL_PROPERTIES(TARN_PROPERTY_NAME)
 #undef TARN_PROPERTY_NAME
 #define TARN_EVENT_PROPERTY_NAME(e) "On" #e,
     TARN_EVENTS(TARN_EVENT_PROPERTY_NAME)

@@ -128,9 +128,26 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(ContainerState) X(ContainerSetting) X(AutoShow) X(AllowInPlace) X(Copy) X(Paste)            \
     X(UpdateObject) X(ContainerValue)
 
+// Properties of the list, choice, range and container controls.
+#define TARN_CONTROL_PROPERTIES(X)                                                                \
+    X(BevelInner) X(BevelOuter) X(BevelWidth) X(ItemIndex) X(ItemCount) X(Columns) X(MultiSelect)  \
+    X(ExtendedSelect) X(TabWidth) X(Selected) X(ItemHeight) X(TopIndex) X(Style) X(SelCount)       \
+    X(DropDownCount) X(Interval) X(AllowAllUp) X(Down) X(Flat) X(GroupIndex) X(HotTrack)           \
+    X(MultiLine) X(TabHeight) X(TabIndex) X(TabPosition) X(ScrollOpposite) X(ButtonStyle)          \
+    X(FlatButtons) X(FlatSeperators) X(FocusButtons) X(TabInactiveColor) X(TabInactiveFont)        \
+    X(VerticalTabs) X(AddTabs) X(InsertTab) X(DeleteTabs) X(Tab) X(LargeChange) X(SmallChange)     \
+    X(Min) X(Max) X(PageSize) X(FileType) X(RemoveFileType) X(Directory) X(Mask) X(Drive) X(Update) \
+    X(ShowGlyphs) X(Frequency) X(LineSize) X(SelEnd) X(Orientation) X(TickMarks) X(TickStyle)      \
+    X(SetTick) X(ColorHighlight) X(ColorShadow) X(HorzIncrement) X(HorzMargin)                     \
+    X(HorzPosition) X(HorzRange) X(HorzTracking) X(HorzVisible) X(VertIncrement) X(VertMargin)     \
+    X(VertPosition) X(VertRange) X(VertTracking) X(VertVisible) X(GetFont) X(MaxFontSize)          \
+    X(MinFontSize) X(AddOptions) X(RemoveOptions) X(Moveable) X(Transparency) X(TranspColor)       \
+    X(Beveled) X(MinSize) X(SectionCount) X(Section) X(AddSections)
+
 enum class P : uint16_t {
 #define TARN_PROPERTY_ENUM(p) p,
     TARN_PROPERTIES(TARN_PROPERTY_ENUM)
+    TARN_CONTROL_PROPERTIES(TARN_PROPERTY_ENUM)
 #undef TARN_PROPERTY_ENUM
 #define TARN_EVENT_PROPERTY(e) On##e,
     TARN_EVENTS(TARN_EVENT_PROPERTY)

@@ -68,6 +68,7 @@ struct Operands {
     RectValue rect[2];     // R, in order
     int rectCount = 0;
     bool resource = false; // PIC: a resource (its number in `byte`), else a file name value
+    int listIndex = 0;     // position of the item in a value or object list
 
     int32_t I(int k) const { return v[k].i; }
     double N(int k) const { return v[k].n; }

@@ -6,6 +6,8 @@
 
 namespace tarn {
 
+class Component;
+
 // Statements: opcode 8 (class, number, property, operands) and opcode 29
 // (class, array, subscripts, property, operands); the opcode has been read.
 void ObjectStatement(Runtime& rt);
@@ -21,6 +23,9 @@ void ReadObjectElementProperty(Runtime& rt, EvalStacks& st);  // OBJREF; the tok
 void CreateObjects(Runtime& rt, uint8_t cls, int32_t number);
 void CreateObjectArray(Runtime& rt, uint8_t cls, int32_t arrayNo, const Bounds& bounds);
 void ResizeObjectArray(Runtime& rt, uint8_t cls, int32_t arrayNo, const Bounds& bounds);
+// Glass frames come into existence through their parent statement: one more
+// frame is appended to the list (the owner may be null).
+void AppendGlassFrame(Runtime& rt, Component* owner);
 
 // Reference element location for object arrays: reads the subscript list of
 // an array of class cls and returns the element's object number (0 with

@@ -44,10 +44,16 @@ const ClassInfo* ArrayClass(uint8_t cls) {
 
 } // namespace
 
+void AppendGlassFrame(Runtime& rt, Component*) {
+    const ClassInfo* info = FindClass(kClsGlassFrame);
+    AppendNew(Objects(rt), *info);
+}
+
 void CreateObjects(Runtime& rt, uint8_t cls, int32_t number) {
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned codes create nothing
     if (!info->Built()) ClassNotAvailable(*info);
+    if (cls == kClsGlassFrame) return;  // created by their parent statement
     ObjectLayer& layer = Objects(rt);
     if (info->storage == Storage::Table && (cls == kClsSocket || cls == kClsTrayIcon)) {
         // Socket records and tray records exist from their declaration on.
@@ -75,9 +81,12 @@ void CreateObjectArray(Runtime& rt, uint8_t cls, int32_t arrayNo, const Bounds& 
     DescribeArray(d, bounds);
     CheckElements(*info, d.total);
     size_t reserve = cls == kClsMenuItem ? kMenuItemReserve : kScalarReserve;
-    while (c.list.size() < reserve) AppendNew(layer, *info);
+    // Glass frames reserve nothing and create no elements: their parent
+    // statements create them.
+    const bool glass = cls == kClsGlassFrame;
+    while (!glass && c.list.size() < reserve) AppendNew(layer, *info);
     d.base = int32_t(c.list.size());
-    for (int64_t i = 0; i < d.total; ++i) AppendNew(layer, *info);
+    for (int64_t i = 0; !glass && i < d.total; ++i) AppendNew(layer, *info);
     DescriptorSlot(c, arrayNo) = d;
 }
 

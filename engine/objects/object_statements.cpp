@@ -57,6 +57,7 @@ Component* FetchObject(Runtime& rt, const ClassInfo& cls, int32_t number, const 
         if (!entry) entry = layer.Adopt(std::make_unique<RectObject>(number));
         return entry;
     }
+    if (cls.code == kClsGlassFrame && p.id == P::Parent) return layer.Lookup(cls.code, number);
     if (cls.code == kClsFile && p.id == P::Open) {
         // A closed entry keeps its object, which opens again.
         if (!entry) entry = layer.Adopt(std::make_unique<FileObject>());
@@ -70,8 +71,11 @@ namespace {
 // Applies one decoded statement (or one list item) to the object.
 void Deliver(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t code, const PropertyInfo& p,
              const Operands& ops) {
+    // A glass frame's parent statement first creates one more glass frame.
+    if (cls.code == kClsGlassFrame && p.id == P::Parent) AppendGlassFrame(rt, ops.obj.object);
     Component* object = FetchObject(rt, cls, number, p);
     if (!object) return;
+    if (cls.code == kClsGlassFrame && p.id == P::Parent) object->SetTag(number);
     if (ByteConversion(p)) object->StoreByte(code, uint8_t(ops.I(0)));
     if (IsFontRow(cls, code)) {
         if (FontData* font = object->Font()) {
@@ -159,7 +163,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
             return;
         } else if (token == "VL") {
             const char c = *conv ? *conv : 'x';
-            while (!rt.AtEnd() && rt.U8() != 0x0B) {
+            for (ops.listIndex = 0; !rt.AtEnd() && rt.U8() != 0x0B; ++ops.listIndex) {
                 ops.v[0] = Value{};
                 ReadValue(rt, c, ops.v[0]);
                 ops.count = 1;

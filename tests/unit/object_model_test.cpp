@@ -175,11 +175,18 @@ TEST(ObjectModel, UnassignedClassCodesDoNothing) {
 }
 
 TEST(ObjectModel, ClassesNotBuiltYetSaySo) {
+    size_t count = 0;
+    const ClassInfo* classes = AllClasses(&count);
+    const ClassInfo* missing = nullptr;
+    for (size_t k = 0; k < count && !missing; ++k)
+        if (!classes[k].Built() && classes[k].storage == Storage::List) missing = &classes[k];
+    if (!missing) GTEST_SKIP() << "every list class is built";
     iw::ImageWriter w;
-    DimObject(w.Main(), kClsListBox, 0);
+    DimObject(w.Main(), missing->code, 0);
     RunResult r = RunWriter(w);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.err.find("ListBox objects are not available in this build"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(missing->sourceName) + " objects are not available in this build"), std::string::npos)
+        << r.err;
 }
 
 } // namespace

@@ -31,6 +31,21 @@ std::unique_ptr<Component> Build(QtPlatform& p, uint8_t cls) {
         case kClsImage: return MakeImage(p);
         case kClsPaintBox: return MakePaintBox(p);
         case kClsImageList: return MakeImageList(p);
+        case kClsPanel: return MakePanel(p);
+        case kClsListBox: return MakeListBox(p);
+        case kClsComboBox: return MakeComboBox(p);
+        case kClsTimer: return MakeTimer(p);
+        case kClsFlatButton:
+        case kClsOvalButton: return MakeSpeedButton(p, cls);
+        case kClsTabControl: return MakeTabControl(p);
+        case kClsScrollBar: return MakeScrollBar(p);
+        case kClsFileListBox: return MakeFileListBox(p);
+        case kClsTrackBar: return MakeTrackBar(p);
+        case kClsScrollBox: return MakeScrollBox(p);
+        case kClsFontDialog: return MakeFontDialog(p);
+        case kClsGlassFrame: return MakeGlassFrame(p);
+        case kClsSplitter: return MakeSplitter(p);
+        case kClsHeader: return MakeHeader(p);
         default: return nullptr;  // classes the window layer does not build yet
     }
 }

@@ -36,6 +36,20 @@ std::unique_ptr<Component> MakeBitmap(QtPlatform& p);
 std::unique_ptr<Component> MakeImage(QtPlatform& p);
 std::unique_ptr<Component> MakePaintBox(QtPlatform& p);
 std::unique_ptr<Component> MakeImageList(QtPlatform& p);
+std::unique_ptr<Component> MakePanel(QtPlatform& p);
+std::unique_ptr<Component> MakeListBox(QtPlatform& p);
+std::unique_ptr<Component> MakeComboBox(QtPlatform& p);
+std::unique_ptr<Component> MakeTimer(QtPlatform& p);
+std::unique_ptr<Component> MakeSpeedButton(QtPlatform& p, uint8_t cls);
+std::unique_ptr<Component> MakeTabControl(QtPlatform& p);
+std::unique_ptr<Component> MakeScrollBar(QtPlatform& p);
+std::unique_ptr<Component> MakeFileListBox(QtPlatform& p);
+std::unique_ptr<Component> MakeTrackBar(QtPlatform& p);
+std::unique_ptr<Component> MakeScrollBox(QtPlatform& p);
+std::unique_ptr<Component> MakeFontDialog(QtPlatform& p);
+std::unique_ptr<Component> MakeGlassFrame(QtPlatform& p);
+std::unique_ptr<Component> MakeSplitter(QtPlatform& p);
+std::unique_ptr<Component> MakeHeader(QtPlatform& p);
 
 // What buttons and menus need of a form.
 class FormAccess {

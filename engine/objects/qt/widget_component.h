@@ -26,6 +26,8 @@ public:
     QtPlatform& Platform() const { return platform_; }
     Runtime& Rt() const { return platform_.Rt(); }
     int32_t Handle() const { return handle_; }
+    // 0 none, 1 top, 2 bottom, 3 left, 4 right, 5 client.
+    uint8_t AlignKind() const { return align_; }
 
     // Where controls parented to this object go; null for non-containers.
     virtual QWidget* Container() { return nullptr; }
