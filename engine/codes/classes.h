@@ -137,7 +137,7 @@ inline constexpr int kEventCount = int(Event::Reserved) + 1;
     X(FlatButtons) X(FlatSeperators) X(FocusButtons) X(TabInactiveColor) X(TabInactiveFont)        \
     X(VerticalTabs) X(AddTabs) X(InsertTab) X(DeleteTabs) X(Tab) X(LargeChange) X(SmallChange)     \
     X(Min) X(Max) X(PageSize) X(FileType) X(RemoveFileType) X(Directory) X(Mask) X(Drive) X(Update) \
-    X(ShowGlyphs) X(Frequency) X(LineSize) X(SelEnd) X(Orientation) X(TickMarks) X(TickStyle)      \
+    X(ShowGlyphs) X(Frequency) X(LineSize) X(SelEnd) X(TickMarks) X(TickStyle)      \
     X(SetTick) X(ColorHighlight) X(ColorShadow) X(HorzIncrement) X(HorzMargin)                     \
     X(HorzPosition) X(HorzRange) X(HorzTracking) X(HorzVisible) X(VertIncrement) X(VertMargin)     \
     X(VertPosition) X(VertRange) X(VertTracking) X(VertVisible) X(GetFont) X(MaxFontSize)          \
