@@ -763,6 +763,7 @@ private:
             SkipToStatementEnd();
         } else {
             s->pos = np;
+            s->alias = t_[i_ - 1].text;  // the name as written, for run-time reports
             ParseParams(s->params, &s->flag2);
             if (s->flag && AcceptWord("AS")) ParseTypeSpec(s->type);
         }

@@ -1,0 +1,7 @@
+#include "tools/tarnc/warnings.h"
+
+namespace tarnc {
+
+void Warn(const Program&, Diagnostics&) {}
+
+} // namespace tarnc
