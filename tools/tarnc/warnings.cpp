@@ -123,6 +123,12 @@ Static StaticOf(const Expr* e) {
     }
 }
 
+// Where an expression begins in the source (an operator's position is its own).
+Pos StartOf(const Expr* e) {
+    while (e->kind == EK::Binary && e->lhs) e = e->lhs.get();
+    return e->pos;
+}
+
 // The type code of a numeric store, or 0.
 uint8_t StoreType(const Expr* target) {
     if (!target) return 0;
@@ -268,7 +274,7 @@ private:
         RangeOf(to, &lo, &hi);
         if (from.kind == Static::Constant) {
             if (std::floor(from.value) != from.value || from.value < lo || from.value > hi)
-                diag_.Warning(s.value->pos, "the value " + Number(from.value) + " does not fit " + TypeName(to) +
+                diag_.Warning(StartOf(s.value.get()), "the value " + Number(from.value) + " does not fit " + TypeName(to) +
                                                 " and is changed on assignment");
             return;
         }
@@ -280,7 +286,7 @@ private:
             narrowed = flo < lo || fhi > hi;
         }
         if (narrowed)
-            diag_.Warning(s.value->pos, std::string(from.code == kInteger ? "an " : "a ") + TypeName(from.code) +
+            diag_.Warning(StartOf(s.value.get()), std::string(from.code == kInteger ? "an " : "a ") + TypeName(from.code) +
                                             " value is narrowed to " + TypeName(to) +
                                             " on assignment");
     }
