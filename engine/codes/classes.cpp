@@ -185,7 +185,7 @@ constexpr PropertyInfo kFile[] = {
 constexpr PropertyInfo kMemoryStream[] = {
     Row(0, Size, "E", "i", 0), Action(1, Clear), Row(2, ReadNumber, nullptr, "", 'N', "E", "w"),
     Row(3, ReadString, nullptr, "", 'T', "E", "w"), Row(4, WriteNumber, "E E", "ni", 0),
-    Row(5, WriteString, "E E", "ti", 0), Row(6, Seek, "E E", "ii", 0), ReadN(7, Size), Int(8, Position),
+    Row(5, WriteString, "E E", "ti", 0), Row(6, Seek, "E E", "ii", 0), Int(7, Size), Int(8, Position),
     Row(9, CopyFrom, "O E b", "i", 0), Row(10, ReadLine, nullptr, "", 'T'), Row(11, WriteLine, "E", "t", 0),
     ReadN(12, LineCount), Row(15, ReadString, nullptr, "", 'T', "E", "w"),
     Row(16, WriteString, "E E", "ti", 0), ReadN(17, Memory), Row(20, WriteArray, "AR E", "i", 0),

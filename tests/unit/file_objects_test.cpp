@@ -205,6 +205,29 @@ TEST(FileObjects, OpeningAMissingFile) {
     EXPECT_NE(r.err.find("Cannot open file \"" + missing + "\""), std::string::npos) << r.err;
 }
 
+TEST(FileObjects, MemoryStreamSizeSetByEitherCode) {
+    // Codes 0 and 7 both set the size from a value; the statement after
+    // either one is read as a statement of its own.
+    constexpr uint8_t kSize = 0, kSizeToo = 7, kWriteNumber = 4;
+    iw::ImageWriter w;
+    CodeStream& m = w.Main();
+    DimObject(m, kClsMemoryStream, 1);
+    Stmt(m, kClsMemoryStream, 1, kSizeToo);
+    Num(m, 6);
+    PrintProp(m, kClsMemoryStream, 1, kSizeToo);
+    Stmt(m, kClsMemoryStream, 1, kWriteNumber);
+    Num(m, 7);
+    Num(m, 1);  // one byte at the position (0): the size stays 6
+    PrintProp(m, kClsMemoryStream, 1, kSizeToo);
+    Stmt(m, kClsMemoryStream, 1, kSize);
+    Num(m, 2);
+    PrintProp(m, kClsMemoryStream, 1, kSizeToo);
+    PrintText(m, "end");
+    RunResult r = RunWriter(w);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "6\n6\n2\nend\n");
+}
+
 // ---- string lists ----
 
 TEST(StringLists, SplitAppendsThePiecesAndCountsThem) {

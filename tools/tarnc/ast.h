@@ -167,6 +167,8 @@ struct Expr {
     uint8_t resultType = 0;    // CALLFN / CALLFNI / DLLFN result type byte
     bool varArgCall = false;   // CALLFNV / CALLFNIV
     bool byRef = false;        // argument passed by reference (Call args only)
+    bool temp = false;         // a compiler temporary (var) filled from lhs before the statement runs
+    std::vector<Variable*> keep;  // VARIANT temporaries in procedures: locals keeping its kind, number and text
     // object property reads and object statements
     Expr* object = nullptr;                  // the object reference (inside lhs)
     const tarn::PropertyInfo* prop = nullptr;
@@ -181,6 +183,8 @@ enum class SK : uint8_t {
     Keyword, Color, Locate, Randomize, CallAddress, Input, ProcDef, Declare, TypeDef,
     Swap,
     Object,   // object statement: target = the member expression, exprs = operands
+    Sort,       // SORT first TO last [, order]: target = first element, value = last, extra = order
+    FillArray,  // FILLARRAY array, values...: target = the array, exprs = the values
 };
 
 struct IfArm {
@@ -197,6 +201,7 @@ struct CaseItem {
 
 struct CaseClause {
     bool isElse = false;
+    bool reselect = false;   // checker: its values call procedures, which may select too
     std::vector<CaseItem> items;
     Block body;
     Pos pos;
@@ -257,6 +262,8 @@ struct Stmt {
     int dataOffset = 0;                  // Label: DATA bytes before it
     const tarn::PropertyInfo* prop = nullptr;  // Object: the statement row
     uint8_t propCode = 0;                      // Object: its code (200 + code for font rows)
+    std::vector<Stmt*> fors;             // Label / Goto / Gosub: the FOR loops around it, outermost first
+    int popFor = 0;                      // a statement that leaves loops: FOR records to drop first
 };
 
 struct Program {

@@ -257,11 +257,160 @@ private:
             out_->Op(kTokEq);
         }
         out_->End();
-        out_->Off32(l);
+        if (copyBacks_.empty()) {
+            out_->Off32(l);
+            return;
+        }
+        // variables passed to VARIANT parameters in the condition get
+        // their values back on both ways out
+        Label no = out_->NewLabel(), yes = out_->NewLabel();
+        out_->Off32(no);
+        std::vector<CopyBack> pending = std::move(copyBacks_);
+        copyBacks_ = pending;
+        FlushCopyBacks();
+        Jump(kSubJump, yes);
+        out_->Bind(no);
+        copyBacks_ = std::move(pending);
+        FlushCopyBacks();
+        Jump(kSubJump, l);
+        out_->Bind(yes);
+    }
+
+    // ------------------------------------------------------------ copy back
+
+    // A variable passed to a VARIANT parameter travels in a temporary VARIANT;
+    // after the statement its value comes back into the variable.
+    struct CopyBack {
+        const Expr* target;                    // null: nothing to give back
+        const Variable* temp;
+        const std::vector<Variable*>* keep;    // the temporary's earlier value to put back
+    };
+    std::vector<CopyBack> copyBacks_;
+
+    // Jumps to `asNumber` unless the local kind holds 2 (text).
+    void JumpUnlessText(const Variable& kind, Label asNumber) {
+        out_->Sub(kSubJumpIfFalse);
+        Track t;
+        EmitVariableRead(*out_, kind, t);
+        out_->LitNumber(2);
+        out_->Op(kTokEq);
+        out_->End();
+        out_->Off32(asNumber);
+    }
+
+    // keep = {kind, number, text} of the VARIANT temporary, as it is now.
+    void KeepVariant(const Variable& temp, const std::vector<Variable*>& keep) {
+        EmitStore(*keep[0], [&temp](CodeStream& o) {
+            o.Builtin(kFnVarKind);
+            o.U8(kSubRefVariable);
+            o.U16(temp.index);
+            o.End();
+        });
+        Label asNumber = out_->NewLabel(), done = out_->NewLabel();
+        JumpUnlessText(*keep[0], asNumber);
+        EmitStore(*keep[2], [&temp](CodeStream& o) {
+            Track t;
+            o.LitString("");
+            t.Push(true);
+            EmitVariableRead(o, temp, t);
+            o.Op(kTokAdd);
+            o.End();
+        });
+        Jump(kSubJump, done);
+        out_->Bind(asNumber);
+        EmitStore(*keep[1], [&temp](CodeStream& o) {
+            Track t;
+            o.LitNumber(0);
+            t.Push(false);
+            EmitVariableRead(o, temp, t);
+            o.Op(kTokAdd);
+            o.End();
+        });
+        out_->Bind(done);
+    }
+
+    void RestoreVariant(const Variable& temp, const std::vector<Variable*>& keep) {
+        Label asNumber = out_->NewLabel(), done = out_->NewLabel();
+        JumpUnlessText(*keep[0], asNumber);
+        for (int which : {2, 1}) {
+            const Variable* from = keep[static_cast<size_t>(which)];
+            EmitStore(temp, [from](CodeStream& o) {
+                Track t;
+                EmitVariableRead(o, *from, t);
+                o.End();
+            });
+            if (which == 2) {
+                Jump(kSubJump, done);
+                out_->Bind(asNumber);
+            }
+        }
+        out_->Bind(done);
+    }
+
+    void FlushCopyBacks() {
+        std::vector<CopyBack> pending = std::move(copyBacks_);
+        copyBacks_.clear();
+        for (const CopyBack& c : pending) {
+            if (!c.target) continue;
+            const bool text = c.target->vt == VT::Str;
+            const Variable* temp = c.temp;
+            EmitAssign(*c.target, [text, temp](CodeStream& o) {
+                Track t;
+                if (text) o.LitString("");
+                else o.LitNumber(0);
+                t.Push(text);
+                EmitVariableRead(o, *temp, t);
+                o.Op(kTokAdd);
+                o.End();
+            });
+        }
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            if (!it->keep->empty()) RestoreVariant(*it->temp, *it->keep);
+    }
+
+    // Whether a value passed to a VARIANT parameter names a variable that
+    // can take the parameter's value back.
+    static bool TakesValueBack(const Expr& e) {
+        if (e.kind != EK::Name && e.kind != EK::Call && e.kind != EK::Member) return false;
+        if (!e.var || e.var->hidden || e.temp) return false;
+        switch (e.res) {
+        case Res::Scalar:
+        case Res::Element:
+        case Res::Field:
+            break;
+        default:
+            return false;
+        }
+        if (e.vt != VT::Num && e.vt != VT::Str) return false;
+        if (e.var->type.code == kFixedString && e.res != Res::Field && e.var->where == Where::Param) return false;
+        for (const ExprPtr& a : e.args)
+            if (Calls(a.get())) return false;
+        for (const ExprPtr& a : e.memberArgs)
+            if (Calls(a.get())) return false;
+        if (e.lhs)
+            for (const ExprPtr& a : e.lhs->args)
+                if (Calls(a.get())) return false;
+        return true;
+    }
+
+    static bool Calls(const Expr* e) {
+        if (!e) return false;
+        if (e->res == Res::CallFn || e->res == Res::CallFnI) return true;
+        if (Calls(e->lhs.get()) || Calls(e->rhs.get())) return true;
+        for (const ExprPtr& a : e->args)
+            if (Calls(a.get())) return true;
+        for (const ExprPtr& a : e->memberArgs)
+            if (Calls(a.get())) return true;
+        return false;
     }
 
     void EmitStmt(Stmt& s) {
         MarkLine(s.pos);
+        EmitStmtBody(s);
+        FlushCopyBacks();
+    }
+
+    void EmitStmtBody(Stmt& s) {
         switch (s.kind) {
         case SK::Assign: EmitAssignStmt(*s.target, *s.value); break;
         case SK::CallSub: EmitCallSub(s); break;
@@ -306,13 +455,28 @@ private:
             break;
         }
         case SK::Select: EmitSelect(s); break;
-        case SK::Goto: Jump(kSubJump, LabelOf(s.labelDef)); break;
+        case SK::Goto:
+            DropForRecords(s.popFor);
+            Jump(kSubJump, LabelOf(s.labelDef));
+            break;
         case SK::Gosub: Jump(kSubGosub, LabelOf(s.labelDef)); break;
-        case SK::Return: out_->Sub(kSubReturn); break;
+        case SK::Return:
+            DropForRecords(s.popFor);
+            out_->Sub(kSubReturn);
+            break;
         case SK::Label: out_->Bind(LabelOf(&s)); break;
-        case SK::ExitFor: Jump(kSubExitFor, LoopExit(s.loop)); break;
-        case SK::ExitDo: Jump(kSubJump, LoopExit(s.loop)); break;
-        case SK::ExitProc: out_->Sub(kSubExitProc); break;
+        case SK::ExitFor:
+            DropForRecords(s.popFor);
+            Jump(kSubExitFor, LoopExit(s.loop));
+            break;
+        case SK::ExitDo:
+            DropForRecords(s.popFor);
+            Jump(kSubJump, LoopExit(s.loop));
+            break;
+        case SK::ExitProc:
+            DropForRecords(s.popFor);
+            out_->Sub(kSubExitProc);
+            break;
         case SK::End: out_->Sub(kSubEnd); break;
         case SK::Dim:
             for (DimDecl& d : s.decls)
@@ -335,6 +499,7 @@ private:
             }
             break;
         case SK::Read:
+            for (ExprPtr& t : s.exprs) EmitTemps(t.get());
             for (ExprPtr& t : s.exprs)
                 EmitAssign(*t, [&](CodeStream& o) {
                     o.Builtin(kFnReadData);
@@ -353,6 +518,7 @@ private:
         case SK::Color: EmitColor(s); break;
         case SK::Locate: EmitLocate(s); break;
         case SK::Randomize:
+            for (ExprPtr& e : s.exprs) EmitTemps(e.get());
             out_->Sub(kSubRandomize);
             if (s.exprs.empty()) {
                 out_->U8(kEnd);
@@ -365,6 +531,8 @@ private:
         case SK::Input: EmitInput(s); break;
         case SK::Swap: {
             Variable* tmp = s.var;
+            EmitTemps(s.target.get());
+            EmitTemps(s.value.get());
             auto read = [](const Expr& e) { return [&e](CodeStream& o) { EmitStreamStatic(o, e); }; };
             EmitStore(*tmp, read(*s.target));
             EmitAssign(*s.target, read(*s.value));
@@ -376,12 +544,49 @@ private:
             break;
         }
         case SK::Object: EmitObjectStatement(s); break;
+        case SK::Sort: {
+            EmitTemps(s.target.get());
+            EmitTemps(s.value.get());
+            if (s.extra) EmitTemps(s.extra.get());
+            const Variable& v = *s.target->var;
+            out_->Sub(kSubSort);
+            for (const Expr* end : {s.target.get(), s.value.get()}) {
+                out_->U8(v.type.code);
+                out_->U16(v.index);
+                EmitSubscripts(*out_, end->args);
+            }
+            if (s.extra) EmitStream(*out_, *s.extra);
+            else EmitNumberStream(*out_, 0);
+            break;
+        }
+        case SK::FillArray: {
+            for (ExprPtr& e : s.exprs) EmitTemps(e.get());
+            const Variable& v = *s.target->var;
+            out_->Sub(kSubFillArray);
+            out_->U8(v.type.code);
+            out_->U16(v.index);
+            for (ExprPtr& e : s.exprs) {
+                out_->U8(1);
+                EmitStream(*out_, *e);
+            }
+            out_->U8(kEnd);
+            break;
+        }
         case SK::Const:
         case SK::Data:
         case SK::ProcDef:
         case SK::Declare:
         case SK::TypeDef:
             break;
+        }
+    }
+
+    // Statements that leave FOR loops other than through NEXT or EXIT FOR
+    // first drop the loops' records: an EXIT FOR that jumps nowhere.
+    void DropForRecords(int n) {
+        for (int i = 0; i < n; ++i) {
+            out_->Sub(kSubExitFor);
+            out_->I32(0);
         }
     }
 
@@ -407,12 +612,30 @@ private:
         EmitStream(*out_, *s.extra);
         if (s.step) EmitStream(*out_, *s.step);
         else EmitNumberStream(*out_, 1);
-        out_->Off32(exit);
+        if (copyBacks_.empty()) {
+            out_->Off32(exit);
+            out_->Bind(body);
+            EmitBlock(s.body);
+            out_->Sub(kSubNext);
+            out_->Off32(body);
+            out_->Bind(exit);
+            return;
+        }
+        // variables passed to VARIANT parameters in the header get their
+        // values back whether the body runs or not
+        Label skipped = out_->NewLabel();
+        out_->Off32(skipped);
+        std::vector<CopyBack> pending = copyBacks_;
+        FlushCopyBacks();
         out_->Bind(body);
         EmitBlock(s.body);
         MarkLine(s.pos);
         out_->Sub(kSubNext);
         out_->Off32(body);
+        Jump(kSubJump, exit);
+        out_->Bind(skipped);
+        copyBacks_ = std::move(pending);
+        FlushCopyBacks();
         out_->Bind(exit);
     }
 
@@ -428,6 +651,7 @@ private:
         } else {
             EmitStream(*out_, *s.value);
         }
+        FlushCopyBacks();
         Label end = out_->NewLabel();
         for (CaseClause& c : s.cases) {
             if (c.isElse) {
@@ -441,6 +665,14 @@ private:
                 count += i.kind == CaseItem::Range ? 2 : 1;
                 EmitTemps(i.a.get());
                 if (i.b) EmitTemps(i.b.get());
+            }
+            FlushCopyBacks();
+            if (c.reselect) {
+                out_->Sub(kSubSelect);
+                out_->U8(static_cast<uint8_t>(s.level));
+                Track t;
+                EmitVariableRead(*out_, *s.var, t);
+                out_->End();
             }
             out_->Sub(kSubCase);
             out_->U8(static_cast<uint8_t>(count));
@@ -571,6 +803,7 @@ private:
             out_->End();
             out_->U8(kNoNewline);
         }
+        for (ExprPtr& t : s.exprs) EmitTemps(t.get());
         for (ExprPtr& t : s.exprs) {
             const bool text = t->vt == VT::Str || t->vt == VT::Variant;
             EmitAssign(*t, [text](CodeStream& o) {
@@ -1067,19 +1300,23 @@ private:
         t.Push(text);
     }
 
-    // Temporaries for values passed to VARIANT parameters are filled before
-    // the statement (or the condition) that contains the call.
+    // Temporaries (values passed to VARIANT parameters, arguments kept aside
+    // from a later call) are filled before the statement (or the condition)
+    // that contains the call.
     void EmitTemps(Expr* e) {
         if (!e) return;
-        if (e->byRef && e->lhs && e->res == Res::Scalar && e->var && e->var->hidden) {
+        if ((e->byRef || e->temp) && e->lhs && e->res == Res::Scalar && e->var && e->var->hidden) {
             EmitTemps(e->lhs.get());
             Expr* value = e->lhs.get();
             Variable* temp = e->var;
+            if (!e->keep.empty()) KeepVariant(*temp, e->keep);
             if (value->vt == VT::Variant) {
                 EmitVariantCopy(*value, [&](const ValueFn& fn) { EmitStore(*temp, fn); });
             } else {
                 EmitStore(*temp, [value](CodeStream& o) { EmitStreamStatic(o, *value); });
             }
+            const Expr* back = value->vt != VT::Variant && e->byRef && TakesValueBack(*value) ? value : nullptr;
+            if (back || !e->keep.empty()) copyBacks_.push_back({back, temp, &e->keep});
             return;
         }
         EmitTemps(e->lhs.get());

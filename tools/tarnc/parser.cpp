@@ -113,6 +113,22 @@ private:
         errorInStatement_ = true;
         diag_.Error(p, std::move(m));
     }
+    // Whether the word comes later in the statement, outside parentheses.
+    bool WordAhead(const char* word) const {
+        int depth = 0;
+        for (size_t i = i_ + 1; i < t_.size(); ++i) {
+            const Token& t = t_[i];
+            if (t.kind == Tok::Newline || t.kind == Tok::Eof) return false;
+            if (t.kind == Tok::Symbol) {
+                if (t.text == "(") ++depth;
+                else if (t.text == ")") --depth;
+                else if (t.text == ":" && depth == 0) return false;
+            }
+            if (depth == 0 && t.kind == Tok::Ident && t.upper == word) return true;
+        }
+        return false;
+    }
+
     bool AtStatementEnd() const {
         const Token& t = Cur();
         return t.kind == Tok::Newline || t.kind == Tok::Eof || (t.kind == Tok::Symbol && t.text == ":") ||
@@ -259,6 +275,23 @@ private:
                 SkipToStatementEnd();
                 return nullptr;
             }
+            return s;
+        }
+        if (w == "SORT" && Peek().kind == Tok::Ident && WordAhead("TO")) {
+            auto s = MakeStmt(SK::Sort);
+            Next();
+            s->target = ParsePostfix();
+            ExpectWord("TO");
+            s->value = ParsePostfix();
+            if (AcceptSym(",")) s->extra = ParseExpr();
+            return s;
+        }
+        if (w == "FILLARRAY" && Peek().kind == Tok::Ident) {
+            auto s = MakeStmt(SK::FillArray);
+            Next();
+            s->target = ParsePostfix();
+            if (!IsSym(",")) Error(Cur().pos, "FILLARRAY needs values after the array" + Found());
+            while (AcceptSym(",")) s->exprs.push_back(ParseExpr());
             return s;
         }
         if (w == "DATA") return ParseData();
@@ -697,8 +730,13 @@ private:
         Next();
         if (AcceptWord("FOR")) return WithPos(MakeStmtAt(SK::ExitFor, p));
         if (AcceptWord("DO")) return WithPos(MakeStmtAt(SK::ExitDo, p));
+        if (AcceptWord("WHILE")) {
+            StmtPtr s = WithPos(MakeStmtAt(SK::ExitDo, p));
+            s->flag = true;  // the innermost WHILE loop
+            return s;
+        }
         if (AcceptWord("SUB") || AcceptWord("FUNCTION")) return WithPos(MakeStmtAt(SK::ExitProc, p));
-        Error(Cur().pos, "expected FOR, DO, SUB or FUNCTION after EXIT" + Found());
+        Error(Cur().pos, "expected FOR, DO, WHILE, SUB or FUNCTION after EXIT" + Found());
         SkipToStatementEnd();
         return nullptr;
     }

@@ -93,6 +93,7 @@ public:
         // Pass 2: everything, in source order.
         CheckBlock(prog_.top);
         ResolveJumps(module_);
+        ResolveModuleRestores();
         CheckObjectReserves();
     }
 
@@ -598,28 +599,41 @@ private:
         case SK::Goto:
         case SK::Gosub:
         case SK::Restore:
+            s.fors = ForChain();
             if (!s.name.empty()) cur_->jumps.push_back(&s);
             break;
         case SK::Label:
+            s.fors = ForChain();
             if (cur_->labels.count(s.name)) Error(s.pos, "label '" + s.name + "' is already defined");
             else cur_->labels[s.name] = &s;
             break;
         case SK::ExitFor:
         case SK::ExitDo: {
-            const bool wantFor = s.kind == SK::ExitFor;
+            const SK want = s.kind == SK::ExitFor ? SK::For : s.flag ? SK::While : SK::Do;
+            int inner = 0;  // FOR loops between the statement and the loop it leaves
             for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
-                if (((*it)->kind == SK::For) == wantFor && ((*it)->kind == SK::Do || wantFor)) {
+                if ((*it)->kind == want) {
                     s.loop = *it;
                     break;
                 }
+                if ((*it)->kind == SK::For) ++inner;
             }
-            if (!s.loop) Error(s.pos, wantFor ? "EXIT FOR outside a FOR loop" : "EXIT DO outside a DO loop");
+            s.popFor = inner;
+            if (!s.loop)
+                Error(s.pos, want == SK::For     ? "EXIT FOR outside a FOR loop"
+                             : want == SK::While ? "EXIT WHILE outside a WHILE loop"
+                                                 : "EXIT DO outside a DO loop");
             break;
         }
         case SK::ExitProc:
             if (!cur_->proc) Error(s.pos, "EXIT SUB or EXIT FUNCTION outside a procedure");
+            s.popFor = static_cast<int>(ForChain().size());
             break;
         case SK::Return:
+            // a GOSUB routine starts outside every FOR loop (see ResolveJumps),
+            // so every FOR loop around the RETURN was entered by the routine
+            s.popFor = static_cast<int>(ForChain().size());
+            break;
         case SK::End:
             break;
         case SK::Dim: CheckDim(s); break;
@@ -663,6 +677,7 @@ private:
             WantRoot(s.target, VT::Num, "a procedure address");
             for (ExprPtr& e : s.exprs) WantRoot(e, VT::Dynamic);
             if (!s.flag2 && s.exprs.size() > kMaxParams) Error(s.pos, "a call passes at most 11 arguments");
+            SpillArgs(s.exprs, 0, s.flag2);
             break;
         case SK::Input:
             for (ExprPtr& e : s.exprs) {
@@ -687,12 +702,50 @@ private:
             s.var = Hidden(t, s.pos);
             break;
         }
+        case SK::Sort: CheckSort(s); break;
+        case SK::FillArray: CheckFillArray(s); break;
         case SK::ProcDef: CheckProcBody(s); break;
         case SK::Declare:
         case SK::TypeDef:
         case SK::Object:
             break;
         }
+    }
+
+    // SORT a(i) TO a(j) [, order]: both ends are elements of one array of
+    // the program (not a parameter); numbers and strings only.
+    void CheckSort(Stmt& s) {
+        VT a = CheckRoot(s.target);
+        VT b = CheckRoot(s.value);
+        if (s.extra) WantRoot(s.extra, VT::Num, "a sort order");
+        if (a == VT::None || b == VT::None) return;
+        const Expr& first = *s.target;
+        const Expr& last = *s.value;
+        if (first.res != Res::Element || last.res != Res::Element) {
+            Error(s.pos, "SORT needs two elements of one array: SORT a(first) TO a(last)");
+            return;
+        }
+        if (first.var != last.var) {
+            Error(last.pos, "SORT sorts within one array: both ends must name '" + first.var->name + "'");
+            return;
+        }
+        if (first.var->where == Where::Param) Error(first.pos, "SORT needs an array of the program, not a parameter");
+        else if (first.var->type.code == kVariant) Error(first.pos, "SORT cannot sort a VARIANT array");
+    }
+
+    // FILLARRAY a, v1, v2, ...: values from the array's first element on.
+    void CheckFillArray(Stmt& s) {
+        Expr& e = *s.target;
+        CheckRoot(s.target);
+        if (e.res != Res::WholeArray || !e.var) {
+            Error(e.pos, "FILLARRAY needs an array name");
+        } else if (e.var->where == Where::Param) {
+            Error(e.pos, "FILLARRAY needs an array of the program, not a parameter");
+        } else if (e.var->type.code > kDouble || e.var->type.record) {
+            Error(e.pos, "FILLARRAY fills arrays of numbers or STRING");
+        }
+        const VT want = e.var && e.var->type.code == kString ? VT::Str : VT::Num;
+        for (ExprPtr& v : s.exprs) WantRoot(v, want, "a FILLARRAY value");
     }
 
     void CheckProcBody(Stmt& s) {
@@ -720,12 +773,53 @@ private:
         cur_ = saved;
     }
 
+    // The FOR loops around the statement being checked, outermost first.
+    std::vector<Stmt*> ForChain() const {
+        std::vector<Stmt*> fors;
+        for (Stmt* l : loops_)
+            if (l->kind == SK::For) fors.push_back(l);
+        return fors;
+    }
+
     void ResolveJumps(Scope& scope) {
         for (Stmt* j : scope.jumps) {
             auto it = scope.labels.find(j->name);
+            if (it == scope.labels.end() && j->kind == SK::Restore && scope.proc) {
+                // DATA has one read position for the whole program: a
+                // procedure may RESTORE to a module-level label
+                restoresToModule_.push_back(j);
+                continue;
+            }
             if (it == scope.labels.end()) {
                 Error(j->pos, "label '" + j->name + "' is not defined" +
                                   (scope.proc ? " in " + scope.proc->name : std::string(" in the main program")));
+                continue;
+            }
+            j->labelDef = it->second;
+            if (j->kind == SK::Restore) continue;
+            // A FOR loop keeps a record on the run-time loop stack from its
+            // FOR to its NEXT: a jump may leave loops (their records are
+            // dropped first) but not enter one past its FOR.
+            const std::vector<Stmt*>& from = j->fors;
+            const std::vector<Stmt*>& to = it->second->fors;
+            const bool inside = to.size() <= from.size() && std::equal(to.begin(), to.end(), from.begin());
+            if (j->kind == SK::Gosub && !to.empty()) {
+                Error(j->pos, "GOSUB to label '" + j->name + "' inside a FOR loop: put the routine outside the loop");
+                continue;
+            }
+            if (!inside) {
+                Error(j->pos, "GOTO to label '" + j->name + "' jumps into a FOR loop past its FOR");
+                continue;
+            }
+            if (j->kind == SK::Goto) j->popFor = static_cast<int>(from.size() - to.size());
+        }
+    }
+
+    void ResolveModuleRestores() {
+        for (Stmt* j : restoresToModule_) {
+            auto it = module_.labels.find(j->name);
+            if (it == module_.labels.end()) {
+                Error(j->pos, "label '" + j->name + "' is not defined in the program");
                 continue;
             }
             j->labelDef = it->second;
@@ -887,6 +981,24 @@ private:
                 }
             }
             if (count > 255) Error(c.pos, "too many values in one CASE");
+            // A procedure called while the CASE values are evaluated may run
+            // selections of its own, which share the selection levels with
+            // this one: its values are computed before the CASE, and the
+            // selection is made again from a kept selector.
+            bool calls = false;
+            for (CaseItem& i : c.items) calls |= Calls(i.a.get()) || Calls(i.b.get());
+            if (calls && t != VT::None) {
+                c.reselect = true;
+                if (!s.var) {
+                    Type ht;
+                    ht.code = t == VT::Str ? kString : kDouble;
+                    s.var = Hidden(ht, s.pos);
+                }
+                for (CaseItem& i : c.items) {
+                    Spill(i.a);
+                    Spill(i.b);
+                }
+            }
             ++cur_->selectDepth;
             CheckBlock(c.body);
             --cur_->selectDepth;
@@ -1180,7 +1292,7 @@ private:
     VT CheckVariableRef(Expr& e, Variable* v) {
         e.var = v;
         if (v->isArray) {
-            if (!e.parens) {
+            if (!e.parens || e.args.empty()) {  // a or a(): the whole array
                 e.res = Res::WholeArray;
                 return VT::None;
             }
@@ -1617,6 +1729,7 @@ private:
                     Error(a->pos, std::string("a variable argument list takes numbers and strings, not ") + VTName(t));
             }
             e.varArgCall = true;
+            SpillArgs(e.args, 0, true);
             return;
         }
         if (e.args.size() != p.params.size()) {
@@ -1673,7 +1786,75 @@ private:
             ref->vt = VT::Variant;
             ref->byRef = true;
             ref->lhs = std::move(a);  // the value stored into the temporary before the call
+            if (cur_->proc) {
+                // The temporary is one global VARIANT: a recursive call that
+                // reaches this call again while the callee still works on it
+                // would overwrite it. Its value is kept in locals of this
+                // level around the statement and put back afterwards.
+                Type num, text;
+                num.code = kDouble;
+                text.code = kString;
+                ref->keep = {Hidden(num, ref->pos), Hidden(num, ref->pos), Hidden(text, ref->pos)};
+            }
             a = std::move(ref);
+        }
+        SpillArgs(e.args, 0, false);
+    }
+
+    // Whether evaluating e calls a procedure of the program, which fills
+    // the argument slots of the next call level (or the variable argument
+    // list) for its own arguments.
+    static bool Calls(const Expr* e) {
+        if (!e) return false;
+        if ((e->temp || e->byRef) && e->lhs && e->var && e->var->hidden) return false;  // filled before the statement
+        if (e->res == Res::CallFn || e->res == Res::CallFnI) return true;
+        if (Calls(e->lhs.get()) || Calls(e->rhs.get())) return true;
+        for (const ExprPtr& a : e->args)
+            if (Calls(a.get())) return true;
+        for (const ExprPtr& a : e->memberArgs)
+            if (Calls(a.get())) return true;
+        return false;
+    }
+
+    // Replaces a value by a temporary that is filled before the statement.
+    void Spill(ExprPtr& a) {
+        if (!a || a->kind == EK::Number || a->kind == EK::String) return;
+        if (a->temp) return;
+        if (a->vt != VT::Num && a->vt != VT::Str) {
+            if (Calls(a.get()))
+                Error(a->pos, std::string("cannot keep ") + VTName(a->vt) +
+                                  " aside for a call: assign it to a variable first");
+            return;
+        }
+        Type ty;
+        ty.code = a->vt == VT::Str ? kString : kDouble;
+        auto ref = std::make_unique<Expr>();
+        ref->kind = EK::Name;
+        ref->pos = a->pos;
+        ref->res = Res::Scalar;
+        ref->var = Hidden(ty, a->pos);
+        ref->vt = a->vt;
+        ref->temp = true;
+        ref->lhs = std::move(a);
+        a = std::move(ref);
+    }
+
+    // Arguments are evaluated straight into the slots of the next call
+    // level, so a call inside a later argument would overwrite the earlier
+    // ones. Every argument up to the last one that calls is then computed
+    // into a temporary first, in order; constants need none.
+    void SpillArgs(std::vector<ExprPtr>& args, size_t from, bool varArgs) {
+        size_t end = from;  // one past the last argument that calls
+        for (size_t i = from; i < args.size(); ++i)
+            if (Calls(args[i].get()) && (i > from || varArgs)) end = i + 1;
+        for (size_t i = from; i < end; ++i) {
+            ExprPtr& a = args[i];
+            if (a->byRef) {
+                if (a->var && a->var->hidden && a->lhs) continue;  // a VARIANT temporary: filled before already
+                for (ExprPtr& sub : a->args) Spill(sub);
+                continue;
+            }
+            Spill(a);
         }
     }
 
@@ -1694,6 +1875,7 @@ private:
             else if (t != VT::Num && t != VT::Str && t != VT::None)
                 Error(e.args[i]->pos, std::string("a computed call passes numbers and strings, not ") + VTName(t));
         }
+        SpillArgs(e.args, 1, e.varArgCall);
         return text ? VT::Str : VT::Num;
     }
 
@@ -1855,6 +2037,7 @@ private:
     Scope module_;
     Scope* cur_ = nullptr;
     std::vector<Stmt*> loops_;
+    std::vector<Stmt*> restoresToModule_;  // RESTOREs in procedures to module-level labels
     Expr* root_ = nullptr;
     std::map<uint8_t, Pos> overReserve_;  // first scalar object beyond the reserve, per class
 };

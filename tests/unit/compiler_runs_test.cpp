@@ -1,0 +1,331 @@
+// Compiled programs run as their source says: statements that leave blocks
+// (EXIT, RETURN, GOTO) from every kind of enclosing block, calls nested in
+// the arguments of calls, selections inside functions called from CASE
+// values, variables given to VARIANT parameters, whole arrays passed as a(),
+// RESTORE from procedures, SORT and FILLARRAY.
+#include "support/run_image.h"
+#include "tools/tarnc/compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarn {
+namespace {
+
+struct Ran {
+    bool compiled = false;
+    std::string errors;
+    test::RunResult run;
+};
+
+// Compiles and runs a program with a statement budget, so that a program
+// that loops for ever fails instead of hanging the test.
+Ran CompileAndRun(const std::string& src) {
+    Ran r;
+    tarnc::CompileResult c = tarnc::Compile(src, "t.bas");
+    r.compiled = c.ok();
+    r.errors = c.errors;
+    if (!r.compiled) return r;
+    r.run = test::RunImage(c.image, {}, [](Runtime& rt) { rt.stepBudget = 200000; });
+    return r;
+}
+
+void ExpectOutput(const std::string& src, const std::string& expected, const std::string& name) {
+    Ran r = CompileAndRun(src);
+    ASSERT_TRUE(r.compiled) << name << ":\n" << r.errors;
+    EXPECT_EQ(r.run.exitCode, 0) << name << ": " << r.run.err;
+    EXPECT_EQ(r.run.out, expected) << name;
+}
+
+// Every case runs inside the same outer FOR loop of the main program, which
+// records a "|" per round and prints the trace and its own counter at the
+// end: a FOR record left behind on the loop stack sends the outer NEXT to
+// the wrong counter, so the trace, the counter or the ending differs.
+std::string Harness(const std::string& body, const std::string& tail) {
+    return "DIM i AS LONG, k AS LONG, m AS LONG, t AS STRING\n"
+           "FOR i = 1 TO 3\n" +
+           body +
+           "\n  t = t + \"|\"\n"
+           "NEXT\n"
+           "PRINT t; \" \"; i\n"
+           "END\n" +
+           tail + "\n";
+}
+
+TEST(LeavingBlocks, EveryLeavingStatementFromEveryEnclosingBlock) {
+    struct Case {
+        const char* name;
+        const char* body;  // inside the outer FOR i loop
+        const char* tail;  // procedures and GOSUB routines
+        const char* trace;
+    } cases[] = {
+        {"EXIT SUB from FOR", "  S",
+         "SUB S()\n DIM k AS LONG\n FOR k = 1 TO 9\n  t = t + STR$(k)\n  IF k = 2 THEN EXIT SUB\n NEXT\nEND SUB",
+         "12|12|12|"},
+        {"EXIT SUB from FOR in FOR", "  S",
+         "SUB S()\n DIM a AS LONG, b AS LONG\n FOR a = 1 TO 3\n  FOR b = 1 TO 3\n   t = t + STR$(b)\n"
+         "   IF b = 2 THEN EXIT SUB\n  NEXT\n NEXT\nEND SUB",
+         "12|12|12|"},
+        {"EXIT SUB from FOR in DO", "  S",
+         "SUB S()\n DIM k AS LONG\n DO\n  FOR k = 1 TO 9\n   t = t + STR$(k)\n   IF k = 2 THEN EXIT SUB\n  NEXT\n LOOP\nEND SUB",
+         "12|12|12|"},
+        {"EXIT SUB from SELECT in FOR", "  S",
+         "SUB S()\n DIM k AS LONG\n FOR k = 1 TO 9\n  SELECT CASE k\n  CASE 2\n   EXIT SUB\n  CASE ELSE\n"
+         "   t = t + STR$(k)\n  END SELECT\n NEXT\nEND SUB",
+         "1|1|1|"},
+        {"EXIT SUB from global FOR in WHILE", "  S",
+         "SUB S()\n WHILE 1\n  FOR m = 1 TO 9\n   t = t + STR$(m)\n   IF m = 2 THEN EXIT SUB\n  NEXT\n WEND\nEND SUB",
+         "12|12|12|"},
+        {"EXIT FUNCTION from FOR", "  t = t + STR$(F())",
+         "FUNCTION F() AS LONG\n DIM k AS LONG\n FOR k = 1 TO 3\n  IF k = 2 THEN F = 7: EXIT FUNCTION\n NEXT\nEND FUNCTION",
+         "7|7|7|"},
+        {"EXIT FUNCTION from FOR, recursive", "  t = t + STR$(Depth(3))",
+         "FUNCTION Depth(n AS LONG) AS LONG\n DIM k AS LONG\n FOR k = 1 TO 5\n"
+         "  IF n > 0 AND k = 2 THEN Depth = Depth(n - 1) + 1: EXIT FUNCTION\n NEXT\n Depth = 100\nEND FUNCTION",
+         "103|103|103|"},
+        {"EXIT FOR across a DO", "  FOR k = 1 TO 9\n   DO\n    t = t + STR$(k)\n    IF k = 2 THEN EXIT FOR\n    EXIT DO\n   LOOP\n  NEXT", "",
+         "12|12|12|"},
+        {"EXIT FOR of an inner FOR", "  FOR k = 1 TO 2\n   FOR m = 1 TO 9\n    IF m = 2 THEN EXIT FOR\n    t = t + STR$(m)\n   NEXT\n   t = t + \"k\"\n  NEXT",
+         "", "1k1k|1k1k|1k1k|"},
+        {"EXIT DO from FOR", "  DO\n   FOR k = 1 TO 3\n    t = t + STR$(k)\n    IF k = 2 THEN EXIT DO\n   NEXT\n  LOOP", "",
+         "12|12|12|"},
+        {"EXIT DO from FOR in FOR", "  DO\n   FOR k = 1 TO 3\n    FOR m = 1 TO 3\n     t = t + STR$(m)\n     IF m = 2 THEN EXIT DO\n    NEXT\n   NEXT\n  LOOP",
+         "", "12|12|12|"},
+        {"EXIT DO from FOR in WHILE", "  DO\n   WHILE 1\n    FOR k = 1 TO 3\n     t = t + STR$(k)\n     IF k = 2 THEN EXIT DO\n    NEXT\n   WEND\n  LOOP",
+         "", "12|12|12|"},
+        {"EXIT WHILE from FOR", "  WHILE 1\n   FOR k = 1 TO 3\n    t = t + STR$(k)\n    IF k = 2 THEN EXIT WHILE\n   NEXT\n  WEND", "",
+         "12|12|12|"},
+        {"RETURN from FOR", "  GOSUB R", "R:\n FOR k = 1 TO 9\n  t = t + STR$(k)\n  IF k = 2 THEN RETURN\n NEXT\n RETURN",
+         "12|12|12|"},
+        {"RETURN from FOR in FOR in DO", "  GOSUB R",
+         "R:\n DO\n  FOR k = 1 TO 3\n   FOR m = 1 TO 3\n    t = t + STR$(m)\n    IF m = 2 THEN RETURN\n   NEXT\n  NEXT\n LOOP",
+         "12|12|12|"},
+        {"GOTO out of FOR", "  FOR k = 1 TO 9\n   t = t + STR$(k)\n   IF k = 2 THEN GOTO Out\n  NEXT\nOut:", "",
+         "12|12|12|"},
+        {"GOTO out of FOR in FOR", "  FOR k = 1 TO 3\n   FOR m = 1 TO 3\n    t = t + STR$(m)\n    IF m = 2 THEN GOTO Out\n   NEXT\n  NEXT\nOut:",
+         "", "12|12|12|"},
+        {"GOTO within one FOR", "  FOR k = 1 TO 3\n   IF k = 2 THEN GOTO Skip\n   t = t + STR$(k)\nSkip:\n  NEXT", "",
+         "13|13|13|"},
+        {"GOTO out of FOR in a SUB", "  S",
+         "SUB S()\n DIM k AS LONG\n FOR k = 1 TO 9\n  t = t + STR$(k)\n  IF k = 2 THEN GOTO Done\n NEXT\nDone:\n t = t + \"d\"\nEND SUB",
+         "12d|12d|12d|"},
+    };
+    for (const Case& c : cases)
+        ExpectOutput(Harness(c.body, c.tail), std::string(c.trace) + " 4\n", c.name);
+}
+
+TEST(LeavingBlocks, JumpsThatCannotKeepTheLoopStackAreRefused) {
+    struct Case {
+        const char* src;
+        const char* message;
+    } cases[] = {
+        {"DIM k AS LONG\nGOTO In\nFOR k = 1 TO 2\nIn:\n PRINT k\nNEXT\n", "jumps into a FOR loop"},
+        {"DIM k AS LONG\nGOSUB R\nEND\nFOR k = 1 TO 2\nR:\n RETURN\nNEXT\n", "inside a FOR loop"},
+        {"DO\n EXIT WHILE\nLOOP\n", "EXIT WHILE outside a WHILE loop"},
+    };
+    for (const Case& c : cases) {
+        Ran r = CompileAndRun(c.src);
+        EXPECT_FALSE(r.compiled) << c.src;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.src << "\n" << r.errors;
+    }
+}
+
+TEST(NestedCalls, ACallInALaterArgumentKeepsTheEarlierArguments) {
+    ExpectOutput(R"(
+FUNCTION Add(a AS LONG, b AS LONG) AS LONG
+  Add = a + b
+END FUNCTION
+FUNCTION Twice(x AS LONG) AS LONG
+  Twice = 2 * x
+END FUNCTION
+FUNCTION Cat$(a AS STRING, b AS STRING)
+  Cat$ = a + b
+END FUNCTION
+FUNCTION Ack(m AS LONG, n AS LONG) AS LONG
+  IF m = 0 THEN
+    Ack = n + 1
+  ELSEIF n = 0 THEN
+    Ack = Ack(m - 1, 1)
+  ELSE
+    Ack = Ack(m - 1, Ack(m, n - 1))
+  END IF
+END FUNCTION
+FUNCTION Sum(...) AS DOUBLE
+  DIM i AS LONG
+  FOR i = 1 TO VARGNUMCOUNT: Sum = Sum + VARGNUM(i): NEXT
+END FUNCTION
+SUB Show(a AS LONG, b AS LONG)
+  PRINT a; ","; b
+END SUB
+DIM x AS LONG
+x = 4
+PRINT Add(1, Add(10, 20))
+PRINT Add(x, Add(x + 1, Add(Twice(x), 3)))
+Show 1, Twice(5)
+Show Twice(x), Twice(x + 1)
+PRINT Cat$("x", Cat$("a", "b"))
+PRINT Ack(2, 3)
+PRINT Sum(1, Sum(2, 3), 4)
+PRINT CALLFUNC(ADDRESSOF Add, 100, Add(20, 3))
+)",
+                 "31\n20\n1,10\n8,10\nxab\n9\n10\n123\n", "nested calls");
+}
+
+TEST(Selections, ASelectionInAFunctionCalledFromACaseValueLeavesTheOuterOneAlone) {
+    ExpectOutput(R"(
+FUNCTION One() AS LONG
+  SELECT CASE 5
+  CASE 5
+    One = 1
+  END SELECT
+END FUNCTION
+FUNCTION Name$(n AS LONG)
+  SELECT CASE n
+  CASE 1: Name$ = "one"
+  CASE 2: Name$ = "two"
+  CASE ELSE: Name$ = "many"
+  END SELECT
+END FUNCTION
+FUNCTION Fact(n AS LONG) AS LONG
+  SELECT CASE n
+  CASE IS < 2
+    Fact = 1
+  CASE Fact(n - 1) * 0 + n   ' a recursive call in a CASE value
+    Fact = n * Fact(n - 1)
+  END SELECT
+END FUNCTION
+DIM s AS STRING
+SELECT CASE 3
+CASE One()
+  PRINT "one"
+CASE 3
+  PRINT "three"
+END SELECT
+SELECT CASE "two"
+CASE Name$(1): PRINT "wrong"
+CASE Name$(2)
+  SELECT CASE 4
+  CASE One(), One() + 1
+    PRINT "inner wrong"
+  CASE 2 TO One() + 3
+    PRINT "inner"
+  END SELECT
+  PRINT "two"
+END SELECT
+PRINT Fact(6)
+)",
+                 "three\ninner\ntwo\n720\n", "selections");
+}
+
+TEST(VariantParameters, VariablesGetTheirValuesBack) {
+    ExpectOutput(R"(
+SUB Inc(x AS VARIANT)
+  x = x + 1
+END SUB
+SUB Greet(s AS VARIANT)
+  s = "hello " + s
+END SUB
+FUNCTION Bump(x AS VARIANT) AS LONG
+  x = x * 10
+  Bump = x
+END FUNCTION
+' the nodes of a full binary tree: each level gives its count back through
+' the same two calls, which recursion reaches again while they are running
+SUB Nodes(depth AS LONG, total AS VARIANT)
+  DIM left AS LONG, right AS LONG
+  total = 1
+  IF depth = 0 THEN EXIT SUB
+  Nodes depth - 1, left
+  Nodes depth - 1, right
+  total = total + left + right
+END SUB
+DIM n AS LONG, name AS STRING, a(3) AS INTEGER, i AS LONG
+n = 5
+Inc n
+Inc n
+PRINT n
+name = "Ada"
+Greet name
+PRINT name
+a(2) = 7
+Inc a(2)
+PRINT a(2)
+Inc n + 100                   ' an expression passes a copy
+PRINT n
+IF Bump(n) = 70 THEN PRINT "seventy"; n
+n = 1
+WHILE Bump(n) < 1000: WEND
+PRINT n
+n = 2
+FOR i = 1 TO Bump(n)
+NEXT
+PRINT i; " "; n
+Nodes 4, n
+PRINT n
+)",
+                 "7\nhello Ada\n8\n7\nseventy70\n1000\n21 20\n31\n", "variant parameters");
+}
+
+TEST(WholeArrays, PassedWithEmptyParenthesesOrByName) {
+    ExpectOutput(R"(
+SUB Zero(v() AS LONG)
+  DIM i AS LONG
+  FOR i = LBOUND(v) TO UBOUND(v): v(i) = 0: NEXT
+END SUB
+FUNCTION Total(v() AS LONG) AS LONG
+  DIM i AS LONG
+  FOR i = LBOUND(v) TO UBOUND(v): Total = Total + v(i): NEXT
+END FUNCTION
+DIM a(1 TO 4) AS LONG
+FILLARRAY a, 5, 6, 7, 8
+PRINT Total(a()); " "; Total(a)
+Zero a()
+PRINT Total(a())
+)",
+                 "26 26\n0\n", "whole arrays");
+}
+
+TEST(Data, RestoreToAModuleLabelFromAProcedure) {
+    ExpectOutput(R"(
+DATA 1, 2
+Second:
+DATA 30, 40
+SUB Again()
+  RESTORE Second
+END SUB
+DIM a AS LONG, b AS LONG
+READ a
+Again
+READ b
+PRINT a; " "; b
+)",
+                 "1 30\n", "restore");
+}
+
+TEST(Arrays, SortAndFillArray) {
+    ExpectOutput(R"(
+DIM w(1 TO 6) AS WORD, s(3) AS STRING, d(4) AS DOUBLE, i AS LONG
+FILLARRAY w, 1, 65535, 2, 9, 3, 4
+SORT w(1) TO w(3)
+FOR i = 1 TO 6: PRINT w(i); " ";: NEXT
+PRINT
+SORT w(2) TO w(6), 1
+FOR i = 1 TO 6: PRINT w(i); " ";: NEXT
+PRINT
+FILLARRAY s, "pear", "apple", "fig", "Banana"
+SORT s(0) TO s(3)
+PRINT s(0); ","; s(1); ","; s(2); ","; s(3)
+FILLARRAY d, 2.5, -1, 0
+SORT d(0) TO d(2)
+PRINT d(0); " "; d(1); " "; d(2); " "; d(3)
+)",
+                 "1 2 65535 9 3 4 \n1 65535 9 4 3 2 \nBanana,apple,fig,pear\n-1 0 2.500000000 0\n", "sort");
+    Ran r = CompileAndRun("DIM a(3) AS LONG, b(3) AS LONG\nSORT a(0) TO b(3)\nFILLARRAY a\n");
+    EXPECT_FALSE(r.compiled);
+    EXPECT_NE(r.errors.find("both ends must name 'A'"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("FILLARRAY needs values"), std::string::npos) << r.errors;
+}
+
+} // namespace
+} // namespace tarn
