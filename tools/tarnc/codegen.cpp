@@ -616,6 +616,7 @@ private:
             out_->Off32(exit);
             out_->Bind(body);
             EmitBlock(s.body);
+            MarkLine(s.pos);
             out_->Sub(kSubNext);
             out_->Off32(body);
             out_->Bind(exit);
