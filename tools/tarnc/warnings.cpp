@@ -56,7 +56,8 @@ struct Static {
 
 // Static types: variables, fields, elements and user functions have the
 // declared type; a constant has its value; arithmetic takes the wider of its
-// operands, "/" and "^" give DOUBLE; comparisons and logic give -1 or 0.
+// operands, "/" and "^" give DOUBLE, "\\" and MOD a LONG; comparisons give
+// -1 or 0.
 // Built-in functions and variants are not judged.
 Static StaticOf(const Expr* e) {
     Static s;
@@ -97,6 +98,19 @@ Static StaticOf(const Expr* e) {
         }
         Static a = StaticOf(e->lhs.get()), b = StaticOf(e->rhs.get());
         if (a.kind == Static::Unknown || b.kind == Static::Unknown) return s;
+        if (e->op == tarn::kTokIDiv || e->op == tarn::kTokMod || e->op == tarn::kTokInvMod) {
+            // Whole-number division: the result is a LONG whatever the operands.
+            if (a.kind == Static::Constant && b.kind == Static::Constant) return s;
+            if (e->op == tarn::kTokMod && b.kind == Static::Constant) {
+                // x MOD n lies within n - 1 of 0
+                s.kind = Static::Constant;
+                s.value = std::max(std::fabs(std::trunc(b.value)) - 1, 0.0);
+                return s;
+            }
+            s.kind = Static::Typed;
+            s.code = kLong;
+            return s;
+        }
         if (e->op == tarn::kTokDiv || e->op == tarn::kTokPow) {
             if (a.kind == Static::Constant && b.kind == Static::Constant) return s;  // folded elsewhere
             s.kind = Static::Typed;
