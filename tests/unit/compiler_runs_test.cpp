@@ -168,8 +168,11 @@ PRINT Cat$("x", Cat$("a", "b"))
 PRINT Ack(2, 3)
 PRINT Sum(1, Sum(2, 3), 4)
 PRINT CALLFUNC(ADDRESSOF Add, 100, Add(20, 3))
+DIM v AS VARIANT
+v = 3
+CALLADDRESS ADDRESSOF Show, v, Twice(5)
 )",
-                 "31\n20\n1,10\n8,10\nxab\n9\n10\n123\n", "nested calls");
+                 "31\n20\n1,10\n8,10\nxab\n9\n10\n123\n3,10\n", "nested calls");
 }
 
 TEST(Selections, ASelectionInAFunctionCalledFromACaseValueLeavesTheOuterOneAlone) {

@@ -268,6 +268,23 @@ TEST(CompilerBytes, RecordsAndDll) {
 
 // ---------------------------------------------------------------- errors
 
+TEST(CompilerListing, TextSearchesListAllThreeOperands) {
+    const std::string l = Listing("DIM s AS STRING\nPRINT INSTR(s, \"b\"); INSTR(2, s, \"c\"); LASTPOS(s, \"d\")\n");
+    for (const char* part : {"INSTR({VAR STRING#0}, {\"b\"}, {32})", "INSTR({2}, {VAR STRING#0}, {\"c\"})",
+                             "LASTPOS({VAR STRING#0}, {\"d\"}, {32})"})
+        EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
+}
+
+TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
+    // ELSE ends a statement inside a single-line IF, so the fields of the
+    // TYPE never start: the compiler must report and stop, not loop.
+    for (const char* src : {"IF 1 THEN TYPE ELSE\n", "IF 1 THEN TYPE T ELSE\nEND TYPE\n"}) {
+        tarnc::CompileResult r = tarnc::Compile(src, "t.bas");
+        EXPECT_FALSE(r.ok()) << src;
+        EXPECT_NE(r.errors.find("t.bas:1:"), std::string::npos) << r.errors;
+    }
+}
+
 TEST(CompilerErrors, MessagesCarryPositions) {
     struct Case {
         const char* src;

@@ -408,6 +408,12 @@ public:
             }
             return name + "(" + arr + ", " + Expr(depth + 1) + ")";
         }
+        case kFnInstr:
+        case kFnLastPos: {  // always three operands (the two-argument form adds one)
+            std::string out = name + "(" + Expr(depth + 1);
+            out += ", " + Expr(depth + 1);
+            return out + ", " + Expr(depth + 1) + ")";
+        }
         case kFnFixedLen: return name + "(FIXEDSTRING#" + std::to_string(r_.U16()) + ")";
         case kFnVarKind: {
             const uint8_t b = r_.U8();

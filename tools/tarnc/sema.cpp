@@ -1820,7 +1820,8 @@ private:
     void Spill(ExprPtr& a) {
         if (!a || a->kind == EK::Number || a->kind == EK::String) return;
         if (a->temp) return;
-        if (a->vt != VT::Num && a->vt != VT::Str) {
+        // a VARIANT passed by value goes as its number (computed calls)
+        if (a->vt != VT::Num && a->vt != VT::Str && a->vt != VT::Variant) {
             if (Calls(a.get()))
                 Error(a->pos, std::string("cannot keep ") + VTName(a->vt) +
                                   " aside for a call: assign it to a variable first");
@@ -1833,7 +1834,7 @@ private:
         ref->pos = a->pos;
         ref->res = Res::Scalar;
         ref->var = Hidden(ty, a->pos);
-        ref->vt = a->vt;
+        ref->vt = a->vt == VT::Str ? VT::Str : VT::Num;
         ref->temp = true;
         ref->lhs = std::move(a);
         a = std::move(ref);
