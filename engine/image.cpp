@@ -2,6 +2,7 @@
 
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
+#include "engine/source_lines.h"
 
 #include <cerrno>
 #include <climits>
@@ -77,6 +78,7 @@ void WalkBlocks(Runtime& rt) {
         rt.pos += length;
         tag = rt.U8();
     }
+    TakeLineTable(rt);
     int32_t at = rt.pos;
     int32_t length = ReadLength(rt, "DATA block");
     if (length < 4 || int64_t(at) + length > rt.size)

@@ -3,7 +3,10 @@
 #include "engine/image.h"
 #include "engine/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 
@@ -50,6 +53,26 @@ int BareRuntime(int argc, char** argv) {
     return 2;
 }
 
+// TARN_TRACE (set, and not "0") writes each executed source line to standard
+// error, up to TARN_TRACE_LIMIT lines (default 10000). The program's own
+// arguments stay the program's.
+uint64_t TraceLimitFromEnvironment() {
+    constexpr uint64_t kDefaultLimit = 10000;
+    const char* on = getenv("TARN_TRACE");
+    if (on == nullptr || *on == 0 || strcmp(on, "0") == 0) return 0;
+    const char* limit = getenv("TARN_TRACE_LIMIT");
+    if (limit == nullptr || *limit == 0) return kDefaultLimit;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = strtoull(limit, &end, 10);
+    if (errno != 0 || *end != 0 || n == 0 || *limit == '-') {
+        fprintf(stderr, "tarn: TARN_TRACE_LIMIT=%s is no positive whole number; tracing %llu lines\n", limit,
+                static_cast<unsigned long long>(kDefaultLimit));
+        return kDefaultLimit;
+    }
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +91,6 @@ int main(int argc, char** argv) {
     tarn::RunOptions options;
     options.args.push_back(self.empty() ? argv[0] : self);
     for (int i = 1; i < argc; ++i) options.args.push_back(argv[i]);
+    options.traceLimit = TraceLimitFromEnvironment();
     return tarn::RunProgram(rt, options);
 }

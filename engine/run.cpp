@@ -5,6 +5,7 @@
 #include "engine/image.h"
 #include "engine/statements/executor.h"
 #include "engine/shutdown.h"
+#include "engine/source_lines.h"
 
 #include <new>
 #include <stdexcept>
@@ -31,10 +32,26 @@ std::string BaseName(const std::string& path) {
 
 } // namespace
 
-std::string ErrorReport(const Runtime& rt, const std::string& message) {
-    std::string program = rt.args.empty() ? "tarn" : BaseName(rt.args[0]);
-    return program + ": run-time error at image offset " + std::to_string(rt.statementStart) + ": " +
-           (message.empty() ? "(math error)" : message);
+std::string ErrorReport(const Runtime& rt, const std::string& message, int32_t droppedByHandler) {
+    const std::string text = message.empty() ? "(math error)" : message;
+    const std::string offset = std::to_string(rt.statementStart);
+    SourcePlace place;
+    if (!PlaceOf(rt, rt.statementStart, &place)) {
+        std::string program = rt.args.empty() ? "tarn" : BaseName(rt.args[0]);
+        std::string report = program + ": run-time error at image offset " + offset + ": " + text;
+        if (droppedByHandler >= 0) report += " (in an event handler; the event is dropped)";
+        return report;
+    }
+    std::string report = place.file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
+                         ": run-time error";
+    if (!place.proc.empty()) report += " in " + place.proc;
+    report += ": " + text + " (image offset " + offset;
+    if (droppedByHandler >= 0) {
+        const std::string handler = ProcedureAt(rt, droppedByHandler);
+        report += handler.empty() ? std::string("; in an event handler") : "; in the event handler " + handler;
+        report += ", the event is dropped";
+    }
+    return report + ")";
 }
 
 int RunProgram(Runtime& rt, const RunOptions& options) {
@@ -50,6 +67,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
         try {
             rt.Console().Start();
             WalkBlocks(rt);
+            StartTrace(rt, options.traceLimit);
             if (int64_t(rt.size) - 4 > rt.pos) {
                 rt.eventSuppression = false;
                 rt.handlerBusy = false;

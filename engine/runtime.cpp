@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include "engine/codes/line_table.h"
 #include "engine/console/crt.h"
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
@@ -8,6 +9,7 @@
 #include "engine/objects/object_layer.h"
 #include "engine/state/records.h"
 #include "engine/statements/printer.h"
+#include "engine/source_lines.h"
 #include "engine/statements/system_state.h"
 
 #include <cstdio>

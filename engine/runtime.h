@@ -24,6 +24,8 @@ struct RecordStore;
 class ObjectLayer;
 struct PrinterState;
 struct TextBuiltinState;
+struct LineTable;
+struct TraceState;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image format is little-endian");
 
@@ -55,6 +57,7 @@ public:
     int32_t dataPointer = 0;
     int32_t dataEnd = 0;  // first byte after the DATA items
     int32_t mainStart = 0;
+    std::unique_ptr<LineTable> lines;  // where statements came from, when the image has a line table
 
     void SetImage(std::vector<uint8_t> bytes);
     ExprCache expressions;  // expression streams decoded once, by image offset
@@ -117,6 +120,7 @@ public:
     size_t stackBudget = 0;       // bytes of native stack the run may use
     uintptr_t stackLimit = 0;     // lowest native stack address a level may start at
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
+    std::unique_ptr<TraceState> trace;  // source lines reported as they run, when asked for
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
     bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
     [[noreturn]] void StackExhausted();

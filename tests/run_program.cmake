@@ -1,10 +1,21 @@
 # Compiles one test program, runs it and compares what it printed.
+# Beside prog.bas: prog.flags (extra compiler options, one a line),
+# prog.warnings (lines the compiler's warnings must contain), prog.env
+# (VAR=value lines for the run), prog.stderr (exact standard error).
 string(REGEX REPLACE "\\.bas$" "" base ${SRC})
+get_filename_component(srcdir ${SRC} DIRECTORY)
+get_filename_component(srcname ${SRC} NAME)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(exe ${WORK}/prog)
 
-execute_process(COMMAND ${TARNC} ${SRC} --stub ${STUB} -o ${exe}
+set(flags)
+if(EXISTS ${base}.flags)
+  file(STRINGS ${base}.flags flags)
+endif()
+# Compiled from its own folder, so that reports name the file alone.
+execute_process(COMMAND ${TARNC} ${srcname} ${flags} --stub ${STUB} -o ${exe}
+  WORKING_DIRECTORY ${srcdir}
   RESULT_VARIABLE crc OUTPUT_VARIABLE cout ERROR_VARIABLE cerr)
 if(EXISTS ${base}.compile_err)
   if(crc EQUAL 0)
@@ -22,6 +33,15 @@ endif()
 if(NOT crc EQUAL 0)
   message(FATAL_ERROR "compile failed (${crc}):\n${cerr}")
 endif()
+if(EXISTS ${base}.warnings)
+  file(STRINGS ${base}.warnings expected_lines)
+  foreach(line ${expected_lines})
+    string(FIND "${cerr}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "compiler warnings lack: ${line}\n--- got:\n${cerr}")
+    endif()
+  endforeach()
+endif()
 
 set(args)
 if(EXISTS ${base}.args)
@@ -31,7 +51,12 @@ set(input_opt)
 if(EXISTS ${base}.in)
   set(input_opt INPUT_FILE ${base}.in)
 endif()
-execute_process(COMMAND ${exe} ${args} WORKING_DIRECTORY ${WORK} ${input_opt}
+set(run ${exe})
+if(EXISTS ${base}.env)
+  file(STRINGS ${base}.env env)
+  set(run ${CMAKE_COMMAND} -E env ${env} ${exe})
+endif()
+execute_process(COMMAND ${run} ${args} WORKING_DIRECTORY ${WORK} ${input_opt}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
 
 set(expected_status 0)
@@ -46,6 +71,12 @@ if(EXISTS ${base}.out)
   if(NOT "${out}" STREQUAL "${expected}")
     file(WRITE ${WORK}/actual.out "${out}")
     message(FATAL_ERROR "output differs from ${base}.out (actual in ${WORK}/actual.out)\n--- expected:\n${expected}\n--- actual:\n${out}\n--- stderr:\n${err}")
+  endif()
+endif()
+if(EXISTS ${base}.stderr)
+  file(READ ${base}.stderr expected)
+  if(NOT "${err}" STREQUAL "${expected}")
+    message(FATAL_ERROR "standard error differs from ${base}.stderr\n--- expected:\n${expected}\n--- actual:\n${err}")
   endif()
 endif()
 if(EXISTS ${base}.err)

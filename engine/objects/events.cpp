@@ -51,7 +51,7 @@ bool HandlerCall::Run(int32_t address, Errors errors) {
         return true;
     } catch (const RuntimeError& e) {
         if (errors == Errors::Swallow) {
-            std::string line = ErrorReport(rt_, e.what()) + " (in an event handler; the event is dropped)\n";
+            std::string line = ErrorReport(rt_, e.what(), address) + "\n";
             restore();
             rt_.host.writeErr(line.data(), line.size());
         } else {

@@ -6,6 +6,7 @@
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
+#include "engine/source_lines.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -192,6 +193,7 @@ void Execute(Runtime& rt) {
         if (rt.pos >= rt.size) return;
         int32_t start = rt.pos;
         const StatementPlan* plan = rt.statements.Find(start);
+        if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, start);
         if (plan != nullptr && plan->kind != PlanKind::None) {
             rt.statementStart = start;
             if (rt.stepBudget != 0 && --rt.stepBudget == 0) ThrowLimit("Step budget exhausted");

@@ -85,9 +85,13 @@ void ReadVarArgs(Runtime& rt) {
 }
 
 void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo) {
+    // A fault after the call returns belongs to the caller's statement (a
+    // fault inside leaves the callee's in place for the report).
+    const int32_t statement = rt.statementStart;
     rt.pos = address + 4;
     Execute(rt);
     rt.pos = returnTo;
+    rt.statementStart = statement;
 }
 
 void RunCallContinuation(Runtime& rt) {

@@ -18,7 +18,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string source(reinterpret_cast<const char*>(data), size);
-    tarnc::CompileResult compiled = tarnc::Compile(source, "fuzz.bas");
+    tarnc::CompileOptions compile;
+    compile.lineTable = true;  // the table must decode, and reports and the trace read it
+    tarnc::CompileResult compiled = tarnc::Compile(source, "fuzz.bas", compile);
     if (!compiled.ok()) {
         if (compiled.errors.empty()) {
             std::fprintf(stderr, "refused without a message\n");
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt.crt = std::make_unique<tarn::Crt>(rt, tarn::CrtSetup{});
     tarn::RunOptions options;
     options.args = {"fuzz", "one", "two"};
+    options.traceLimit = 64;
     tarn::RunProgram(rt, options);
     return 0;
 }

@@ -275,6 +275,16 @@ TEST(CompilerListing, TextSearchesListAllThreeOperands) {
         EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
 }
 
+TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
+    // ELSE ends a statement inside a single-line IF, so the fields of the
+    // TYPE never start: the compiler must report and stop, not loop.
+    for (const char* src : {"IF 1 THEN TYPE ELSE\n", "IF 1 THEN TYPE T ELSE\nEND TYPE\n"}) {
+        tarnc::CompileResult r = tarnc::Compile(src, "t.bas");
+        EXPECT_FALSE(r.ok()) << src;
+        EXPECT_NE(r.errors.find("t.bas:1:"), std::string::npos) << r.errors;
+    }
+}
+
 TEST(CompilerErrors, MessagesCarryPositions) {
     struct Case {
         const char* src;

@@ -8,6 +8,7 @@
 #include "engine/codes/builtins.h"
 #include "engine/objects/events.h"
 #include "engine/objects/object_layer.h"
+#include "tools/tarnc/compiler.h"
 
 namespace tarn::objtest {
 namespace {
@@ -246,6 +247,49 @@ TEST(ObjectEvents, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(r.out, "before\nafter\n");
     EXPECT_NE(r.err.find("Division by zero"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A compiled program with a line table: the dropped error names the place
+// where it happened (a SUB the handler called) and the handler itself.
+TEST(ObjectEvents, ADroppedErrorNamesItsSourceLineAndTheHandler) {
+    const char* source =
+        "SUB OnClick()\n"
+        "  PRINT \"click\"\n"
+        "  Divide 0\n"
+        "  PRINT \"not reached\"\n"
+        "END SUB\n"
+        "SUB Divide(k AS LONG)\n"
+        "  PRINT 10 \\ k\n"
+        "END SUB\n"
+        "PROCESSEVENTS\n"
+        "PRINT \"after\"\n";
+    for (bool lines : {true, false}) {
+        tarnc::CompileOptions options;
+        options.lineTable = lines;
+        tarnc::CompileResult compiled = tarnc::Compile(source, "ev.bas", options);
+        ASSERT_TRUE(compiled.ok()) << compiled.errors;
+        StandIn* layer = nullptr;
+        Probe* probe = nullptr;
+        RunResult r = RunImage(compiled.image, {}, [&](Runtime& rt) {
+            auto standIn = std::make_unique<StandIn>();
+            layer = standIn.get();
+            ObjectLayer& objects = Objects(rt);
+            objects.InstallPlatform(std::move(standIn));
+            probe = static_cast<Probe*>(objects.Adopt(std::make_unique<Probe>(kClsLabel)));
+            objects.Of(kClsLabel).list.push_back(probe);
+            probe->Bind(rt, Event::Click, 1);  // OnClick: the first procedure block
+            layer->events = [&rt, &probe] { FireEvent(rt, *probe, Event::Click); };
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "click\nafter\n");
+        if (lines) {
+            EXPECT_EQ(r.err.rfind("ev.bas:7:3: run-time error in Divide: Division by zero (image offset ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find("; in the event handler OnClick, the event is dropped)\n"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("run-time error at image offset "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Division by zero (in an event handler; the event is dropped)"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST(ObjectEvents, EndInsideAHandlerEndsTheProgramOnceBackInTheEngine) {

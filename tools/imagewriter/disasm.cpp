@@ -3,6 +3,7 @@
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"
 #include "engine/codes/layout.h"
+#include "engine/codes/line_table.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -844,14 +847,61 @@ private:
 };
 
 // Lists the statements of [start, end); returns the number of failures.
-int ListStatements(const std::vector<uint8_t>& img, size_t start, size_t end, std::ostringstream& out) {
+// The source files named by a line table, read when they are at hand.
+class SourceTexts {
+public:
+    explicit SourceTexts(const LineTable& table) : lines_(table.files.size()), tried_(table.files.size()) {
+        for (size_t i = 0; i < table.files.size(); ++i) names_.push_back(table.files[i]);
+    }
+    // The text of a line, without its line end, or "" when it is not at hand.
+    std::string Line(size_t file, uint32_t line) {
+        if (file >= lines_.size()) return {};
+        if (!tried_[file]) {
+            tried_[file] = true;
+            Load(file);
+        }
+        return line >= 1 && line <= lines_[file].size() ? lines_[file][line - 1] : std::string();
+    }
+
+private:
+    void Load(size_t file) {
+        constexpr std::streamoff kLargest = std::streamoff(16) << 20;  // no source is this large
+        std::ifstream in(names_[file], std::ios::binary | std::ios::ate);
+        if (!in || in.tellg() > kLargest) return;
+        in.seekg(0);
+        std::string text;
+        while (std::getline(in, text)) {
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            lines_[file].push_back(text);
+        }
+    }
+    std::vector<std::string> names_;
+    std::vector<std::vector<std::string>> lines_;
+    std::vector<bool> tried_;
+};
+
+// The source place of a statement, and its source line when the file is at
+// hand, when the image has a line table.
+std::string SourceNote(const LineTable* lines, SourceTexts* texts, size_t at) {
+    const LineEntry* e = lines ? lines->At(static_cast<uint32_t>(at)) : nullptr;
+    if (!e) return {};
+    std::string note = "    ; " + lines->FileOf(*e) + ":" + std::to_string(e->line) + ":" + std::to_string(e->column);
+    if (!lines->ProcOf(*e).empty()) note += " in " + lines->ProcOf(*e);
+    std::string text = texts->Line(e->file, e->line);
+    const size_t first = text.find_first_not_of(" \t");
+    if (first != std::string::npos) note += "  | " + text.substr(first);
+    return note;
+}
+
+int ListStatements(const std::vector<uint8_t>& img, size_t start, size_t end, std::ostringstream& out,
+                   const LineTable* lines, SourceTexts* texts) {
     Reader r(img, start, end);
     Decoder d(r);
     while (!r.atEnd()) {
         const size_t at = r.pos();
         try {
             std::string s = d.Statement();
-            out << "  " << Hex(at) << "  " << s << "\n";
+            out << "  " << Hex(at) << "  " << s << SourceNote(lines, texts, at) << "\n";
         } catch (const DecodeError& e) {
             out << "  " << Hex(at) << "  !! decoding failed at " << Hex(e.at) << ": " << e.message
                 << "; rest of this stream not listed\n";
@@ -918,7 +968,8 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
         procs.push_back({addr + 4, addr + static_cast<size_t>(len), static_cast<int32_t>(addr)});
         pos = addr + static_cast<size_t>(len);
     }
-    // Resource blocks.
+    // Resource blocks; the last may be the line table.
+    std::optional<LineTable> lines;
     int resource = 0;
     while (pos < img.size() && img[pos] == kTagResource) {
         int32_t len;
@@ -936,7 +987,19 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
             pos = img.size();
             break;
         }
+        const size_t contents = pos + 5;
         pos = static_cast<size_t>(next);
+        if (pos < img.size() && img[pos] != kTagResource && IsLineTable(img.data() + contents, static_cast<uint32_t>(len))) {
+            std::string why;
+            lines = DecodeLineTable(img.data() + contents, static_cast<uint32_t>(len), &why);
+            if (lines) {
+                out << "             line table: " << lines->entries.size() << " statements from " << lines->files.size()
+                    << " source file" << (lines->files.size() == 1 ? "" : "s") << "\n";
+            } else {
+                out << "             !! line table damaged: " << why << "\n";
+                ++result.problems;
+            }
+        }
     }
     // DATA block.
     if (pos < img.size()) {
@@ -981,13 +1044,15 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
         }
     }
 
+    std::optional<SourceTexts> texts;
+    if (lines) texts.emplace(*lines);
     for (const Block& b : procs) {
         out << "procedure @" << b.address << " (body " << Hex(b.bodyStart) << ".." << Hex(b.bodyEnd) << "):\n";
-        result.problems += ListStatements(img, b.bodyStart, b.bodyEnd, out);
+        result.problems += ListStatements(img, b.bodyStart, b.bodyEnd, out, lines ? &*lines : nullptr, texts ? &*texts : nullptr);
     }
     if (mainStart < img.size()) {
         out << "main stream (" << Hex(mainStart) << ".." << Hex(img.size()) << "):\n";
-        result.problems += ListStatements(img, mainStart, img.size(), out);
+        result.problems += ListStatements(img, mainStart, img.size(), out, lines ? &*lines : nullptr, texts ? &*texts : nullptr);
     } else {
         out << "main stream: empty\n";
     }

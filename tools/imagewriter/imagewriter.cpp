@@ -180,6 +180,7 @@ std::vector<uint8_t> ImageWriter::Finish(std::string* error) {
     CodeStream out;
     std::vector<std::pair<size_t, const CodeStream*>> placed;  // stream start in out, stream
 
+    resourceStarts_.clear();
     auto place = [&](CodeStream& s) -> bool {
         if (!s.ResolveLabels(error)) return false;
         placed.push_back({out.size(), &s});
@@ -200,6 +201,7 @@ std::vector<uint8_t> ImageWriter::Finish(std::string* error) {
         case HeaderItem::kResource:
             out.U8(kTagResource);
             out.U32(static_cast<uint32_t>(item.bytes.size()));
+            resourceStarts_.push_back(static_cast<int32_t>(out.size()));
             out.Bytes(item.bytes);
             break;
         case HeaderItem::kRaw:
@@ -210,6 +212,7 @@ std::vector<uint8_t> ImageWriter::Finish(std::string* error) {
     out.U8(dataTag_);
     out.I32(static_cast<int32_t>(data_.size() + 4));
     if (!place(data_)) return {};
+    mainStart_ = static_cast<int32_t>(out.size());
     if (!place(main_)) return {};
 
     std::vector<uint8_t>& bytes = out.mutableBytes();

@@ -116,6 +116,10 @@ public:
 
     // Address of a procedure in the last Finish() (-1 before).
     int32_t AddressOf(ProcId p) const;
+    // Where the last Finish() put the main stream, and the first byte of
+    // each resource's contents (in the order added).
+    int32_t MainStart() const { return mainStart_; }
+    const std::vector<int32_t>& ResourceStarts() const { return resourceStarts_; }
 
 private:
     struct HeaderItem {
@@ -130,6 +134,8 @@ private:
     CodeStream data_;
     CodeStream main_;
     uint8_t dataTag_ = 0x1E;
+    int32_t mainStart_ = -1;
+    std::vector<int32_t> resourceStarts_;
 };
 
 // A runnable program: stub bytes, the image, the image length (4 bytes LE).

@@ -248,7 +248,7 @@ struct Stmt {
     bool flag2 = false;                  // ProcDef/Declare: varargs; Do: UNTIL; CallSub: written with CALL
     bool flag3 = false;                  // Do: post-condition is UNTIL; Print: ends with a separator
     int postCond = 0;                    // Do: 0 none, 1 WHILE, 2 UNTIL at the bottom
-    std::string library, alias;          // Declare
+    std::string library, alias;          // Declare; ProcDef: alias = the name as written
     uint8_t sub = 0;                     // Keyword: sub-opcode; Print: which statement
 
     // checker

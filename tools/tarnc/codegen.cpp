@@ -3,11 +3,13 @@
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"
 #include "engine/codes/layout.h"
+#include "engine/codes/line_table.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "tools/tarnc/sema.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -64,7 +66,7 @@ uint8_t ResultType(const Type& t) {
 
 class Gen {
 public:
-    explicit Gen(Program& p) : prog_(p) {}
+    Gen(Program& p, const SourceInfo* source) : prog_(p), source_(source) {}
 
     std::vector<uint8_t> Run(std::string* error) {
         Memo().clear();
@@ -96,7 +98,8 @@ public:
             out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
         }
         EmitBlock(prog_.top);
-        return w_.Finish(error);
+        if (!source_ || !source_->lineTable) return w_.Finish(error);
+        return FinishWithLines(error);
     }
 
 private:
@@ -144,6 +147,9 @@ private:
         Proc* p = s.proc;
         out_ = &w_.BeginProc(p->id);
         proc_ = p;
+        procName_ = procNames_.size();
+        procNames_.push_back(s.alias.empty() ? p->name : s.alias);
+        MarkLine(s.pos);
         labels_.clear();
         // Grow the local stores of this depth once; each DIM then resets its variable.
         for (uint8_t t = 0; t < kTypeCount; ++t) {
@@ -399,6 +405,7 @@ private:
     }
 
     void EmitStmt(Stmt& s) {
+        MarkLine(s.pos);
         EmitStmtBody(s);
         FlushCopyBacks();
     }
@@ -419,6 +426,7 @@ private:
                     else Jump(kSubJump, end);
                 }
                 out_->Bind(next);
+                if (i + 1 < s.arms.size()) MarkLine(s.arms[i + 1].cond->pos);
             }
             EmitBlock(s.elseBody);
             out_->Bind(end);
@@ -439,6 +447,7 @@ private:
             out_->Bind(top);
             if (s.flag) JumpIfFalse(s.value.get(), end, /*invert=*/s.flag2);
             EmitBlock(s.body);
+            if (s.postCond != 0) MarkLine(s.value->pos);
             if (s.postCond == 1) JumpIfFalse(s.value.get(), top, /*invert=*/true);
             else if (s.postCond == 2) JumpIfFalse(s.value.get(), top);
             else Jump(kSubJump, top);
@@ -607,6 +616,7 @@ private:
             out_->Off32(exit);
             out_->Bind(body);
             EmitBlock(s.body);
+            MarkLine(s.pos);
             out_->Sub(kSubNext);
             out_->Off32(body);
             out_->Bind(exit);
@@ -620,6 +630,7 @@ private:
         FlushCopyBacks();
         out_->Bind(body);
         EmitBlock(s.body);
+        MarkLine(s.pos);
         out_->Sub(kSubNext);
         out_->Off32(body);
         Jump(kSubJump, exit);
@@ -648,6 +659,7 @@ private:
                 EmitBlock(c.body);
                 continue;
             }
+            MarkLine(c.pos);
             Label next = out_->NewLabel();
             int count = 0;
             for (CaseItem& i : c.items) {
@@ -1809,7 +1821,63 @@ private:
         t.Push(text);
     }
 
+    // ------------------------------------------------------------ line table
+
+    // Where the next statement's bytes begin, in the stream being written.
+    void MarkLine(Pos p) {
+        if (!source_ || !source_->lineTable) return;
+        const int stream = proc_ ? proc_->id.id : -1;
+        const uint16_t proc = proc_ ? static_cast<uint16_t>(procName_) : tarn::kMainProgram;
+        // A statement that wrote no bytes gives its place to the next one.
+        if (!marks_.empty() && marks_.back().stream == stream && marks_.back().at == out_->size()) marks_.pop_back();
+        marks_.push_back({stream, out_->size(), p, proc});
+    }
+
+    // Lays the image out with the line table as its last resource. The
+    // table's size does not depend on the offsets, so a placeholder of the
+    // right size is laid out first and filled once the offsets are known.
+    std::vector<uint8_t> FinishWithLines(std::string* error) {
+        tarn::LineTable table;
+        table.files.push_back(source_->file);
+        table.procs = procNames_;
+        if (table.procs.size() >= tarn::kMainProgram) return w_.Finish(error);  // no room for the indices
+        const size_t size = tarn::LineTableSize(table.files, table.procs, marks_.size());
+        w_.AddResource(std::vector<uint8_t>(size, 0));
+        std::vector<uint8_t> image = w_.Finish(error);
+        if (image.empty()) return image;
+        for (const LineMark& m : marks_) {
+            tarn::LineEntry e;
+            const int64_t base = m.stream < 0 ? w_.MainStart() : int64_t(w_.AddressOf(tarn::iw::ProcId{m.stream})) + 4;
+            e.offset = static_cast<uint32_t>(base + static_cast<int64_t>(m.at));
+            e.line = static_cast<uint32_t>(m.pos.line);
+            e.column = static_cast<uint16_t>(std::min(m.pos.col, 0xFFFF));
+            e.proc = m.proc;
+            table.entries.push_back(e);
+        }
+        std::stable_sort(table.entries.begin(), table.entries.end(),
+                         [](const tarn::LineEntry& a, const tarn::LineEntry& b) { return a.offset < b.offset; });
+        const std::vector<uint8_t> bytes = tarn::EncodeLineTable(table);
+        const size_t at = static_cast<size_t>(w_.ResourceStarts().back());
+        if (bytes.size() != size || at + size > image.size()) {
+            if (error) *error = "line table size mismatch";
+            return {};
+        }
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<ptrdiff_t>(at));
+        return image;
+    }
+
+    struct LineMark {
+        int stream;   // procedure id, or -1 for the main stream
+        size_t at;    // offset in that stream
+        Pos pos;
+        uint16_t proc;
+    };
+
     Program& prog_;
+    const SourceInfo* source_ = nullptr;
+    std::vector<LineMark> marks_;
+    std::vector<std::string> procNames_;
+    size_t procName_ = 0;
     iw::ImageWriter w_;
     CodeStream* out_ = nullptr;
     Proc* proc_ = nullptr;
@@ -1820,8 +1888,8 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> Generate(Program& program, std::string* error) {
-    return Gen(program).Run(error);
+std::vector<uint8_t> Generate(Program& program, std::string* error, const SourceInfo* source) {
+    return Gen(program, source).Run(error);
 }
 
 } // namespace tarnc

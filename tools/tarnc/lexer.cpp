@@ -9,15 +9,24 @@
 
 namespace tarnc {
 
-std::string Diagnostics::Format() const {
+namespace {
+
+std::string FormatSorted(const std::string& file, std::vector<Diagnostic> sorted, const char* severity) {
     std::ostringstream out;
-    std::vector<Diagnostic> sorted = errors_;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.col < b.pos.col;
     });
     for (const Diagnostic& d : sorted)
-        out << file_ << ":" << d.pos.line << ":" << d.pos.col << ": error: " << d.message << "\n";
+        out << file << ":" << d.pos.line << ":" << d.pos.col << ": " << severity << ": " << d.message << "\n";
     return out.str();
+}
+
+} // namespace
+
+std::string Diagnostics::Format() const { return FormatSorted(file_, errors_, "error"); }
+
+std::string Diagnostics::FormatWarnings(const char* severity) const {
+    return FormatSorted(file_, warnings_, severity);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 //
 //   tarnc prog.bas -o prog [--stub PATH]   runnable program
 //   tarnc prog.bas --image -o prog.img      bare image
+//   --strip     leave the line table out (run-time errors then give image offsets only)
+//   -Werror     treat warnings as errors
 //   tarnc --disasm FILE                     listing of a program or image
 //   tarnc --class-table                     the object classes and their properties
 //   tarnc --help | --version
@@ -21,7 +23,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tarnc SOURCE -o OUTPUT [--stub PATH] [--image]\n"
+                 "usage: tarnc SOURCE -o OUTPUT [--stub PATH] [--image] [--strip] [-Werror]\n"
                  "       tarnc --disasm FILE\n"
                  "       tarnc --class-table\n");
     return 2;
@@ -67,6 +69,8 @@ std::string DefaultStub() {
 int main(int argc, char** argv) {
     std::string source, output, stub, disasm;
     bool imageOnly = false;
+    tarnc::CompileOptions options;
+    options.lineTable = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
             if (!value(&stub)) return Usage();
         } else if (a == "--image") {
             imageOnly = true;
+        } else if (a == "--strip") {
+            options.lineTable = false;
+        } else if (a == "-Werror") {
+            options.warningsAsErrors = true;
         } else if (a == "--disasm") {
             if (!value(&disasm)) return Usage();
         } else if (a == "--class-table") {
@@ -119,7 +127,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnc: %s\n", error.c_str());
         return 1;
     }
-    tarnc::CompileResult r = tarnc::Compile(std::string(text.begin(), text.end()), source);
+    tarnc::CompileResult r = tarnc::Compile(std::string(text.begin(), text.end()), source, options);
+    std::fputs(r.warnings.c_str(), stderr);
     if (!r.ok()) {
         std::fputs(r.errors.c_str(), stderr);
         std::fprintf(stderr, "%d error%s\n", r.errorCount, r.errorCount == 1 ? "" : "s");

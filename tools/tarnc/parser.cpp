@@ -801,6 +801,7 @@ private:
             SkipToStatementEnd();
         } else {
             s->pos = np;
+            s->alias = t_[i_ - 1].text;  // the name as written, for run-time reports
             ParseParams(s->params, &s->flag2);
             if (s->flag && AcceptWord("AS")) ParseTypeSpec(s->type);
         }
@@ -858,7 +859,12 @@ private:
         Next();
         Pos np;
         if (!ExpectIdent(&s->name, &np, "a type name")) SkipToStatementEnd();
+        size_t last = t_.size();
         for (;;) {
+            // a line that stops where it started (an ELSE ends a statement
+            // inside a single-line IF) is stepped over, one token at a time
+            if (i_ == last) Next();
+            last = i_;
             while (Cur().kind == Tok::Newline || IsSym(":")) Next();
             if (Cur().kind == Tok::Eof) {
                 Error(s->pos, "missing END TYPE");

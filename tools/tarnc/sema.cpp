@@ -491,7 +491,7 @@ private:
         proc->def = s.kind == SK::ProcDef ? &s : nullptr;
         proc->isDll = s.kind == SK::Declare;
         proc->library = s.library;
-        proc->symbol = s.alias.empty() ? s.name : s.alias;
+        proc->symbol = s.kind == SK::Declare && !s.alias.empty() ? s.alias : s.name;  // DLL routines
         if (proc->isFunction) {
             Type rt;
             if (ResolveType(s.type, &rt, s.name, false)) proc->result = rt;
