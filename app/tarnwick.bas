@@ -130,6 +130,7 @@ FUNCTION FieldNumber(text AS STRING) AS DOUBLE
   DIM expValue AS DOUBLE, magnitude AS DOUBLE, intDigits AS LONG, fracZeros AS LONG
   DIM significant AS STRING, whole AS LONG
   FieldState = 0
+  FieldNumber = 0
   IF text = "" THEN EXIT FUNCTION
   ' Plain digits, the common case, need no more than this.
   c = LEFT$(text, 1)
@@ -229,6 +230,7 @@ END SUB
 ' it cannot read is refused.
 FUNCTION FieldProblem(what AS STRING, text AS STRING, lineNo AS DOUBLE) AS STRING
   DIM shown AS STRING
+  FieldProblem = ""
   IF FieldState = 0 THEN EXIT FUNCTION
   shown = text
   IF LEN(shown) > 40 THEN shown = LEFT$(shown, 40) + "..."
