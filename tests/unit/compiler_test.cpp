@@ -278,7 +278,8 @@ TEST(CompilerListing, TextSearchesListAllThreeOperands) {
 TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
     // ELSE ends a statement inside a single-line IF, so the fields of the
     // TYPE never start: the compiler must report and stop, not loop.
-    for (const char* src : {"IF 1 THEN TYPE ELSE\n", "IF 1 THEN TYPE T ELSE\nEND TYPE\n"}) {
+    for (const char* src : {"IF 1 THEN TYPE ELSE\n", "IF 1 THEN TYPE T ELSE\nEND TYPE\n",
+                            "IF 1 THEN SUB S: DATA ELSE\nEND SUB\n"}) {
         tarnc::CompileResult r = tarnc::Compile(src, "t.bas");
         EXPECT_FALSE(r.ok()) << src;
         EXPECT_NE(r.errors.find("t.bas:1:"), std::string::npos) << r.errors;

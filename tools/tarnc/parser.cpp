@@ -601,6 +601,12 @@ private:
                 b.push_back(ParseStatement(false));
                 break;
             }
+            if (IsWord("SUB") || IsWord("FUNCTION") || IsWord("TYPE")) {
+                // their blocks would end at the ELSE of this line
+                Error(Cur().pos, Cur().upper + " definitions belong at module level");
+                SkipToStatementEnd();
+                break;
+            }
             StmtPtr s = ParseStatement(false);
             if (s) b.push_back(std::move(s));
             if (!AcceptSym(":")) break;
