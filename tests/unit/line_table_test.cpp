@@ -96,7 +96,9 @@ TEST(LineTable, TheWalkTakesOnlyASoundTableInTheLastResourceBlock) {
         WalkBlocks(rt);
         EXPECT_EQ(rt.resources.size(), c.kept) << c.what;
         EXPECT_EQ(rt.lines != nullptr, c.taken) << c.what;
-        if (!c.resources.empty() && c.kept > 0) EXPECT_EQ(rt.resources[0], 1) << c.what;
+        if (!c.resources.empty() && c.kept > 0) {
+            EXPECT_EQ(rt.resources[0], 1) << c.what;
+        }
     }
 }
 
