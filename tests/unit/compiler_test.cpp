@@ -276,13 +276,20 @@ TEST(CompilerListing, TextSearchesListAllThreeOperands) {
 }
 
 TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
-    // ELSE ends a statement inside a single-line IF, so the fields of the
-    // TYPE never start: the compiler must report and stop, not loop.
+    // ELSE ends a statement inside a single-line IF, so a TYPE, SUB, loop or
+    // selection opened before it never ends: the compiler must report and
+    // stop, not loop.
     for (const char* src : {"IF 1 THEN TYPE ELSE\n", "IF 1 THEN TYPE T ELSE\nEND TYPE\n",
-                            "IF 1 THEN SUB S: DATA ELSE\nEND SUB\n"}) {
+                            "IF 1 THEN SUB S: DATA ELSE\nEND SUB\n",
+                            // loops and selections left open before the line's ELSE
+                            "DIM a AS LONG\nIF a THEN SELECT CASE a: CASE 1: PRINT 1 ELSE PRINT 2\nPRINT 3\n",
+                            "DIM a AS LONG, i AS LONG\nIF a THEN FOR i = 1 TO 2: PRINT i ELSE PRINT 2\nPRINT 3\n",
+                            "DIM a AS LONG\nIF a THEN DO: PRINT 1 ELSE PRINT 2\nPRINT 3\n",
+                            "DIM a AS LONG\nIF a THEN WHILE a: PRINT 1 ELSE PRINT 2\nPRINT 3\n"}) {
         tarnc::CompileResult r = tarnc::Compile(src, "t.bas");
         EXPECT_FALSE(r.ok()) << src;
-        EXPECT_NE(r.errors.find("t.bas:1:"), std::string::npos) << r.errors;
+        // the line of the IF is named
+        EXPECT_NE(r.errors.find(std::string("t.bas:") + (src[0] == 'I' ? "1:" : "2:")), std::string::npos) << r.errors;
     }
 }
 

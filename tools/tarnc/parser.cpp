@@ -200,11 +200,19 @@ private:
             if (!terms.empty() && IsWord("END") && Peek().kind != Tok::Ident) {
                 // plain END inside a block is the END statement
             }
+            const size_t before = i_;
             StmtPtr s = ParseStatement(topLevel);
             if (s) block.push_back(std::move(s));
             if (!AtStatementEnd()) {
                 Error(Cur().pos, "expected the end of the statement" + Found());
                 SkipToStatementEnd();
+            }
+            if (i_ == before) {
+                // Nothing starts a statement here (an ELSE of a one-line IF
+                // inside an unfinished block, say): step over it, so that
+                // the block always moves on.
+                Error(Cur().pos, "expected a statement" + Found());
+                Next();
             }
         }
         return block;
