@@ -1,5 +1,6 @@
 #include "engine/expressions/native_calls.h"
 
+#include "engine/codes/classes.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/calls.h"
@@ -18,9 +19,9 @@ namespace tarn {
 
 namespace {
 
-constexpr uint8_t kObjectArgument = 30;   // argument types 30 and above are objects
-constexpr uint8_t kRectangleClass = 68;
-constexpr uint8_t kTrayIconClass = 71;
+constexpr uint8_t kObjectArgument = kFirstClassCode;  // argument types 30 and above are objects
+constexpr uint8_t kRectangleClass = kClsRect;
+constexpr uint8_t kTrayIconClass = kClsTrayIcon;
 constexpr uint8_t kNoResult = 0xFF;       // CALLDLL: the result is ignored
 
 std::string Upper(std::string s) {

@@ -24,13 +24,12 @@ namespace {
 
 constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
 constexpr uint8_t kNewline = 0;
-constexpr uint8_t kRangeItem = 9;      // CASE item kind for "a TO b"
-constexpr uint8_t kSubRefVariable = 1;    // sub-kind after a reference marker: a variable
-constexpr uint8_t kSubRefElement = 3;     // sub-kind: an array element, subscripts follow
-constexpr uint8_t kRecSourceParam = kOpAssignParam;     // COPYRECORD source forms
-constexpr uint8_t kRecSourceVar = kOpAssignField;
-constexpr uint8_t kRecSourceElem = kOpAssignElementField;
-constexpr uint8_t kFieldStore = 63;    // first byte of a record field store
+constexpr uint8_t kRangeItem = kCaseRange;  // CASE item kind for "a TO b"
+constexpr uint8_t kSubRefVariable = kRefVariable;    // sub-kind after a reference marker: a variable
+constexpr uint8_t kSubRefElement = kRefArrayElement;  // sub-kind: an array element, subscripts follow
+constexpr uint8_t kRecSourceParam = kRecordSourceParameter;  // COPYRECORD source forms
+constexpr uint8_t kRecSourceVar = kRecordSourceRecord;
+constexpr uint8_t kRecSourceElem = kRecordSourceElement;
 
 // Evaluator stack use of one expression stream.
 struct Track {
