@@ -772,4 +772,67 @@ bool SkipExpression(const CodeSpan& span, size_t pos, size_t* next, uint32_t* er
     return true;
 }
 
+bool FindStreams(const uint8_t* image, size_t size, ImageStreams* out, uint32_t* errorAt, std::string* error) {
+    auto fail = [&](size_t at, const char* why) {
+        *errorAt = uint32_t(at);
+        *error = why;
+        return false;
+    };
+    size_t pos = 0;
+    out->procedures.clear();
+    while (pos < size && image[pos] == kTagProcedure) {
+        if (size - pos < 5) return fail(pos, "procedure block: length field cut off");
+        const int32_t len = int32_t(ReadU32(image + pos + 1));
+        const size_t addr = pos + 1;
+        if (len < 4 || size_t(len) > size - addr) return fail(pos, "procedure block: length points outside the image");
+        out->procedures.push_back({addr + 4, addr + size_t(len)});
+        pos = addr + size_t(len);
+    }
+    while (pos < size && image[pos] == kTagResource) {
+        if (size - pos < 5) return fail(pos, "resource block: length field cut off");
+        const uint32_t len = ReadU32(image + pos + 1);
+        if (len > size - pos - 5) return fail(pos, "resource block: runs past the end of the image");
+        pos += 5 + size_t(len);
+    }
+    if (size - pos < 5) return fail(pos, "no DATA block header");
+    const int32_t len = int32_t(ReadU32(image + pos + 1));
+    if (len < 4 || size_t(len) > size - pos - 1) return fail(pos, "DATA block: length points outside the image");
+    out->data = {pos + 5, pos + 1 + size_t(len)};
+    out->main = {out->data.end, size};
+    return true;
+}
+
+bool CheckStreams(const uint8_t* image, size_t size, uint32_t* errorAt, std::string* error) {
+    ImageStreams streams;
+    if (!FindStreams(image, size, &streams, errorAt, error)) return false;
+    Decoded d;
+    auto statements = [&](ImageStreams::Range r) {
+        for (size_t pos = r.begin; pos < r.end; pos = d.end) {
+            if (!DecodeStatement(CodeSpan{image, r.begin, r.end}, pos, &d)) {
+                *errorAt = d.errorAt;
+                *error = d.error;
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const ImageStreams::Range& p : streams.procedures)
+        if (!statements(p)) return false;
+    // DATA items: a text (u16 length and bytes) or an expression.
+    const CodeSpan data{image, streams.data.begin, streams.data.end};
+    for (size_t pos = data.begin; pos < data.end;) {
+        if (image[pos] == kDataText) {
+            if (data.end - pos < 3 || ReadU16(image + pos + 1) > data.end - pos - 3) {
+                *errorAt = uint32_t(pos);
+                *error = "DATA text runs past the DATA block";
+                return false;
+            }
+            pos += 3 + ReadU16(image + pos + 1);
+        } else if (!SkipExpression(data, pos + 1, &pos, errorAt, error)) {
+            return false;
+        }
+    }
+    return statements(streams.main);
+}
+
 } // namespace tarn

@@ -19,6 +19,10 @@ inline constexpr uint8_t kCaseIs = 19;       // CASE item: condition
 inline constexpr uint8_t kCaseRange = 9;     // CASE item "low TO high" as the compiler writes it (any other kind)
 inline constexpr uint8_t kLocateSize = 2;    // LOCATE: after the row, the cursor size follows
 
+// A DATA item: this byte, then a u16 length and the text; any other byte,
+// then an expression.
+inline constexpr uint8_t kDataText = 2;
+
 // DIM forms.
 inline constexpr uint8_t kDimScalar = 1;
 inline constexpr uint8_t kDimArray = 3;

@@ -157,6 +157,26 @@ bool DecodeToken(const CodeSpan& span, size_t pos, Decoded* out);
 // or false with the error.
 bool SkipExpression(const CodeSpan& span, size_t pos, size_t* next, uint32_t* errorAt, std::string* error);
 
+// The statement streams of an image: each procedure body, the DATA items
+// and the main stream, found from the block headers.
+struct ImageStreams {
+    struct Range {
+        size_t begin, end;
+    };
+    std::vector<Range> procedures;  // bodies, after each block's length field
+    Range data{0, 0};               // DATA items
+    Range main{0, 0};               // the main statement stream
+};
+
+// Walks the block headers; false (with the offset and why) when a length
+// points outside the image or the DATA header is missing.
+bool FindStreams(const uint8_t* image, size_t size, ImageStreams* out, uint32_t* errorAt, std::string* error);
+
+// Decodes every statement of every procedure body and of the main stream,
+// and every DATA item: false with the offset and message of the first that
+// does not decode.
+bool CheckStreams(const uint8_t* image, size_t size, uint32_t* errorAt, std::string* error);
+
 // Reads a little-endian number at p (the caller has checked the bounds).
 inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t ReadU32(const uint8_t* p) {

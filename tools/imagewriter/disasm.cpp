@@ -1035,7 +1035,7 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
             try {
                 const uint8_t form = r.U8();
                 std::string item;
-                if (form == kTokLit) {
+                if (form == kDataText) {
                     item = Quote(r.Str(r.U16()));
                 } else {
                     size_t next;

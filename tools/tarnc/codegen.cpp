@@ -5,6 +5,7 @@
 #include "engine/codes/layout.h"
 #include "engine/codes/line_table.h"
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "tools/tarnc/sema.h"
@@ -112,7 +113,7 @@ private:
                 for (ExprPtr& e : s->exprs) {
                     CodeStream& d = w_.Data();
                     if (e->kind == EK::String) {
-                        d.U8(kTokLit);  // string item: 2, length, bytes
+                        d.U8(kDataText);  // string item: 2, length, bytes
                         d.U16(static_cast<uint16_t>(e->text.size()));
                         d.Bytes(e->text);
                     } else {
@@ -509,11 +510,17 @@ private:
             out_->Sub(kSubRestore);
             out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
             break;
-        case SK::Keyword:
+        case SK::Keyword: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
             out_->Sub(s.sub);
-            for (ExprPtr& e : s.exprs) EmitStream(*out_, *e);
+            // the operands as the statement's row lays them out
+            size_t next = 0;
+            for (std::string_view w : LayoutWords(FindSubOpcode(s.sub)->layout)) {
+                if (FormOfWord(w) == Form::Sep) out_->U8(kNewline);
+                else if (next < s.exprs.size()) EmitStream(*out_, *s.exprs[next++]);
+            }
             break;
+        }
         case SK::Color: EmitColor(s); break;
         case SK::Locate: EmitLocate(s); break;
         case SK::Randomize:
