@@ -64,8 +64,17 @@ constexpr int DllArgumentCount(uint8_t byte) { return byte >= kDllCountFlip ? 25
 // A picture operand of the object layer: this byte, then a resource number.
 inline constexpr uint8_t kPictureResource = 18;
 
-// Limits.
-inline constexpr int kMaxDimensions = 5;        // an array has at most five dimensions
-inline constexpr int kMaxDecodeDepth = 64;      // expressions nested deeper are not decoded
+// Limits of the stores the image's numbers index, shared by the engine and
+// the compiler's checks.
+inline constexpr int kMaxDimensions = 5;          // an array has at most five dimensions
+inline constexpr int kParameterSlots = 11;        // per call depth: arguments and parameters
+inline constexpr int kArrayNumbers = 101;         // array numbers 0..100 per type 0..8
+inline constexpr int kReferenceArrayNumbers = 51; // variant and record arrays: 0..50
+inline constexpr int kRecordNumbers = 51;         // record variables 0..50
+inline constexpr int kReservedVariantCells = 101; // scalar variants once variant arrays exist
+inline constexpr int kIndexLimit = 32768;         // u16 indices are read signed: 0..32767
+inline constexpr int kSelectionLevels = 11;       // SELECT levels 0..10
+inline constexpr int kGosubDepth = 101;
+inline constexpr int kMaxDecodeDepth = 64;        // expressions nested deeper are not decoded
 
 } // namespace tarn

@@ -1,5 +1,6 @@
 #include "engine/expressions/native_calls.h"
 
+#include "engine/codes/format.h"
 #include "engine/codes/classes.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
@@ -59,7 +60,7 @@ struct ArgumentCount {
 
 ArgumentCount ReadCount(Runtime& rt) {
     int a = rt.U8();
-    if (a >= 201) return {255 - a, true};
+    if (a >= kDllCountFlip) return {DllArgumentCount(uint8_t(a)), true};
     return {a, a >= 3};
 }
 

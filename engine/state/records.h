@@ -24,7 +24,7 @@
 
 namespace tarn {
 
-inline constexpr int kRecordVariables = 51;  // record numbers 0..50
+inline constexpr int kRecordVariables = kRecordNumbers;  // record numbers 0..50
 inline constexpr int kArrayFieldSize = 4;
 inline constexpr uint8_t kFieldArrayFirst = kFirstArrayField;  // field kinds 14..21: arrays of type kind - 13
 inline constexpr uint8_t kFieldArrayLast = kLastArrayField;

@@ -1264,7 +1264,7 @@ private:
                 // 18 and a resource number, or a separator and the file name.
                 const Expr& a = *s.exprs[next++];
                 if (a.kind == EK::Number) {
-                    o.U8(18);
+                    o.U8(kPictureResource);
                     o.U8(static_cast<uint8_t>(a.number));
                 } else {
                     o.U8(0);
@@ -1286,7 +1286,7 @@ private:
             } else if (tok == "BA") {
                 const Variable& v = *s.exprs[next++]->var;
                 if (v.where == Where::Param) {
-                    o.U16(0xFFFF);
+                    o.U16(kPassedOnRef);
                     o.U8(v.slot);
                 } else {
                     o.U16(v.index);
