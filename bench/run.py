@@ -42,7 +42,9 @@ def run_once(cmd):
     r = subprocess.run(cmd, capture_output=True, text=True)
     seconds = time.perf_counter() - start
     if r.returncode != 0:
-        raise RuntimeError("exit status %d from %s\n%s" % (r.returncode, " ".join(cmd), r.stderr[-2000:]))
+        # gbs3 reports a script's compile errors on standard output.
+        said = r.stderr.strip() or r.stdout.strip()
+        raise RuntimeError("exit status %d from %s\n%s" % (r.returncode, " ".join(cmd), said[-2000:]))
     return seconds, r.stdout
 
 
@@ -132,7 +134,9 @@ def main():
     def commands_for(name):
         src = os.path.join(HERE, "workloads", name)
         exe = os.path.join(work, name)
-        subprocess.run([tarnc, src + ".bas", "-o", exe], check=True)
+        r = subprocess.run([tarnc, src + ".bas", "-o", exe], capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError("tarnc cannot compile %s.bas\n%s" % (src, r.stderr.strip()[-2000:]))
         cmds = {"tarn": [exe]}
         for p in PEERS:
             prog, ext = peers[p]
@@ -152,8 +156,11 @@ def main():
     errors = []
     if args.check:
         for name in names:
-            _, _, error = measure(name, commands_for(name), 0)
-            print("%-9s %s" % (name, "outputs differ" if error else "outputs agree"))
+            try:
+                _, _, error = measure(name, commands_for(name), 0)
+            except RuntimeError as e:
+                error = "%s: %s" % (name, e)
+            print("%-9s %s" % (name, "ERROR (see below)" if error else "outputs agree"), flush=True)
             if error:
                 errors.append(error)
         for e in errors:
@@ -166,9 +173,8 @@ def main():
     print(head)
     outputs = []
     for name in names:
-        cmds = commands_for(name)
         try:
-            best, reference, error = measure(name, cmds, args.runs)
+            best, reference, error = measure(name, commands_for(name), args.runs)
         except RuntimeError as e:
             best, reference, error = None, "", "%s: %s" % (name, e)
         if error:
