@@ -4,7 +4,7 @@
 #include "engine/console/crt.h"
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/expressions/text_builtins.h"
 #include "engine/objects/object_layer.h"
 #include "engine/state/records.h"

@@ -1,7 +1,7 @@
 #include "engine/shutdown.h"
 
 #include "engine/console/crt.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/run.h"
 #include "engine/statements/printer.h"
 #include "engine/statements/sound.h"

@@ -1,4 +1,4 @@
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"

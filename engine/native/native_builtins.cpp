@@ -4,7 +4,7 @@
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/builtins.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/expressions/values.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The native callback entry points: plain C-callable functions of 0 to 6
 // arguments that run the procedures registered for their arity.
 #include "engine/errors.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/expressions/values.h"
 #include "engine/statements/executor.h"
 #include "engine/statements/messages.h"
