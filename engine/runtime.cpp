@@ -8,9 +8,9 @@
 #include "engine/expressions/text_builtins.h"
 #include "engine/objects/object_layer.h"
 #include "engine/state/records.h"
-#include "engine/statements/printer.h"
+#include "engine/os/printer.h"
 #include "engine/source_lines.h"
-#include "engine/statements/system_state.h"
+#include "engine/os/system_state.h"
 
 #include <cstdio>
 

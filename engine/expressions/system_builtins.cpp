@@ -3,10 +3,10 @@
 #include "engine/codes/builtins.h"
 #include "engine/errors.h"
 #include "engine/expressions/builtins.h"
-#include "engine/expressions/file_search.h"
+#include "engine/os/file_search.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/processes.h"
-#include "engine/statements/system_state.h"
+#include "engine/os/processes.h"
+#include "engine/os/system_state.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
