@@ -5,7 +5,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
 #include "engine/native/native_calls.h"
-#include "engine/expressions/text_builtins.h"
+#include "engine/builtins/text_builtins.h"
 #include "engine/objects/object_layer.h"
 #include "engine/state/records.h"
 #include "engine/os/printer.h"

@@ -3,7 +3,7 @@
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 #include "engine/native/native_calls.h"
 #include "engine/expressions/values.h"
 

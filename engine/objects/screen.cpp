@@ -2,7 +2,7 @@
 // loop, window messages, the screen cursor, screen size and the mouse.
 #include "engine/codes/builtins.h"
 #include "engine/codes/opcodes.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/message_boxes.h"
 #include "engine/objects/object_layer.h"

@@ -7,8 +7,8 @@
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtin_args.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtin_args.h"
+#include "engine/builtins/builtins.h"
 #include "engine/expressions/values.h"
 
 #include <cmath>

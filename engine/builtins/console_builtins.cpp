@@ -2,7 +2,7 @@
 #include "engine/codes/builtins.h"
 #include "engine/console/crt.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 

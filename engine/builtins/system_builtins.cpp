@@ -2,7 +2,7 @@
 // tests and file search, starting processes, resources and I/O ports.
 #include "engine/codes/builtins.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 #include "engine/os/file_search.h"
 #include "engine/expressions/values.h"
 #include "engine/os/processes.h"
