@@ -3,7 +3,7 @@
 #include "engine/objects/events.h"
 #include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
-#include "engine/pending.h"
+#include "engine/not_available.h"
 #include "engine/runtime.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/mdi.h"
-#include "engine/pending.h"
+#include "engine/not_available.h"
 #include "engine/runtime.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "engine/errors.h"
 #include "engine/objects/events.h"
 #include "engine/objects/qt/controls.h"
-#include "engine/pending.h"
+#include "engine/not_available.h"
 
 #include <QAbstractButton>
 #include <QFile>
