@@ -2,10 +2,10 @@
 
 #include "engine/console/crt.h"
 #include "engine/native/native_calls.h"
-#include "engine/run.h"
 #include "engine/os/printer.h"
 #include "engine/os/sound.h"
 #include "engine/os/system_state.h"
+#include "engine/run.h"
 
 namespace tarn {
 

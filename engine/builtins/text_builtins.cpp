@@ -7,11 +7,11 @@
 // arguments nor allocate once the evaluation frame's buffers have grown.
 #include "engine/builtins/text_builtins.h"
 
+#include "engine/builtins/builtin_args.h"
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/builtins/builtin_args.h"
-#include "engine/builtins/builtins.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 

@@ -5,7 +5,7 @@
 #include "engine/expressions/calls.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/messages.h"
+#include "engine/objects/simple_message.h"
 #include "engine/statements/statements.h"
 
 #include <dlfcn.h>

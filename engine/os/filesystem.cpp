@@ -7,8 +7,8 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/os/printer.h"
-#include "engine/statements/statements.h"
 #include "engine/os/system_state.h"
+#include "engine/statements/statements.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -9,8 +9,8 @@
 #include "engine/expressions/values.h"
 #include "engine/os/processes.h"
 #include "engine/os/sound.h"
-#include "engine/statements/statements.h"
 #include "engine/os/system_state.h"
+#include "engine/statements/statements.h"
 
 #include <cerrno>
 #include <cmath>
