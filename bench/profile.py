@@ -4,7 +4,9 @@ valgrind's callgrind: the total, the functions that execute the most
 instructions themselves (code inlined into a function counts as its own)
 beside their share with what they call, and the hottest source lines.
 
-    bench/profile.py [--build DIR] [--top N] [--inclusive] [--lines N] NAME...
+    bench/profile.py [--build DIR] [--top N] [--inclusive] [--lines N] [--in TEXT] NAME...
+    bench/profile.py [options] --run "COMMAND ARGS"   any program, e.g. the converter
+                                 (it runs in a scratch folder: give absolute paths)
 
 The figures are instruction counts, not times: they do not change with the
 load of the machine, which makes them fit for comparing two engines. A build
@@ -14,6 +16,7 @@ import argparse
 import collections
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -116,7 +119,8 @@ def main():
     ap.add_argument("--inclusive", action="store_true", help="also the functions ordered by their share with calls")
     ap.add_argument("--lines", type=int, default=0, help="also the N hottest source lines (needs -g)")
     ap.add_argument("--in", dest="within", default="", help="only lines of files whose path holds this")
-    ap.add_argument("names", nargs="+")
+    ap.add_argument("--run", default="", help="profile this command line instead of workloads")
+    ap.add_argument("names", nargs="*")
     args = ap.parse_args()
     if not shutil.which("valgrind"):
         sys.exit("valgrind is missing (apt-get install valgrind)")
@@ -125,15 +129,20 @@ def main():
         sys.exit("build first (no %s)" % tarnc)
     work = tempfile.mkdtemp(prefix="tarn-profile-")
     try:
+        jobs = [(args.run, shlex.split(args.run))] if args.run else []
         for name in args.names:
             src = os.path.join(HERE, "workloads", name + ".bas")
             if not os.path.exists(src):
                 sys.exit("no such workload: %s" % src)
             exe = os.path.join(work, name)
-            out = os.path.join(work, name + ".cg")
             subprocess.run([tarnc, src, "-o", exe], check=True)
-            subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, exe],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            jobs.append((name, [exe]))
+        if not jobs:
+            sys.exit("name a workload or give --run")
+        for name, cmd in jobs:
+            out = os.path.join(work, "profile.cg")
+            subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + cmd,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
             total, own, inclusive, lines = read_profile(out)
             print("%s: %s instructions" % (name, format(total, ",")))
             print("    own  with calls  function")
