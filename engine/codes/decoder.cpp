@@ -21,7 +21,7 @@ struct Word {
 constexpr Word kWords[] = {
     {"u8", Form::U8},        {"u16", Form::U16},         {"o32", Form::O32},          {"a32", Form::A32},
     {"d32", Form::D32},      {"E", Form::Expr},          {"S", Form::Subscripts},
-    {"P", Form::Sep},           {"L", Form::List},           {"D", Form::DimList},
+    {"P", Form::Sep},        {"VT", Form::VarType},      {"LT", Form::LocalType},           {"L", Form::List},           {"D", Form::DimList},
     {"n", Form::Count},      {"A", Form::Args},          {"NM", Form::Name},          {"DC", Form::DllCount},
     {"DA", Form::DllArgs},   {"DM", Form::Declaration},  {"TV", Form::TypedVar},      {"CI", Form::CaseItems},
     {"CO", Form::Color},     {"LO", Form::Locate},       {"OE", Form::OptExpr},       {"CL", Form::Class},
@@ -237,6 +237,13 @@ public:
             case Form::Sep: Sep(f); break;
             case Form::List: List(f); break;
             case Form::DimList: DimList(f); break;
+            case Form::VarType:
+            case Form::LocalType: {
+                const uint8_t t = Byte(f);
+                Index(f);
+                if (t > (f == Form::VarType ? kVariant : kFixedString)) Stop(f, t);
+                break;
+            }
             case Form::Count: count_ = Count(f); break;
             case Form::Args: Arguments(f, count_); break;
             case Form::Name: Name(f); break;

@@ -12,8 +12,8 @@ namespace tarn {
 
 // X(enumerator, code, listing name, operand layout after the opcode byte)
 #define TARN_OPCODES(X)                                                       \
-    X(kOpAssign, 1, "ASSIGN", "u8 u16 E")                                     \
-    X(kOpAssignElement, 3, "ASSIGNELEMENT", "u8 u16 S E")                     \
+    X(kOpAssign, 1, "ASSIGN", "VT E")                                         \
+    X(kOpAssignElement, 3, "ASSIGNELEMENT", "VT S E")                         \
     X(kOpObject, 8, "OBJECTSTATEMENT", "CL u16 OS")                           \
     X(kOpEndProc, 11, "ENDPROC", "")                                          \
     X(kOpAssignParam, 12, "ASSIGNPARAM", "PST")                               \
@@ -24,7 +24,7 @@ namespace tarn {
     X(kOpAssignElementField, 38, "ASSIGNELEMENTFIELD", "FM u16 S FS")         \
     X(kOpCopyRecord, 40, "COPYRECORD", "u16 RS")                              \
     X(kOpCopyRecordElement, 41, "COPYRECORDELEMENT", "u16 S RS")              \
-    X(kOpAssignLocal, 42, "ASSIGNLOCAL", "u8 u16 E")
+    X(kOpAssignLocal, 42, "ASSIGNLOCAL", "LT E")
 
 // Opcodes that are no statement of their own: the keyword prefix, and the
 // block opener that may follow a call (skipped when met as a statement).

@@ -19,6 +19,9 @@
 //   D      dimension list: (E, form byte, E when the form is 9, continuation
 //          byte) per dimension, ended by a 0x0B continuation, at most five
 // Composite words:
+//   VT     variable: type u8 and index u16; a type above VARIANT (9) ends
+//          the statement or token here
+//   LT     local variable: the same, ended by a type above FIXEDSTRING (8)
 //   n      argument count byte for the A that follows
 //   A      call arguments, one per count: a marker; values (markers up to 12,
 //          9 excepted) are an E; references (9, 13 and above) an index u16,
@@ -81,7 +84,7 @@ struct ClassInfo;
 struct PropertyInfo;
 
 enum class Form : uint8_t {
-    U8, U16, O32, A32, D32, Expr, Subscripts, Sep, List, DimList,
+    U8, U16, O32, A32, D32, Expr, Subscripts, Sep, List, DimList, VarType, LocalType,
     Count, Args, Name, DllCount, DllArgs, Declaration, TypedVar, CaseItems, Color, Locate,
     OptExpr, Class, ClassSubscripts, ObjectStatement, PropertyRead, ParamStore, ParamRead,
     RecordStatement, FieldMarker, FieldStore, FieldRef, FieldOne, RecordSource, Literal,

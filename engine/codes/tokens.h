@@ -10,7 +10,7 @@ namespace tarn {
 #define TARN_TOKENS(X)                                        \
     X(kTokVar, 1, "VAR", "u8 u16", nullptr)                   \
     X(kTokLit, 2, "LIT", "LV", nullptr)                       \
-    X(kTokElem, 3, "ELEM", "u8 u16 S", nullptr)               \
+    X(kTokElem, 3, "ELEM", "VT S", nullptr)                   \
     X(kTokBuiltin, 6, "BUILTIN", "BF", nullptr)               \
     X(kTokProp, 8, "PROP", "CL u16 PR", nullptr)              \
     X(kTokParam, 12, "PARAM", "PRD", nullptr)                 \

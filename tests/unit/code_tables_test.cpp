@@ -65,6 +65,11 @@ void FieldRef(CodeStream& c) {
 void Write(CodeStream& c, Form form, bool builtinArgs) {
     switch (form) {
         case Form::U8: c.U8(kDouble); break;
+        case Form::VarType:
+        case Form::LocalType:
+            c.U8(kDouble);
+            c.U16(0);
+            break;
         case Form::U16: c.U16(0); break;
         case Form::O32:
         case Form::A32:
@@ -416,6 +421,52 @@ TEST(OpcodeDecoding, TheEngineReadsTheOperandsOfTheStoresAndRecordStatements) {
             WriteLayout(m, s.layout, false);
         });
         EXPECT_TRUE(EndsWithNext(r.out)) << s.name << ": " << r.out << r.err;
+    }
+}
+
+} // namespace
+} // namespace tarn
+
+namespace tarn {
+namespace {
+
+// A type, kind or first byte a statement or token does not handle ends it
+// after the bytes read so far; the decoder ends it at the same byte as the
+// engine, which then reads what follows as the next statement or token.
+TEST(CodeTables, ItemsEndWhereTheEngineEndsThem) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> item;  // a statement, or the tokens of a PRINT after LIT 5
+        bool token;
+    } cases[] = {
+        {"ASSIGN of type 12", {kOpAssign, 12, 0, 0}, false},
+        {"ASSIGNLOCAL of a VARIANT", {kOpAssignLocal, kVariant, 0, 0}, false},
+        {"ASSIGNELEMENT of type 12", {kOpAssignElement, 12, 0, 0}, false},
+        {"ASSIGNFIELD with first byte 5", {kOpAssignField, 5}, false},
+        {"ASSIGNELEMENTFIELD with first byte 5", {kOpAssignElementField, 5}, false},
+        {"ELEM of type 12", {kTokElem, 12, 0, 0}, true},
+        {"CALLFN of result type BYTE", {kTokCallFn, kByte}, true},
+        {"FIELD without its marker", {kTokField, 0, 0, 7}, true},
+        {"BUILTIN 62 (no function)", {kTokBuiltin, 62}, true},
+        {"LIT of type 12", {kTokLit, 12}, true},
+    };
+    for (const Case& c : cases) {
+        Decoded d;
+        const CodeSpan span{c.item.data(), 0, c.item.size()};
+        ASSERT_TRUE(c.token ? DecodeToken(span, 0, &d) : DecodeStatement(span, 0, &d)) << c.what << ": " << d.error;
+        EXPECT_EQ(d.end, c.item.size()) << c.what;
+        test::RunResult r = RunBetween([&](CodeStream& m) {
+            if (c.token) {
+                m.Sub(kSubPrint);
+                m.LitNumber(5);
+                m.Bytes(c.item);
+                m.End();
+                m.U8(0);
+            } else {
+                m.Bytes(c.item);
+            }
+        });
+        EXPECT_EQ(r.out, c.token ? "5\nnext\n" : "next\n") << c.what << ": " << r.err;
     }
 }
 

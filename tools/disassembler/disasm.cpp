@@ -203,7 +203,8 @@ private:
         for (const std::string_view w : LayoutWords(layout)) {
             switch (FormOfWord(w)) {
                 case Form::U8: case Form::U16: case Form::O32: case Form::A32: case Form::D32: case Form::Expr:
-                case Form::Subscripts: case Form::Sep: case Form::List: case Form::DimList: break;
+                case Form::Subscripts: case Form::Sep: case Form::List: case Form::DimList: case Form::VarType:
+                case Form::LocalType: break;
                 default: return false;
             }
         }
@@ -355,6 +356,7 @@ private:
             case kTokElem: {
                 const uint8_t t = uint8_t(f.Value());
                 const int a = f.Value();
+                if (f.Stopped()) return "ELEM " + TypeName(t) + "#" + std::to_string(a);
                 return "ELEM " + TypeName(t) + "#" + std::to_string(a) + Subscripts(f);
             }
             case kTokBuiltin: return Builtin(f);
@@ -632,12 +634,14 @@ private:
         std::string out;
         std::vector<std::string_view> words = LayoutWords(l);
         size_t i = 0;
-        if (l.rfind("u8 u16", 0) == 0) {
+        const Form first = words.empty() ? Form::Invalid : FormOfWord(words[0]);
+        if (first == Form::VarType || first == Form::LocalType || l.rfind("u8 u16", 0) == 0) {
             // a type and an index: show them as one variable name
             const uint8_t t = uint8_t(f.Value());
             const int idx = f.Value();
             out = " " + TypeName(t) + (l.find('S') != std::string_view::npos ? "()" : "") + "#" + std::to_string(idx);
-            i = 2;
+            if (f.Stopped()) return out;  // a type the statement does not handle ends it
+            i = first == Form::U8 ? 2 : 1;
         }
         for (; i < words.size(); ++i) {
             out += ' ';
