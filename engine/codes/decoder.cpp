@@ -326,19 +326,25 @@ public:
                 Byte(f);  // slot
                 if (k <= kDouble || k == kVariant) {
                     Expr(f);
-                } else if ((k >= kArrayKindBase && k <= kArrayKindBase + kDouble) || k == kArrayKindBase + kVariant) {
+                } else if (k >= kArrayKindBase && k <= kArrayKindBase + kVariant) {
                     Subscripts(f);
                     Expr(f);
                 } else if (k == kRecordKind) {
-                    uint8_t a = Byte(f);
-                    uint8_t b = Byte(f);
-                    if (a != kOpAssignField || b != kFieldStore) Fail("record parameter store without 37 63");
+                    const uint8_t a = Byte(f);
+                    if (a != kOpAssignField) {
+                        Stop(f, a);
+                        break;
+                    }
+                    const uint8_t b = Byte(f);
+                    if (b != kFieldStore) {
+                        Stop(f, b);
+                        break;
+                    }
                     One(Form::FieldStore);
-                } else if (k != kArrayKindBase + kFixedString) {
+                } else {
                     class_ = k;
                     ObjectStatement(Form::ObjectStatement);
                 }
-                // kind 21 (an array of fixed-length texts) reads nothing more
                 break;
             }
             case Form::ParamRead: {

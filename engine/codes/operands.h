@@ -43,7 +43,8 @@
 //   OS     object statement: property u8 and the operands of its class row
 //   PR     property read: property u8 and the read arguments of its row
 //   PST    parameter store: kind u8, slot u8; scalars and VARIANT: E; arrays
-//          13..20 and 22: S E; 21: nothing; 29: 37 63 FS; classes: OS
+//          13..22: S E; 29: 37, 63 and FS (another byte for 37 or 63 ends
+//          the statement); any other kind: OS of that class
 //   PRD    parameter read: kind u8, slot u8; arrays 13..20 and 22: S;
 //          29: a record operation; classes (and 8, 21): PR
 //   RDS    record statement: 0 and a declaration (keep u8, form u8, record

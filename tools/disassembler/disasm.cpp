@@ -786,16 +786,17 @@ private:
                 const int slot = f.Value();
                 std::string out = TypeName(k) + "@" + std::to_string(slot);
                 if (k <= kDouble || k == kVariant) return out + " = " + E(f);
-                if ((k >= kArrayKindBase && k <= kArrayKindBase + kDouble) || k == kArrayKindBase + kVariant) {
+                if (k >= kArrayKindBase && k <= kArrayKindBase + kVariant) {
                     out += Subscripts(f);
                     return out + " = " + E(f);
                 }
                 if (k == kRecordKind) {
-                    f.Next();
-                    f.Next();
+                    for (int marker = 0; marker < 2; ++marker) {
+                        const int b = f.Value();
+                        if (f.Stopped()) return out + " (ends: byte " + std::to_string(b) + ")";
+                    }
                     return out + FieldStore(f);
                 }
-                if (k == kArrayKindBase + kFixedString) return out;
                 return ObjectStatement(k, "PARAM " + out, f);
             }
             case kOpObject:
