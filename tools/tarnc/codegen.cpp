@@ -93,7 +93,7 @@ public:
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
             out_->Sub(kSubDim);
             out_->U8(1);  // keep: grow only
-            out_->U8(1);  // scalar
+            out_->U8(kDimScalar);
             out_->U8(t);
             out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
         }
@@ -156,7 +156,7 @@ private:
             if (t == kFixedString || p->localCount[t] == 0) continue;
             out_->Sub(kSubDim);
             out_->U8(0);
-            out_->U8(1);
+            out_->U8(kDimScalar);
             out_->U8(t);
             out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
         }
@@ -490,7 +490,7 @@ private:
                     EmitTemps(b.upper.get());
                 }
                 out_->Sub(kSubRedim);
-                out_->U8(3);
+                out_->U8(kDimArray);  // not read
                 EmitDimList(*out_, d.bounds);
                 out_->U8(s.flag ? 1 : kEnd);
                 out_->U8(d.var->type.code);
@@ -780,7 +780,7 @@ private:
                     out_->U8(kEnd);
                 }
             } else if (size) {
-                out_->U8(2);
+                out_->U8(kLocateSize);
                 EmitStream(*out_, *size);
             } else {
                 out_->U8(kEnd);
@@ -891,10 +891,10 @@ private:
             out_->Sub(kSubDim);
             out_->U8(0);
             if (v->isArray) {
-                out_->U8(3);
+                out_->U8(kDimArray);
                 EmitDimList(*out_, d.bounds);
             } else {
-                out_->U8(1);
+                out_->U8(kDimScalar);
             }
             out_->U8(v->type.code);
             out_->U16(v->index);
@@ -905,10 +905,10 @@ private:
             out_->U8(0);
             out_->U8(0);
             if (v->isArray) {
-                out_->U8(3);
+                out_->U8(kDimArray);
                 EmitDimList(*out_, d.bounds);
             } else {
-                out_->U8(1);
+                out_->U8(kDimScalar);
             }
             out_->U16(v->index);
             EmitFieldList(*v);
@@ -918,7 +918,7 @@ private:
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
             out_->Sub(kSubDim);
             out_->U8(0);
-            out_->U8(3);
+            out_->U8(kDimArray);
             EmitDimList(*out_, d.bounds);
             out_->U8(v->type.code);
             out_->U16(v->index);
@@ -947,7 +947,7 @@ private:
         }
         out_->Sub(kSubDim);
         out_->U8(0);
-        out_->U8(1);
+        out_->U8(kDimScalar);
         out_->U8(t);
         out_->U16(v->index);
         if (t == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
