@@ -153,7 +153,10 @@ struct CodeSpan {
 };
 
 // One statement at pos. Returns false (and fills ok, errorAt, error) when
-// its bytes cannot be decoded.
+// its bytes cannot be decoded. A Decoded kept and passed again keeps its
+// operand storage: decoding a stream allocates only for its longest item.
+// Fields are recorded for the item itself; the tokens of its expressions
+// are walked (bounds, forms, nesting limit) but yielded by DecodeToken.
 bool DecodeStatement(const CodeSpan& span, size_t pos, Decoded* out);
 // One expression token at pos (not the 0x0B end byte).
 bool DecodeToken(const CodeSpan& span, size_t pos, Decoded* out);
