@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDebug>
+#include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -61,7 +64,18 @@ public:
 private:
     void Step() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == answered_) return;
+        if (!modal || !modal->isVisible()) return;
+        if (modal == answered_) {
+            // A dialog that stays open after its answer (a name it would not
+            // take) is cancelled, so that the test goes on and fails on what
+            // it finds instead of waiting for ever.
+            if (answeredAt_.elapsed() > 5000) {
+                qCritical("the robot's answer did not close the %s", modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            }
+            return;
+        }
+        answeredAt_.start();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answered_ = modal;
             parents << box->parentWidget();
@@ -80,7 +94,18 @@ private:
             QString file = files_.front();
             files_.pop_front();
             chosen << file;
-            dialog->selectFile(file);
+            // Typed into the name field, as a user would. The dialog shows
+            // the file opened last selected; a user's click or typing in the
+            // focused field replaces that selection, but text set while the
+            // dialog has no focus (as here) would add to it, and the dialog
+            // would answer with both names. So the selection goes first.
+            for (const char* view : {"listView", "treeView"})
+                if (auto* v = dialog->findChild<QAbstractItemView*>(view); v && v->selectionModel())
+                    v->selectionModel()->clearSelection();
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
+            else dialog->selectFile(file);
+            if (dialog->selectedFiles() != QStringList{file})
+                qCritical() << "the open dialog would answer" << dialog->selectedFiles() << "for" << file;
             QMetaObject::invokeMethod(dialog, "accept");
         }
     }
@@ -88,6 +113,7 @@ private:
     QTimer timer_;
     std::deque<QString> files_;
     QPointer<QWidget> answered_;
+    QElapsedTimer answeredAt_;
 };
 
 // The running program's window, seen from outside.
