@@ -40,11 +40,12 @@ protected:
         switch (e->type()) {
             case QEvent::ChildAdded:
             case QEvent::ChildRemoved:
+                // A child that leaves may be on its way out: it is not
+                // touched; the watch it keeps does no harm elsewhere.
                 if (watched == parentWidget()) {
-                    if (auto* child = static_cast<QChildEvent*>(e)->child(); child && child != this) {
-                        if (e->type() == QEvent::ChildAdded) child->installEventFilter(this);
-                        else child->removeEventFilter(this);
-                    }
+                    if (auto* child = static_cast<QChildEvent*>(e)->child();
+                        e->type() == QEvent::ChildAdded && child && child != this)
+                        child->installEventFilter(this);
                     update();
                 }
                 break;
