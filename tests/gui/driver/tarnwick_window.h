@@ -4,6 +4,7 @@
 // window tests and the benchmark's window driver.
 #pragma once
 
+#include "driver/file_dialog_answer.h"
 #include "support/run_image.h"
 
 #include "engine/codes/classes.h"
@@ -15,8 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDebug>
-#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
@@ -94,19 +93,7 @@ private:
             QString file = files_.front();
             files_.pop_front();
             chosen << file;
-            // Typed into the name field, as a user would. The dialog shows
-            // the file opened last selected; a user's click or typing in the
-            // focused field replaces that selection, but text set while the
-            // dialog has no focus (as here) would add to it, and the dialog
-            // would answer with both names. So the selection goes first.
-            for (const char* view : {"listView", "treeView"})
-                if (auto* v = dialog->findChild<QAbstractItemView*>(view); v && v->selectionModel())
-                    v->selectionModel()->clearSelection();
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
-            else dialog->selectFile(file);
-            if (dialog->selectedFiles() != QStringList{file})
-                qCritical() << "the open dialog would answer" << dialog->selectedFiles() << "for" << file;
-            QMetaObject::invokeMethod(dialog, "accept");
+            AnswerFileDialog(dialog, file);
         }
     }
 
