@@ -129,7 +129,8 @@ namespace tarn {
     X(kFnResultValue, 112, "RESULTVALUE", "u8", 'X')            \
     X(kFnMouseX, 113, "MOUSEX", "", 'N')                        \
     X(kFnMouseY, 114, "MOUSEY", "", 'N')                        \
-    X(kFnScreenCell, 115, "SCREENCELL", "N N N", 'N')          
+    X(kFnScreenCell, 115, "SCREENCELL", "N N N", 'N')           \
+    X(kFnRunStatus, 116, "RUNSTATUS", "", 'N')
 
 struct BuiltinInfo {
     uint8_t code;
@@ -138,7 +139,7 @@ struct BuiltinInfo {
     char result;
 };
 
-inline constexpr uint8_t kBuiltinLimit = 116;  // 61, 62 and 116.. do nothing
+inline constexpr uint8_t kBuiltinLimit = 117;  // 61, 62 and 117.. do nothing
 
 enum BuiltinCode : uint8_t {
 #define TARN_BUILTIN_ENUM(e, c, ...) e = c,
