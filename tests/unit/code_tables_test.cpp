@@ -13,6 +13,7 @@
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "support/run_image.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/imagewriter/imagewriter.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,100 @@ TEST(CodeTables, ItemsEndWhereTheEngineEndsThem) {
             }
         });
         EXPECT_EQ(r.out, c.token ? "5\nnext\n" : "next\n") << c.what << ": " << r.err;
+    }
+}
+
+} // namespace
+} // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Call arguments, parameter reads and parameter stores, run by the engine
+// inside a procedure called with a number, a VARIANT element and a DOUBLE
+// array: every operand the rows name must be read, so the PRINT after them
+// in the body still runs.
+TEST(CodeTables, TheEngineReadsCallArgumentsAndParameterOperandsAsTheRowsName) {
+    struct Case {
+        const char* what;
+        std::function<void(CodeStream&)> body;
+    } cases[] = {
+        {"PARAM of a number, a VARIANT and an array element",
+         [](CodeStream& b) {
+             b.Sub(kSubPrint);
+             for (uint8_t kind : {uint8_t(kDouble), uint8_t(kVariant), uint8_t(kArrayKindBase + kDouble)}) {
+                 b.U8(kTokParam);
+                 b.U8(kind);
+                 b.U8(kind == kDouble ? 0 : kind == kVariant ? 1 : 2);
+                 if (kind > kVariant) Subscripts(b);
+             }
+             b.U8(kTokAdd);
+             b.U8(kTokAdd);
+             b.End();
+             b.U8(0);
+         }},
+        {"ASSIGNPARAM of a number, a VARIANT and an array element",
+         [](CodeStream& b) {
+             for (uint8_t kind : {uint8_t(kDouble), uint8_t(kVariant), uint8_t(kArrayKindBase + kDouble)}) {
+                 b.Op(kOpAssignParam);
+                 b.U8(kind);
+                 b.U8(kind == kDouble ? 0 : kind == kVariant ? 1 : 2);
+                 if (kind > kVariant) Subscripts(b);
+                 Value(b);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        iw::ImageWriter w;
+        iw::ProcId proc = w.DeclareProc();
+        CodeStream& body = w.BeginProc(proc);
+        c.body(body);
+        body.Sub(kSubPrint);
+        body.LitString("next");
+        body.End();
+        body.U8(0);
+        body.Op(kOpEndProc);
+        CodeStream& m = w.Main();
+        m.Sub(kSubDim);  // DOUBLE()#0 (3, 3)
+        m.U8(0);
+        m.U8(kDimArray);
+        for (int i = 0; i < 2; ++i) {
+            m.LitNumber(3);
+            m.End();
+            m.U8(0);
+            m.U8(i == 0 ? 1 : kEnd);
+        }
+        m.U8(kDouble);
+        m.U16(0);
+        m.Sub(kSubDim);  // VARIANT()#0 (3)
+        m.U8(0);
+        m.U8(kDimArray);
+        m.LitNumber(3);
+        m.End();
+        m.U8(0);
+        m.U8(kEnd);
+        m.U8(kVariant);
+        m.U16(0);
+        m.Sub(kSubCall);
+        m.U8(3);
+        m.Addr32(proc);
+        m.U8(kDouble);  // a value
+        Value(m);
+        m.U8(kVariant);  // a VARIANT element
+        m.U16(0);
+        m.U8(kRefArrayElement);
+        m.U8(1);
+        m.LitNumber(1);
+        m.End();
+        m.U8(kArrayKindBase + kDouble);  // a whole DOUBLE array
+        m.U16(0);
+        std::string error;
+        std::vector<uint8_t> image = w.Finish(&error);
+        ASSERT_TRUE(error.empty()) << error;
+        uint32_t at = 0;
+        EXPECT_TRUE(CheckStreams(image.data(), image.size(), &at, &error)) << c.what << ": " << error << " at " << at;
+        test::RunResult r = test::RunImage(image);
+        EXPECT_EQ(r.out, c.what[0] == 'P' ? "0\nnext\n" : "next\n") << c.what << ": " << r.err << iw::Disassemble(image).listing;
     }
 }
 
