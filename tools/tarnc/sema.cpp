@@ -508,9 +508,11 @@ private:
             if (s.params.size() > 20) Error(s.pos, "a DLL routine takes at most 20 arguments");
             for (ParamDecl& pd : s.params) {
                 Type t;
-                if (!ResolveType(pd.type, &t, pd.name, false)) continue;
-                if (pd.isArray || t.code == kVariant || t.code == kFixedString) {
-                    Error(pd.pos, "DLL arguments are strings or numbers (pass addresses with ADDROF)");
+                if (!ResolveType(pd.type, &t, pd.name, true)) continue;
+                // Rect and TrayIcon objects go to the routine as the address of their bytes.
+                const bool byAddress = t.cls && (t.code == kClsRect || t.code == kClsTrayIcon);
+                if (pd.isArray || t.code == kVariant || t.code == kFixedString || t.record || (t.cls && !byAddress)) {
+                    Error(pd.pos, "DLL arguments are strings, numbers, Rect or TrayIcon objects (pass addresses with ADDROF)");
                     continue;
                 }
                 if ((t.code == kByte || t.code == kSingle) && s.params.size() < 3) {
@@ -1778,8 +1780,14 @@ private:
                 for (ExprPtr& a : e.args) CheckExpr(a);
                 return;
             }
-            for (size_t i = 0; i < e.args.size(); ++i)
-                Want(e.args[i], p.dllArgTypes[i] == kString ? VT::Str : VT::Num, "a DLL argument");
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                const uint8_t type = p.dllArgTypes[i];
+                if (type >= kFirstClassCode) {
+                    KindReferenceOperand(e.args[i], type, "argument " + std::to_string(i + 1));
+                    continue;
+                }
+                Want(e.args[i], type == kString ? VT::Str : VT::Num, "a DLL argument");
+            }
             return;
         }
         if (p.varArgs) {
