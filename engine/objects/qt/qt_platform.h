@@ -99,6 +99,8 @@ public:
     void RearmSocket(int socket) override;
     void ForgetSocket(int socket) override;
     int32_t NotifyIcon(int32_t message, const uint8_t* record, size_t size) override;
+    // The notification-area icons that programs show (tray_icons.h).
+    class TrayIcons& Tray();
 
     // A wait that nobody can answer ends the program with an error report.
     [[noreturn]] void NoUserFor(const std::string& what);

@@ -72,7 +72,7 @@ int32_t TrayIcons::Request(int32_t message, const uint8_t* record, size_t size) 
     // Without a notification area every request fails; the records stay as
     // the program wrote them.
     if (size < kTrayRecordSize || FieldOf(record, 0) != int32_t(kTrayRecordSize)) return 0;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return 0;
+    if (!available_()) return 0;
     Key key{FieldOf(record, kWindowField), FieldOf(record, kIdentifierField)};
     auto it = shown_.find(key);
     switch (message) {
@@ -115,9 +115,13 @@ void TrayIcons::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
     for (int32_t mouse : {first, second}) platform_.PostMessage(key.first, it->second.callbackMessage, key.second, mouse);
 }
 
-int32_t QtPlatform::NotifyIcon(int32_t message, const uint8_t* record, size_t size) {
+TrayIcons& QtPlatform::Tray() {
     if (!trayIcons_) trayIcons_ = std::make_unique<TrayIcons>(*this);
-    return trayIcons_->Request(message, record, size);
+    return *trayIcons_;
+}
+
+int32_t QtPlatform::NotifyIcon(int32_t message, const uint8_t* record, size_t size) {
+    return Tray().Request(message, record, size);
 }
 
 } // namespace tarn

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,6 +27,9 @@ public:
     int32_t Request(int32_t message, const uint8_t* record, size_t size);
     // The shown icon of (window, identifier), or null (for tests).
     QSystemTrayIcon* Find(int32_t window, int32_t identifier) const;
+    // Whether a notification area is there: the desktop's answer, unless a
+    // test stands in for it.
+    void SetAvailability(std::function<bool()> available) { available_ = std::move(available); }
 
 private:
     struct Shown {
@@ -40,6 +44,7 @@ private:
 
     QtPlatform& platform_;
     std::map<Key, Shown> shown_;
+    std::function<bool()> available_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 };
 
 } // namespace tarn
