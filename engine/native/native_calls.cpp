@@ -1,4 +1,4 @@
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
@@ -7,9 +7,9 @@
 #include "engine/expressions/values.h"
 #include "engine/objects/object_layer.h"
 #include "engine/objects/object_references.h"
+#include "engine/objects/simple_message.h"
 #include "engine/objects/system/shell_routines.h"
 #include "engine/objects/system/tray_icon.h"
-#include "engine/statements/messages.h"
 #include "engine/statements/statements.h"
 
 #include <dlfcn.h>
