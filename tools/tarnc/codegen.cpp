@@ -1699,6 +1699,17 @@ private:
         if (withResult) o.U8(ResultType(p.result));
         for (size_t i = 0; i < call.args.size(); ++i) {
             o.U8(p.dllArgTypes[i]);
+            if (p.dllArgTypes[i] >= kFirstClassCode) {
+                // an object: its number, or the parameter slot that holds it
+                const Variable& v = *call.args[i]->var;
+                if (v.where == Where::Param) {
+                    o.U16(kPassedOnRef);
+                    o.U8(v.slot);
+                } else {
+                    o.U16(v.index);
+                }
+                continue;
+            }
             EmitStreamStatic(o, *call.args[i]);
         }
     }
