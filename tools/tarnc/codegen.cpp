@@ -72,6 +72,10 @@ public:
         Memo().clear();
         std::vector<uint8_t> image = RunGen(error);
         Memo().clear();
+        if (!fault_.empty()) {
+            if (error) *error = fault_;
+            return {};
+        }
         return image;
     }
 
@@ -91,11 +95,7 @@ public:
         proc_ = nullptr;
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
-            out_->Sub(kSubDim);
-            out_->U8(1);  // keep: grow only
-            out_->U8(kDimScalar);
-            out_->U8(t);
-            out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
+            DimStatement(/*keep=*/1, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
         }
         EmitBlock(prog_.top);
         if (!source_ || !source_->lineTable) return w_.Finish(error);
@@ -154,11 +154,7 @@ private:
         // Grow the local stores of this depth once; each DIM then resets its variable.
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || p->localCount[t] == 0) continue;
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            out_->U8(kDimScalar);
-            out_->U8(t);
-            out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
+            DimStatement(0, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
         }
         // A function that never assigns its result gives 0 or "". The
         // start value is left out when the body assigns the result before
@@ -489,13 +485,16 @@ private:
                     if (b.lower) EmitTemps(b.lower.get());
                     EmitTemps(b.upper.get());
                 }
-                out_->Sub(kSubRedim);
-                out_->U8(kDimArray);  // not read
-                EmitDimList(*out_, d.bounds);
-                out_->U8(s.flag ? 1 : kEnd);
-                out_->U8(d.var->type.code);
-                out_->U16(d.var->index);
-                if (d.var->type.code == kFixedString) EmitNumberStream(*out_, d.var->type.fixedLength);
+                const Declared var = DeclaredOf(*d.var, &d.bounds);
+                size_t bytes = 0;
+                Keyword(kSubRedim, [&](Form f) {
+                    switch (f) {
+                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? 1 : kEnd); return true;  // form (not read), keep
+                    case Form::DimList: WriteDimList(*out_, d.bounds); return true;
+                    case Form::TypedVar: WriteTypedVar(*out_, var); return true;
+                    default: return false;
+                    }
+                });
             }
             break;
         case SK::Read:
@@ -585,6 +584,27 @@ private:
         case SK::TypeDef:
             break;
         }
+    }
+
+    // Writes a keyword statement: its sub-opcode, then its row's layout
+    // words in order, each by `word`, which writes the bytes of one form
+    // and returns false for a form it does not write.
+    template <class Writer>
+    void Keyword(SubOpcode sub, Writer&& word) {
+        out_->Sub(sub);
+        ByRow(FindSubOpcode(sub), word);
+    }
+    template <class Writer>
+    void Statement(Opcode op, Writer&& word) {
+        out_->Op(op);
+        ByRow(FindOpcode(op), word);
+    }
+    template <class Writer>
+    void ByRow(const StatementInfo* row, Writer& word) {
+        for (std::string_view w : LayoutWords(row->layout))
+            if (!word(FormOfWord(w)) && fault_.empty())
+                fault_ = std::string("internal compiler error: no bytes for the operand ") + std::string(w) + " of " +
+                         row->name;
     }
 
     // Statements that leave FOR loops other than through NEXT or EXIT FOR
@@ -888,16 +908,7 @@ private:
         if (v->type.cls) {
             // objects: created by the declaration (an array's elements each time it runs)
             if (v->isArray && d.bounds.empty()) return;
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            if (v->isArray) {
-                out_->U8(kDimArray);
-                EmitDimList(*out_, d.bounds);
-            } else {
-                out_->U8(kDimScalar);
-            }
-            out_->U8(v->type.code);
-            out_->U16(v->index);
+            DimStatement(0, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
             return;
         }
         if (v->type.record) {
@@ -906,7 +917,7 @@ private:
             out_->U8(0);
             if (v->isArray) {
                 out_->U8(kDimArray);
-                EmitDimList(*out_, d.bounds);
+                WriteDimList(*out_, d.bounds);
             } else {
                 out_->U8(kDimScalar);
             }
@@ -916,13 +927,7 @@ private:
         }
         if (v->isArray) {
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            out_->U8(kDimArray);
-            EmitDimList(*out_, d.bounds);
-            out_->U8(v->type.code);
-            out_->U16(v->index);
-            if (v->type.code == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+            DimStatement(0, DeclaredOf(*v, &d.bounds));
             return;
         }
         const uint8_t t = v->type.code;
@@ -945,12 +950,48 @@ private:
             out_->End();
             return;
         }
-        out_->Sub(kSubDim);
-        out_->U8(0);
-        out_->U8(kDimScalar);
-        out_->U8(t);
-        out_->U16(v->index);
-        if (t == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+        DimStatement(0, DeclaredOf(*v, nullptr));
+    }
+
+    // What a DIM or REDIM declares: a variable (bounds: nullptr) or an
+    // array, its type and index, and for FIXEDSTRING its length.
+    struct Declared {
+        const std::vector<Bound>* bounds;
+        uint8_t type;
+        uint16_t index;
+        double fixedLength = 0;
+    };
+
+    static Declared DeclaredOf(const Variable& v, const std::vector<Bound>* bounds) {
+        return Declared{bounds, v.type.code, v.index, v.type.code == kFixedString ? v.type.fixedLength : 0};
+    }
+
+    void DimStatement(uint8_t keep, const Declared& var) {
+        Keyword(kSubDim, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(keep); return true;
+            case Form::Declaration: WriteDeclaration(*out_, var); return true;
+            default: return false;
+            }
+        });
+    }
+
+    // DM: the form, then the typed variable (an array's dimensions first).
+    static void WriteDeclaration(CodeStream& o, const Declared& var) {
+        if (var.bounds) {
+            o.U8(kDimArray);
+            WriteDimList(o, *var.bounds);
+        } else {
+            o.U8(kDimScalar);
+        }
+        WriteTypedVar(o, var);
+    }
+
+    // TV: type, index, and the length of a FIXEDSTRING.
+    static void WriteTypedVar(CodeStream& o, const Declared& var) {
+        o.U8(var.type);
+        o.U16(var.index);
+        if (var.type == kFixedString) EmitNumberStream(o, var.fixedLength);
     }
 
     void EmitFieldList(const Variable& v) {
@@ -958,7 +999,7 @@ private:
         for (const Field& f : v.type.record->fields) {
             if (f.isArray) {
                 out_->U8(0);
-                EmitDimList(*out_, f.bounds);
+                WriteDimList(*out_, f.bounds);
                 out_->U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
                 out_->U16(v.fieldArrays[arrayField++]);
                 if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
@@ -970,7 +1011,9 @@ private:
         out_->U8(kEnd);
     }
 
-    static void EmitDimList(CodeStream& o, const std::vector<Bound>& bounds) {
+    // D: per dimension the upper bound, or the lower bound, the TO form and
+    // the upper bound; then 1 when another dimension follows, else the end.
+    static void WriteDimList(CodeStream& o, const std::vector<Bound>& bounds) {
         for (size_t i = 0; i < bounds.size(); ++i) {
             const Bound& b = bounds[i];
             if (b.lower) {
@@ -1901,6 +1944,7 @@ private:
     const Stmt* procLast_ = nullptr;  // the last statement of the procedure body being emitted
     std::map<const Stmt*, Label> labels_;
     std::map<const Stmt*, Label> loopExits_;
+    std::string fault_;  // a statement whose row names an operand the encoder has no bytes for
 };
 
 } // namespace
