@@ -669,15 +669,7 @@ private:
     void EmitSelect(Stmt& s) {
         EmitTemps(s.value.get());
         if (s.var) EmitStore(*s.var, [&](CodeStream& o) { EmitStreamStatic(o, *s.value); });
-        out_->Sub(kSubSelect);
-        out_->U8(static_cast<uint8_t>(s.level));
-        if (s.var) {
-            Track t;
-            EmitVariableRead(*out_, *s.var, t);
-            out_->End();
-        } else {
-            EmitStream(*out_, *s.value);
-        }
+        SelectStatement(s, /*reread=*/s.var != nullptr);
         FlushCopyBacks();
         Label end = out_->NewLabel();
         for (CaseClause& c : s.cases) {
@@ -687,47 +679,70 @@ private:
             }
             MarkLine(c.pos);
             Label next = out_->NewLabel();
-            int count = 0;
             for (CaseItem& i : c.items) {
-                count += i.kind == CaseItem::Range ? 2 : 1;
                 EmitTemps(i.a.get());
                 if (i.b) EmitTemps(i.b.get());
             }
             FlushCopyBacks();
-            if (c.reselect) {
-                out_->Sub(kSubSelect);
-                out_->U8(static_cast<uint8_t>(s.level));
-                Track t;
-                EmitVariableRead(*out_, *s.var, t);
-                out_->End();
-            }
-            out_->Sub(kSubCase);
-            out_->U8(static_cast<uint8_t>(count));
-            for (CaseItem& i : c.items) {
-                switch (i.kind) {
-                case CaseItem::Value:
-                    out_->U8(kCaseEquals);
-                    EmitStream(*out_, *i.a);
-                    break;
-                case CaseItem::Is:
-                    out_->U8(kCaseIs);
-                    EmitStream(*out_, *i.a);
-                    break;
-                case CaseItem::Range:
-                    out_->U8(kRangeItem);
-                    EmitStream(*out_, *i.a);
-                    out_->U8(0);
-                    EmitStream(*out_, *i.b);
-                    break;
+            if (c.reselect) SelectStatement(s, true);
+            Keyword(kSubCase, [&](Form f) {
+                switch (f) {
+                case Form::CaseItems: WriteCaseItems(*out_, c.items); return true;
+                case Form::O32: out_->Off32(next); return true;
+                default: return false;
                 }
-            }
-            out_->Off32(next);
+            });
             EmitBlock(c.body);
             Jump(kSubJump, end);
             out_->Bind(next);
         }
         out_->Bind(end);
         out_->Sub(kSubEndSelect);
+    }
+
+    // SELECT: the level and the value, read again from the variable that keeps it when reread.
+    void SelectStatement(Stmt& s, bool reread) {
+        Keyword(kSubSelect, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(static_cast<uint8_t>(s.level)); return true;
+            case Form::Expr:
+                if (reread) {
+                    Track t;
+                    EmitVariableRead(*out_, *s.var, t);
+                    out_->End();
+                } else {
+                    EmitStream(*out_, *s.value);
+                }
+                return true;
+            default: return false;
+            }
+        });
+    }
+
+    // CI: the number of expressions, then per item its kind and expression;
+    // a range ("a TO b") has a second expression behind a 0 byte.
+    static void WriteCaseItems(CodeStream& o, const std::vector<CaseItem>& items) {
+        int count = 0;
+        for (const CaseItem& i : items) count += i.kind == CaseItem::Range ? 2 : 1;
+        o.U8(static_cast<uint8_t>(count));
+        for (const CaseItem& i : items) {
+            switch (i.kind) {
+            case CaseItem::Value:
+                o.U8(kCaseEquals);
+                EmitStreamStatic(o, *i.a);
+                break;
+            case CaseItem::Is:
+                o.U8(kCaseIs);
+                EmitStreamStatic(o, *i.a);
+                break;
+            case CaseItem::Range:
+                o.U8(kRangeItem);
+                EmitStreamStatic(o, *i.a);
+                o.U8(0);
+                EmitStreamStatic(o, *i.b);
+                break;
+            }
+        }
     }
 
     void EmitPrint(Stmt& s) {
@@ -912,17 +927,11 @@ private:
             return;
         }
         if (v->type.record) {
-            out_->Op(kOpAssignField);
-            out_->U8(0);
-            out_->U8(0);
-            if (v->isArray) {
-                out_->U8(kDimArray);
-                WriteDimList(*out_, d.bounds);
-            } else {
-                out_->U8(kDimScalar);
-            }
-            out_->U16(v->index);
-            EmitFieldList(*v);
+            Statement(kOpAssignField, [&](Form f) {
+                if (f != Form::RecordStatement) return false;
+                WriteRecordDeclaration(*out_, *v, d.bounds);
+                return true;
+            });
             return;
         }
         if (v->isArray) {
@@ -959,7 +968,7 @@ private:
         const std::vector<Bound>* bounds;
         uint8_t type;
         uint16_t index;
-        double fixedLength = 0;
+        int fixedLength = 0;
     };
 
     static Declared DeclaredOf(const Variable& v, const std::vector<Bound>* bounds) {
@@ -994,21 +1003,39 @@ private:
         if (var.type == kFixedString) EmitNumberStream(o, var.fixedLength);
     }
 
-    void EmitFieldList(const Variable& v) {
+    // RDS, a declaration: 0, keep (0), the form, the record number or the
+    // dimensions and record array number, then the field list.
+    static void WriteRecordDeclaration(CodeStream& o, const Variable& v, const std::vector<Bound>& bounds) {
+        o.U8(kRecordDeclaration);
+        o.U8(0);
+        if (v.isArray) {
+            o.U8(kDimArray);
+            WriteDimList(o, bounds);
+        } else {
+            o.U8(kDimScalar);
+        }
+        o.U16(v.index);
+        WriteFieldList(o, v);
+    }
+
+    // The field list of a record declaration: per field its kind (and a
+    // FIXEDSTRING's length), or for an array field 0, the dimensions, the
+    // array kind, the array number (and length); ended by 0x0B.
+    static void WriteFieldList(CodeStream& o, const Variable& v) {
         size_t arrayField = 0;
         for (const Field& f : v.type.record->fields) {
             if (f.isArray) {
-                out_->U8(0);
-                WriteDimList(*out_, f.bounds);
-                out_->U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
-                out_->U16(v.fieldArrays[arrayField++]);
-                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+                o.U8(0);
+                WriteDimList(o, f.bounds);
+                o.U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
+                o.U16(v.fieldArrays[arrayField++]);
+                if (f.kind == kFixedString) EmitNumberStream(o, f.fixedLength);
             } else {
-                out_->U8(f.kind);
-                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+                o.U8(f.kind);
+                if (f.kind == kFixedString) EmitNumberStream(o, f.fixedLength);
             }
         }
-        out_->U8(kEnd);
+        o.U8(kEnd);
     }
 
     // D: per dimension the upper bound, or the lower bound, the TO form and
@@ -1039,11 +1066,14 @@ private:
 
     // Stores into a variable (used for compiler temporaries and counters).
     void EmitStore(const Variable& v, const ValueFn& value) {
-        if (v.where == Where::Local) out_->Op(kOpAssignLocal);
-        else out_->Op(kOpAssign);
-        out_->U8(v.type.code);
-        out_->U16(v.index);
-        value(*out_);
+        Statement(v.where == Where::Local ? kOpAssignLocal : kOpAssign, [&](Form f) {
+            switch (f) {
+            case Form::VarType:
+            case Form::LocalType: WriteVar(*out_, v); return true;
+            case Form::Expr: value(*out_); return true;
+            default: return false;
+            }
+        });
     }
 
     void EmitAssignStmt(Expr& target, Expr& value) {
@@ -1119,64 +1149,87 @@ private:
     void EmitAssign(const Expr& target, const ValueFn& value) {
         CodeStream& o = *out_;
         const Variable* v = target.var;
+        auto store = [&](Form f) {
+            switch (f) {
+            case Form::VarType:
+            case Form::LocalType: WriteVar(o, *v); return true;
+            case Form::Subscripts: EmitSubscripts(o, target.args); return true;
+            case Form::Expr: value(o); return true;
+            case Form::ParamStore: WriteParamStore(o, target, value); return true;
+            default: return false;
+            }
+        };
         switch (target.res) {
         case Res::FnResult:
-            o.Op(kOpSetResult);
-            value(o);
+            Statement(kOpSetResult, store);
             return;
         case Res::Scalar:
-            if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(ParamKind(v));
-                o.U8(v->slot);
-            } else {
-                o.Op(v->where == Where::Local ? kOpAssignLocal : kOpAssign);
-                o.U8(v->type.code);
-                o.U16(v->index);
-            }
-            value(o);
+            if (v->where == Where::Param) Statement(kOpAssignParam, store);
+            else Statement(v->where == Where::Local ? kOpAssignLocal : kOpAssign, store);
             return;
         case Res::Element:
-            if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(ParamKind(v));
-                o.U8(v->slot);
-            } else {
-                o.Op(kOpAssignElement);
-                o.U8(v->type.code);
-                o.U16(v->index);
-            }
-            EmitSubscripts(o, target.args);
-            value(o);
+            Statement(v->where == Where::Param ? kOpAssignParam : kOpAssignElement, store);
             return;
         case Res::Field: {
             const Expr& rec = *target.lhs;
-            const uint8_t kind = FieldKind(*target.field);
             if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(kRecordKind);
-                o.U8(v->slot);
-                o.U8(kOpAssignField);
-                o.U8(kFieldStore);
+                Statement(kOpAssignParam, store);
             } else if (v->isArray) {
-                o.Op(kOpAssignElementField);
-                o.U8(kFieldStore);
-                o.U16(v->index);
-                EmitSubscripts(o, rec.args);
+                Statement(kOpAssignElementField, [&](Form f) {
+                    switch (f) {
+                    case Form::FieldMarker: o.U8(kFieldStore); return true;
+                    case Form::U16: o.U16(v->index); return true;
+                    case Form::Subscripts: EmitSubscripts(o, rec.args); return true;
+                    case Form::FieldStore: WriteFieldStore(o, target, value); return true;
+                    default: return false;
+                    }
+                });
             } else {
-                o.Op(kOpAssignField);
-                o.U8(kFieldStore);
-                o.U16(v->index);
+                Statement(kOpAssignField, [&](Form f) {
+                    if (f != Form::RecordStatement) return false;
+                    o.U8(kFieldStore);
+                    o.U16(v->index);
+                    WriteFieldStore(o, target, value);
+                    return true;
+                });
             }
-            o.U8(kind);
-            o.U16(static_cast<uint16_t>(target.fieldNumber));
-            if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
-            value(o);
             return;
         }
         default:
             return;  // the checker let nothing else through
         }
+    }
+
+    // VT and LT: the variable's type and index.
+    static void WriteVar(CodeStream& o, const Variable& v) {
+        o.U8(v.type.code);
+        o.U16(v.index);
+    }
+
+    // PST: the parameter's kind and slot, then an element's subscripts, or
+    // for a record field 37, 63 and the field store; then the value.
+    static void WriteParamStore(CodeStream& o, const Expr& target, const ValueFn& value) {
+        const Variable& v = *target.var;
+        if (target.res == Res::Field) {
+            o.U8(kRecordKind);
+            o.U8(v.slot);
+            o.U8(kOpAssignField);
+            o.U8(kFieldStore);
+            WriteFieldStore(o, target, value);
+            return;
+        }
+        o.U8(ParamKind(&v));
+        o.U8(v.slot);
+        if (target.res == Res::Element) EmitSubscripts(o, target.args);
+        value(o);
+    }
+
+    // FS: the field (FK: kind, number, an array field's subscripts), then the value.
+    static void WriteFieldStore(CodeStream& o, const Expr& target, const ValueFn& value) {
+        o.U8(FieldKind(*target.field));
+        o.U16(static_cast<uint16_t>(target.fieldNumber));
+        if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
+        value(o);
     }
 
     static uint8_t FieldKind(const Field& f) {
@@ -1185,14 +1238,19 @@ private:
 
     void EmitCopyRecord(const Expr& target, const Expr& source) {
         CodeStream& o = *out_;
-        if (target.var->isArray) {
-            o.Op(kOpCopyRecordElement);
-            o.U16(target.var->index);
-            EmitSubscripts(o, target.args);
-        } else {
-            o.Op(kOpCopyRecord);
-            o.U16(target.var->index);
-        }
+        Statement(target.var->isArray ? kOpCopyRecordElement : kOpCopyRecord, [&](Form f) {
+            switch (f) {
+            case Form::U16: o.U16(target.var->index); return true;
+            case Form::Subscripts: EmitSubscripts(o, target.args); return true;
+            case Form::RecordSource: WriteRecordSource(o, source); return true;
+            default: return false;
+            }
+        });
+    }
+
+    // RS: a record parameter's slot, a record's number, or a record array's
+    // number and the element's subscripts.
+    static void WriteRecordSource(CodeStream& o, const Expr& source) {
         const Variable& s = *source.var;
         if (s.where == Where::Param) {
             o.U8(kRecSourceParam);
