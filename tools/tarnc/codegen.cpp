@@ -70,10 +70,12 @@ public:
 
     std::vector<uint8_t> Run(std::string* error) {
         Memo().clear();
+        LayoutFault().clear();
         std::vector<uint8_t> image = RunGen(error);
         Memo().clear();
-        if (!fault_.empty()) {
-            if (error) *error = fault_;
+        if (!LayoutFault().empty()) {
+            if (error) *error = LayoutFault();
+            LayoutFault().clear();
             return {};
         }
         return image;
@@ -592,19 +594,30 @@ private:
     template <class Writer>
     void Keyword(SubOpcode sub, Writer&& word) {
         out_->Sub(sub);
-        ByRow(FindSubOpcode(sub), word);
+        ByRow(FindSubOpcode(sub)->layout, FindSubOpcode(sub)->name, word);
     }
     template <class Writer>
     void Statement(Opcode op, Writer&& word) {
         out_->Op(op);
-        ByRow(FindOpcode(op), word);
+        ByRow(FindOpcode(op)->layout, FindOpcode(op)->name, word);
+    }
+    // An expression token, written the same way by its row in tokens.h.
+    template <class Writer>
+    static void Token(CodeStream& o, uint8_t token, Writer&& word) {
+        o.U8(token);
+        ByRow(FindToken(token)->layout, FindToken(token)->name, word);
     }
     template <class Writer>
-    void ByRow(const StatementInfo* row, Writer& word) {
-        for (std::string_view w : LayoutWords(row->layout))
-            if (!word(FormOfWord(w)) && fault_.empty())
-                fault_ = std::string("internal compiler error: no bytes for the operand ") + std::string(w) + " of " +
-                         row->name;
+    static void ByRow(const char* layout, const char* name, Writer& word) {
+        for (std::string_view w : LayoutWords(layout))
+            if (!word(FormOfWord(w)) && LayoutFault().empty())
+                LayoutFault() = std::string("internal compiler error: no bytes for the operand ") + std::string(w) +
+                                " of " + name;
+    }
+    // The first row operand the encoder had no bytes for (the image is then not written).
+    static std::string& LayoutFault() {
+        static thread_local std::string fault;
+        return fault;
     }
 
     // Statements that leave FOR loops other than through NEXT or EXIT FOR
@@ -864,24 +877,16 @@ private:
     void EmitCallAddress(Stmt& s) {
         EmitTemps(s.target.get());
         for (ExprPtr& e : s.exprs) EmitTemps(e.get());
-        if (s.flag2) {
-            out_->Sub(kSubCallAddressVarArgs);
-            out_->U8(0);
-            EmitStream(*out_, *s.target);
-            for (ExprPtr& e : s.exprs) {
-                out_->U8(1);
-                EmitStream(*out_, *e);
+        Keyword(s.flag2 ? kSubCallAddressVarArgs : kSubCallAddress, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(0); return true;  // not read
+            case Form::Count: out_->U8(static_cast<uint8_t>(s.exprs.size())); return true;
+            case Form::Expr: EmitStream(*out_, *s.target); return true;
+            case Form::Args: WriteValueArgs(*out_, s.exprs, 0); return true;
+            case Form::List: WriteList(*out_, s.exprs, 0); return true;
+            default: return false;
             }
-            out_->U8(kEnd);
-            return;
-        }
-        out_->Sub(kSubCallAddress);
-        out_->U8(static_cast<uint8_t>(s.exprs.size()));
-        EmitStream(*out_, *s.target);
-        for (ExprPtr& e : s.exprs) {
-            out_->U8(e->vt == VT::Str ? kString : kDouble);
-            EmitStream(*out_, *e);
-        }
+        });
     }
 
     void EmitCallSub(Stmt& s) {
@@ -890,26 +895,12 @@ private:
         if (!p) return;
         for (ExprPtr& a : call.args) EmitTemps(a.get());
         if (p->isDll) {
-            if (p->isFunction) {
-                out_->Sub(kSubCallDllFunction);
-                EmitDllOperands(*out_, *p, call, true);
-            } else {
-                out_->Sub(kSubCallDll);
-                EmitDllOperands(*out_, *p, call, false);
-            }
+            int names = 0;
+            Keyword(p->isFunction ? kSubCallDllFunction : kSubCallDll,
+                    [&](Form f) { return WriteDllOperand(*out_, f, *p, call, names); });
             return;
         }
-        if (p->varArgs) {
-            out_->Sub(kSubCallVarArgs);
-            out_->U8(0);
-            out_->Addr32(p->id);
-            EmitVarArgList(*out_, call.args, 0);
-            return;
-        }
-        out_->Sub(kSubCall);
-        out_->U8(static_cast<uint8_t>(call.args.size()));
-        out_->Addr32(p->id);
-        EmitCallArgs(*out_, *p, call.args);
+        Keyword(p->varArgs ? kSubCallVarArgs : kSubCall, [&](Form f) { return WriteCallOperand(*out_, f, *p, call.args); });
     }
 
     // ------------------------------------------------------------ declarations
@@ -1698,43 +1689,42 @@ private:
         case Res::CallFn: {
             const Proc& p = *e.proc;
             const uint8_t r = ResultType(p.result);
-            if (p.varArgs) {
-                o.U8(kTokCallFnV);
-                o.U8(r);
-                o.U8(0);
-                o.Addr32(p.id);
-                EmitVarArgList(o, e.args, 0);
-            } else {
-                o.U8(kTokCallFn);
-                o.U8(r);
-                o.U8(static_cast<uint8_t>(e.args.size()));
-                o.Addr32(p.id);
-                EmitCallArgs(o, p, e.args);
-            }
+            Token(o, p.varArgs ? kTokCallFnV : kTokCallFn, [&](Form f) {
+                if (f == Form::FnResult) {
+                    o.U8(r);
+                    return true;
+                }
+                return WriteCallOperand(o, f, p, e.args);
+            });
             t.Push(r == kString);
             return;
         }
-        case Res::DllFn:
-            o.U8(kTokDllFn);
-            o.U8(ResultType(e.proc->result));
-            EmitDllOperands(o, *e.proc, e, true);
+        case Res::DllFn: {
+            int names = 0;
+            Token(o, kTokDllFn, [&](Form f) {
+                if (f == Form::DllResult) {
+                    o.U8(ResultType(e.proc->result));
+                    return true;
+                }
+                return WriteDllOperand(o, f, *e.proc, e, names);
+            });
             t.Push(e.proc->result.code == kString);
             return;
+        }
         case Res::Property: EmitPropertyRead(o, e, t); return;
         case Res::CallFnI: {
             const size_t argc = e.args.size() - 1;
-            o.U8(e.varArgCall ? kTokCallFnIV : kTokCallFnI);
-            o.U8(e.resultType);
-            o.U8(e.varArgCall ? 0 : static_cast<uint8_t>(argc));
-            EmitStreamStatic(o, *e.args[0]);
-            if (e.varArgCall) {
-                EmitVarArgList(o, e.args, 1);
-            } else {
-                for (size_t i = 1; i < e.args.size(); ++i) {
-                    o.U8(e.args[i]->vt == VT::Str ? kString : kDouble);
-                    EmitStreamStatic(o, *e.args[i]);
+            Token(o, e.varArgCall ? kTokCallFnIV : kTokCallFnI, [&](Form f) {
+                switch (f) {
+                case Form::FnResult: o.U8(e.resultType); return true;
+                case Form::U8: o.U8(0); return true;  // not read
+                case Form::Count: o.U8(static_cast<uint8_t>(argc)); return true;
+                case Form::Expr: EmitStreamStatic(o, *e.args[0]); return true;
+                case Form::Args: WriteValueArgs(o, e.args, 1); return true;
+                case Form::List: WriteList(o, e.args, 1); return true;
+                default: return false;
                 }
-            }
+            });
             t.Push(e.resultType == kString);
             return;
         }
@@ -1743,7 +1733,22 @@ private:
         }
     }
 
-    static void EmitVarArgList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
+    // The operands of a call of a procedure of the program (CALL, CALLVARARGS
+    // and their function tokens): the count (0, not read, before a list),
+    // the address, and the arguments as the procedure takes them.
+    static bool WriteCallOperand(CodeStream& o, Form f, const Proc& p, const std::vector<ExprPtr>& args) {
+        switch (f) {
+        case Form::U8: o.U8(0); return true;
+        case Form::Count: o.U8(static_cast<uint8_t>(args.size())); return true;
+        case Form::A32: o.Addr32(p.id); return true;
+        case Form::Args: WriteArgs(o, p, args); return true;
+        case Form::List: WriteList(o, args, 0); return true;
+        default: return false;
+        }
+    }
+
+    // L: each value behind a 1 byte, then 0x0B.
+    static void WriteList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
         for (size_t i = from; i < args.size(); ++i) {
             o.U8(1);
             EmitStreamStatic(o, *args[i]);
@@ -1751,57 +1756,82 @@ private:
         o.U8(kEnd);
     }
 
-    static void EmitCallArgs(CodeStream& o, const Proc& p, const std::vector<ExprPtr>& args) {
+    // A, for a procedure: each argument as its parameter takes it.
+    static void WriteArgs(CodeStream& o, const Proc& p, const std::vector<ExprPtr>& args) {
         for (size_t i = 0; i < args.size(); ++i) {
             const Variable& param = *p.params[i];
-            const Expr& a = *args[i];
-            if (!param.byRef) {
-                o.U8(ParamKind(&param));
-                EmitStreamStatic(o, a);
-                continue;
+            WriteArg(o, ParamKind(&param), param.byRef, *args[i]);
+        }
+    }
+
+    // A, for a call by address: every argument a value, text or number.
+    static void WriteValueArgs(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
+        for (size_t i = from; i < args.size(); ++i)
+            WriteArg(o, args[i]->vt == VT::Str ? kString : kDouble, false, *args[i]);
+    }
+
+    // One argument of A: the marker, then a value's expression, or a
+    // reference: the variable, array or object number (0xFFFF and the slot
+    // for a reference parameter passed on) and for VARIANTs, records and
+    // objects whether it is an element, with the element's subscripts.
+    static void WriteArg(CodeStream& o, uint8_t marker, bool byRef, const Expr& a) {
+        o.U8(marker);
+        if (!byRef) {
+            EmitStreamStatic(o, a);
+            return;
+        }
+        const Variable& v = *a.var;
+        if (v.where == Where::Param && a.res != Res::Element) {
+            o.U16(kPassedOnRef);
+            o.U8(v.slot);
+            return;
+        }
+        o.U16(v.index);
+        if (marker >= kFirstClassCode) {
+            // an object: its number, or an element of an object array
+            if (a.res == Res::Element) {
+                o.U8(kRefElement);
+                EmitSubscripts(o, a.args);
+            } else {
+                o.U8(kRefDirect);
             }
-            const uint8_t marker = ParamKind(&param);
-            const Variable& v = *a.var;
-            o.U8(marker);
-            if (v.where == Where::Param && a.res != Res::Element) {
-                // a reference parameter passed on
-                o.U16(kPassedOnRef);
-                o.U8(v.slot);
-                continue;
-            }
-            o.U16(v.index);
-            if (marker >= kFirstClassCode) {
-                // an object: its number, or an element of an object array
-                if (a.res == Res::Element) {
-                    o.U8(kRefElement);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kRefDirect);
-                }
-                continue;
-            }
-            if (marker == kVariant || marker >= kRecordKind) {
-                if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
-                    o.U8(kSubRefElement);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kSubRefVariable);
-                }
+            return;
+        }
+        if (marker == kVariant || marker >= kRecordKind) {
+            if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
+                o.U8(kSubRefElement);
+                EmitSubscripts(o, a.args);
+            } else {
+                o.U8(kSubRefVariable);
             }
         }
     }
 
-    static void EmitDllOperands(CodeStream& o, const Proc& p, const Expr& call, bool withResult) {
-        o.U16(static_cast<uint16_t>(p.library.size()));
-        o.Bytes(p.library);
-        o.U16(static_cast<uint16_t>(p.symbol.size()));
-        o.Bytes(p.symbol);
-        o.U8(static_cast<uint8_t>(call.args.size()));
-        if (withResult) o.U8(ResultType(p.result));
+    // The operands of a native call (CALLDLL, CALLDLLFUNCTION, DLLFN): the
+    // library and symbol names, the argument count, the result type, and
+    // the arguments as the declaration passes them.
+    // `names` counts the names written so far.
+    static bool WriteDllOperand(CodeStream& o, Form f, const Proc& p, const Expr& call, int& names) {
+        switch (f) {
+        case Form::Name: {
+            const std::string& text = names++ == 0 ? p.library : p.symbol;
+            o.U16(static_cast<uint16_t>(text.size()));
+            o.Bytes(text);
+            return true;
+        }
+        case Form::DllCount: o.U8(static_cast<uint8_t>(call.args.size())); return true;
+        case Form::U8: o.U8(ResultType(p.result)); return true;
+        case Form::DllArgs: WriteDllArgs(o, p, call); return true;
+        default: return false;
+        }
+    }
+
+    // DA: per argument its type, then a value's expression, or an object's
+    // number (0xFFFF and the slot for an object parameter passed on).
+    static void WriteDllArgs(CodeStream& o, const Proc& p, const Expr& call) {
         for (size_t i = 0; i < call.args.size(); ++i) {
             o.U8(p.dllArgTypes[i]);
             if (p.dllArgTypes[i] >= kFirstClassCode) {
-                // an object: its number, or the parameter slot that holds it
                 const Variable& v = *call.args[i]->var;
                 if (v.where == Where::Param) {
                     o.U16(kPassedOnRef);
@@ -2002,7 +2032,6 @@ private:
     const Stmt* procLast_ = nullptr;  // the last statement of the procedure body being emitted
     std::map<const Stmt*, Label> labels_;
     std::map<const Stmt*, Label> loopExits_;
-    std::string fault_;  // a statement whose row names an operand the encoder has no bytes for
 };
 
 } // namespace
