@@ -240,29 +240,38 @@ private:
         return l;
     }
 
-    void Jump(uint8_t sub, Label l) {
-        out_->Sub(sub);
-        out_->Off32(l);
+    // JUMP, GOSUB and EXITFOR: the distance to the label.
+    void Jump(SubOpcode sub, Label l) {
+        Keyword(sub, [&](Form f) {
+            if (f != Form::O32) return false;
+            out_->Off32(l);
+            return true;
+        });
     }
 
     void JumpIfFalse(Expr* cond, Label l, bool invert = false) {
         EmitTemps(cond);
-        out_->Sub(kSubJumpIfFalse);
-        Track t;
-        Emit(*out_, *cond, t);
-        if (invert) {
-            out_->LitNumber(0);
-            out_->Op(kTokEq);
-        }
-        out_->End();
-        if (copyBacks_.empty()) {
-            out_->Off32(l);
-            return;
-        }
         // variables passed to VARIANT parameters in the condition get
         // their values back on both ways out
-        Label no = out_->NewLabel(), yes = out_->NewLabel();
-        out_->Off32(no);
+        const bool copyBack = !copyBacks_.empty();
+        Label no = copyBack ? out_->NewLabel() : l, yes = copyBack ? out_->NewLabel() : l;
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr: {
+                Track t;
+                Emit(*out_, *cond, t);
+                if (invert) {
+                    out_->LitNumber(0);
+                    out_->Op(kTokEq);
+                }
+                out_->End();
+                return true;
+            }
+            case Form::O32: out_->Off32(no); return true;
+            default: return false;
+            }
+        });
+        if (!copyBack) return;
         std::vector<CopyBack> pending = std::move(copyBacks_);
         copyBacks_ = pending;
         FlushCopyBacks();
@@ -287,13 +296,20 @@ private:
 
     // Jumps to `asNumber` unless the local kind holds 2 (text).
     void JumpUnlessText(const Variable& kind, Label asNumber) {
-        out_->Sub(kSubJumpIfFalse);
-        Track t;
-        EmitVariableRead(*out_, kind, t);
-        out_->LitNumber(2);
-        out_->Op(kTokEq);
-        out_->End();
-        out_->Off32(asNumber);
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr: {
+                Track t;
+                EmitVariableRead(*out_, kind, t);
+                out_->LitNumber(2);
+                out_->Op(kTokEq);
+                out_->End();
+                return true;
+            }
+            case Form::O32: out_->Off32(asNumber); return true;
+            default: return false;
+            }
+        });
     }
 
     // keep = {kind, number, text} of the VARIANT temporary, as it is now.
@@ -508,8 +524,11 @@ private:
                 });
             break;
         case SK::Restore:
-            out_->Sub(kSubRestore);
-            out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
+            Keyword(kSubRestore, [&](Form f) {
+                if (f != Form::D32) return false;
+                out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
+                return true;
+            });
             break;
         case SK::Keyword: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
@@ -526,13 +545,11 @@ private:
         case SK::Locate: EmitLocate(s); break;
         case SK::Randomize:
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
-            out_->Sub(kSubRandomize);
-            if (s.exprs.empty()) {
-                out_->U8(kEnd);
-            } else {
-                out_->U8(1);
-                EmitStream(*out_, *s.exprs[0]);
-            }
+            Keyword(kSubRandomize, [&](Form f) {
+                if (f != Form::OptExpr) return false;
+                WriteOptExpr(*out_, s.exprs.empty() ? nullptr : s.exprs[0].get());
+                return true;
+            });
             break;
         case SK::CallAddress: EmitCallAddress(s); break;
         case SK::Input: EmitInput(s); break;
@@ -556,27 +573,33 @@ private:
             EmitTemps(s.value.get());
             if (s.extra) EmitTemps(s.extra.get());
             const Variable& v = *s.target->var;
-            out_->Sub(kSubSort);
-            for (const Expr* end : {s.target.get(), s.value.get()}) {
-                out_->U8(v.type.code);
-                out_->U16(v.index);
-                EmitSubscripts(*out_, end->args);
-            }
-            if (s.extra) EmitStream(*out_, *s.extra);
-            else EmitNumberStream(*out_, 0);
+            const Expr* ends[] = {s.target.get(), s.value.get()};
+            size_t subscripts = 0;
+            Keyword(kSubSort, [&](Form f) {
+                switch (f) {
+                case Form::U8: out_->U8(v.type.code); return true;
+                case Form::U16: out_->U16(v.index); return true;
+                case Form::Subscripts: EmitSubscripts(*out_, ends[subscripts++ % 2]->args); return true;
+                case Form::Expr:
+                    if (s.extra) EmitStream(*out_, *s.extra);
+                    else EmitNumberStream(*out_, 0);
+                    return true;
+                default: return false;
+                }
+            });
             break;
         }
         case SK::FillArray: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
             const Variable& v = *s.target->var;
-            out_->Sub(kSubFillArray);
-            out_->U8(v.type.code);
-            out_->U16(v.index);
-            for (ExprPtr& e : s.exprs) {
-                out_->U8(1);
-                EmitStream(*out_, *e);
-            }
-            out_->U8(kEnd);
+            Keyword(kSubFillArray, [&](Form f) {
+                switch (f) {
+                case Form::U8: out_->U8(v.type.code); return true;
+                case Form::U16: out_->U16(v.index); return true;
+                case Form::List: WriteList(*out_, s.exprs, 0); return true;
+                default: return false;
+                }
+            });
             break;
         }
         case SK::Const:
@@ -623,10 +646,12 @@ private:
     // Statements that leave FOR loops other than through NEXT or EXIT FOR
     // first drop the loops' records: an EXIT FOR that jumps nowhere.
     void DropForRecords(int n) {
-        for (int i = 0; i < n; ++i) {
-            out_->Sub(kSubExitFor);
-            out_->I32(0);
-        }
+        for (int i = 0; i < n; ++i)
+            Keyword(kSubExitFor, [&](Form f) {
+                if (f != Form::O32) return false;
+                out_->Off32Raw(0);
+                return true;
+            });
     }
 
     Label LoopExit(const Stmt* loop) {
@@ -643,35 +668,42 @@ private:
         EmitTemps(s.value.get());
         EmitTemps(s.extra.get());
         if (s.step) EmitTemps(s.step.get());
-        out_->Sub(kSubFor);
-        out_->U8(v->where == Where::Global ? 1 : 0);
-        out_->U8(v->type.code);
-        out_->U16(v->index);
-        EmitStream(*out_, *s.value);
-        EmitStream(*out_, *s.extra);
-        if (s.step) EmitStream(*out_, *s.step);
-        else EmitNumberStream(*out_, 1);
-        if (copyBacks_.empty()) {
-            out_->Off32(exit);
+        // variables passed to VARIANT parameters in the header get their
+        // values back whether the body runs or not
+        const bool copyBack = !copyBacks_.empty();
+        Label skipped = copyBack ? out_->NewLabel() : exit;
+        size_t bytes = 0, exprs = 0;
+        Keyword(kSubFor, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? 1 : 0) : v->type.code); return true;
+            case Form::U16: out_->U16(v->index); return true;
+            case Form::Expr:
+                switch (exprs++) {
+                case 0: EmitStream(*out_, *s.value); break;
+                case 1: EmitStream(*out_, *s.extra); break;
+                default:
+                    if (s.step) EmitStream(*out_, *s.step);
+                    else EmitNumberStream(*out_, 1);
+                }
+                return true;
+            case Form::O32: out_->Off32(skipped); return true;
+            default: return false;
+            }
+        });
+        if (!copyBack) {
             out_->Bind(body);
             EmitBlock(s.body);
             MarkLine(s.pos);
-            out_->Sub(kSubNext);
-            out_->Off32(body);
+            Jump(kSubNext, body);
             out_->Bind(exit);
             return;
         }
-        // variables passed to VARIANT parameters in the header get their
-        // values back whether the body runs or not
-        Label skipped = out_->NewLabel();
-        out_->Off32(skipped);
         std::vector<CopyBack> pending = copyBacks_;
         FlushCopyBacks();
         out_->Bind(body);
         EmitBlock(s.body);
         MarkLine(s.pos);
-        out_->Sub(kSubNext);
-        out_->Off32(body);
+        Jump(kSubNext, body);
         Jump(kSubJump, exit);
         out_->Bind(skipped);
         copyBacks_ = std::move(pending);
@@ -763,15 +795,24 @@ private:
             if (item.value) EmitTemps(item.value.get());
         if (s.target) EmitTemps(s.target.get());
         auto one = [&](const Expr* value, const char* text, bool newline) {
-            out_->Sub(s.sub);
-            if (s.target) EmitStream(*out_, *s.target);
-            if (value) {
-                EmitStream(*out_, *value);
-            } else {
-                if (*text) out_->LitString(text);
-                out_->End();
-            }
-            out_->U8(newline ? kNewline : kNoNewline);
+            size_t exprs = 0;
+            const size_t before = s.target ? 1 : 0;  // the page or channel before the value
+            Keyword(static_cast<SubOpcode>(s.sub), [&](Form f) {
+                switch (f) {
+                case Form::Expr:
+                    if (exprs++ < before) {
+                        EmitStream(*out_, *s.target);
+                    } else if (value) {
+                        EmitStream(*out_, *value);
+                    } else {
+                        if (*text) out_->LitString(text);
+                        out_->End();
+                    }
+                    return true;
+                case Form::Sep: out_->U8(newline ? kNewline : kNoNewline); return true;
+                default: return false;
+                }
+            });
         };
         if (s.items.empty()) {
             one(nullptr, "", true);
@@ -791,19 +832,28 @@ private:
         if (!fg && !bg) return;
         if (fg) EmitTemps(fg);
         if (bg) EmitTemps(bg);
-        out_->Sub(kSubColor);
+        Keyword(kSubColor, [&](Form f) {
+            if (f != Form::Color) return false;
+            WriteColor(*out_, fg, bg);
+            return true;
+        });
+    }
+
+    // CO: with a foreground, 0, it, then 0 and the background or 0x0B;
+    // else 0x0B and the background.
+    static void WriteColor(CodeStream& o, const Expr* fg, const Expr* bg) {
         if (fg) {
-            out_->U8(0);
-            EmitStream(*out_, *fg);
+            o.U8(0);
+            EmitStreamStatic(o, *fg);
             if (bg) {
-                out_->U8(0);
-                EmitStream(*out_, *bg);
+                o.U8(0);
+                EmitStreamStatic(o, *bg);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
         } else {
-            out_->U8(kEnd);
-            EmitStream(*out_, *bg);
+            o.U8(kEnd);
+            EmitStreamStatic(o, *bg);
         }
     }
 
@@ -814,49 +864,64 @@ private:
         if (!row && !col && !size) return;
         for (Expr* e : {row, col, size})
             if (e) EmitTemps(e);
-        out_->Sub(kSubLocate);
+        Keyword(kSubLocate, [&](Form f) {
+            if (f != Form::Locate) return false;
+            WriteLocate(*out_, row, col, size);
+            return true;
+        });
+    }
+
+    // LO: a marker before each of row, column and size, 1 when it follows
+    // and 0x0B when not; a size straight after the row has its own marker.
+    static void WriteLocate(CodeStream& o, const Expr* row, const Expr* col, const Expr* size) {
         if (row) {
-            out_->U8(1);
-            EmitStream(*out_, *row);
+            o.U8(1);
+            EmitStreamStatic(o, *row);
             if (col) {
-                out_->U8(1);
-                EmitStream(*out_, *col);
+                o.U8(1);
+                EmitStreamStatic(o, *col);
                 if (size) {
-                    out_->U8(1);
-                    EmitStream(*out_, *size);
+                    o.U8(1);
+                    EmitStreamStatic(o, *size);
                 } else {
-                    out_->U8(kEnd);
+                    o.U8(kEnd);
                 }
             } else if (size) {
-                out_->U8(kLocateSize);
-                EmitStream(*out_, *size);
+                o.U8(kLocateSize);
+                EmitStreamStatic(o, *size);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
             return;
         }
-        out_->U8(kEnd);
+        o.U8(kEnd);
         if (col) {
-            out_->U8(1);
-            EmitStream(*out_, *col);
+            o.U8(1);
+            EmitStreamStatic(o, *col);
             if (size) {
-                out_->U8(1);
-                EmitStream(*out_, *size);
+                o.U8(1);
+                EmitStreamStatic(o, *size);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
         } else {
-            out_->U8(kEnd);
-            EmitStream(*out_, *size);
+            o.U8(kEnd);
+            EmitStreamStatic(o, *size);
         }
     }
 
     void EmitInput(Stmt& s) {
         if (s.value) {
-            out_->Sub(kSubPrint);
-            out_->LitString(s.value->text);
-            out_->End();
-            out_->U8(kNoNewline);
+            Keyword(kSubPrint, [&](Form f) {
+                switch (f) {
+                case Form::Expr:
+                    out_->LitString(s.value->text);
+                    out_->End();
+                    return true;
+                case Form::Sep: out_->U8(kNoNewline); return true;
+                default: return false;
+                }
+            });
         }
         for (ExprPtr& t : s.exprs) EmitTemps(t.get());
         for (ExprPtr& t : s.exprs) {
@@ -1745,6 +1810,16 @@ private:
         case Form::List: WriteList(o, args, 0); return true;
         default: return false;
         }
+    }
+
+    // OE: 1 and the expression, or 0x0B without one.
+    static void WriteOptExpr(CodeStream& o, const Expr* e) {
+        if (!e) {
+            o.U8(kEnd);
+            return;
+        }
+        o.U8(1);
+        EmitStreamStatic(o, *e);
     }
 
     // L: each value behind a 1 byte, then 0x0B.
