@@ -162,10 +162,13 @@ private:
         // start value is left out when the body assigns the result before
         // anything could read it or leave the function.
         if (p->isFunction && !AssignsResultFirst(s.body)) {
-            out_->Op(kOpSetResult);
-            if (VTOfType(p->result) == VT::Str) out_->LitString("");
-            else out_->LitNumber(0);
-            out_->End();
+            Statement(kOpSetResult, [&](Form f) {
+                if (f != Form::Expr) return false;
+                if (VTOfType(p->result) == VT::Str) out_->LitString("");
+                else out_->LitNumber(0);
+                out_->End();
+                return true;
+            });
         }
         // An IF that ends the body leaves its arms by ENDPROC rather than by
         // a jump to the ENDPROC after it.
@@ -998,21 +1001,19 @@ private:
         const uint8_t t = v->type.code;
         if (v->where == Where::Local && t != kFixedString) {
             // the local store already has room; start the variable afresh
-            out_->Op(kOpAssignLocal);
-            out_->U8(t);
-            out_->U16(v->index);
-            if (t == kString) out_->LitString("");
-            else out_->LitNumber(0);
-            out_->End();
+            EmitStore(*v, [t](CodeStream& o) {
+                if (t == kString) o.LitString("");
+                else o.LitNumber(0);
+                o.End();
+            });
             return;
         }
         if (v->where == Where::Global && proc_) {
             // a VARIANT of a procedure lives in the global store: reset it
-            out_->Op(kOpAssign);
-            out_->U8(t);
-            out_->U16(v->index);
-            out_->LitNumber(0);
-            out_->End();
+            EmitStore(*v, [](CodeStream& o) {
+                o.LitNumber(0);
+                o.End();
+            });
             return;
         }
         DimStatement(0, DeclaredOf(*v, nullptr));
@@ -1152,13 +1153,19 @@ private:
     // read behind an empty string (string context), anything else as a number.
     void EmitVariantCopy(const Expr& src, const std::function<void(const ValueFn&)>& store) {
         Label asNumber = out_->NewLabel(), done = out_->NewLabel();
-        out_->Sub(kSubJumpIfFalse);
-        out_->Builtin(kFnVarKind);
-        EmitVarKindOperand(*out_, src);
-        out_->LitNumber(2);
-        out_->Op(kTokEq);
-        out_->End();
-        out_->Off32(asNumber);
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr:
+                out_->Builtin(kFnVarKind);
+                EmitVarKindOperand(*out_, src);
+                out_->LitNumber(2);
+                out_->Op(kTokEq);
+                out_->End();
+                return true;
+            case Form::O32: out_->Off32(asNumber); return true;
+            default: return false;
+            }
+        });
         store([&src](CodeStream& o) {
             Track t;
             o.LitString("");
