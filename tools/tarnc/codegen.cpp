@@ -1376,32 +1376,27 @@ private:
         CodeStream& o = *out_;
         EmitObjectHead(o, *m.object, s.propCode);
         size_t next = 0;
-        const char* layout = p.layout;
-        for (;;) {
-            while (*layout == ' ') ++layout;
-            if (!*layout) break;
-            const char* start = layout;
-            while (*layout && *layout != ' ') ++layout;
-            const std::string_view tok(start, static_cast<size_t>(layout - start));
-            if (tok == "T") {
+        for (std::string_view word : LayoutWords(p.layout)) {
+            const Form form = ObjectFormOfWord(word);
+            if (form == Form::ObjTerminator) {
                 o.End();
-            } else if (tok == "b") {
+            } else if (form == Form::ObjByte) {
                 o.U8(0);
-            } else if (tok == "E") {
+            } else if (form == Form::Expr) {
                 EmitStream(o, *s.exprs[next++]);
-            } else if (tok == "u8") {
+            } else if (form == Form::U8) {
                 o.U8(static_cast<uint8_t>(s.exprs[next++]->number));
-            } else if (tok == "H") {
+            } else if (form == Form::ObjHandler) {
                 const Expr& h = *s.exprs[next++];
                 if (h.proc) o.Addr32(h.proc->id);
                 else o.I32(0);
-            } else if (tok == "O") {
+            } else if (form == Form::ObjOperand) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 o.U8(ref.var->type.code);
                 EmitObjectLocator(o, ref);
-            } else if (tok == "OI" || tok == "OL") {
-                const bool list = tok == "OL";
+            } else if (form == Form::ObjItem || form == Form::ObjList) {
+                const bool list = form == Form::ObjList;
                 do {
                     const Expr& ref = *s.exprs[next++];
                     o.U8(ref.var->type.code);
@@ -1409,22 +1404,22 @@ private:
                     EmitObjectLocator(o, ref);
                 } while (list && next < s.exprs.size());
                 if (list) o.End();
-            } else if (tok == "VL") {
+            } else if (form == Form::ObjValues) {
                 while (next < s.exprs.size()) {
                     o.U8(0);  // separator
                     EmitStream(o, *s.exprs[next++]);
                 }
                 o.End();
-            } else if (tok == "BR") {
+            } else if (form == Form::ObjButton) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "R") {
+            } else if (form == Form::ObjRect) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ref.var->type.code);
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "PIC") {
+            } else if (form == Form::ObjPicture) {
                 // 18 and a resource number, or a separator and the file name.
                 const Expr& a = *s.exprs[next++];
                 if (a.kind == EK::Number) {
@@ -1434,7 +1429,7 @@ private:
                     o.U8(0);
                     EmitStream(o, a);
                 }
-            } else if (tok == "AR") {
+            } else if (form == Form::ObjArray) {
                 const Expr& a = *s.exprs[next++];
                 const Variable& v = *a.var;
                 if (v.where == Where::Param) {
@@ -1447,7 +1442,7 @@ private:
                     o.U16(v.index);
                 }
                 EmitSubscripts(o, a.args);
-            } else if (tok == "BA") {
+            } else if (form == Form::ObjByteArray) {
                 const Variable& v = *s.exprs[next++]->var;
                 if (v.where == Where::Param) {
                     o.U16(kPassedOnRef);
@@ -1455,11 +1450,11 @@ private:
                 } else {
                     o.U16(v.index);
                 }
-            } else if (tok == "KR") {
+            } else if (form == Form::ObjByKind) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "AL") {
+            } else if (form == Form::ObjArgs) {
                 // With an assignment (flag) the last operand is its value.
                 const size_t end = s.flag ? s.exprs.size() - 1 : s.exprs.size();
                 while (next < end) {
@@ -1467,10 +1462,10 @@ private:
                     EmitStream(o, *s.exprs[next++]);
                 }
                 o.End();
-            } else if (tok == "PV") {
+            } else if (form == Form::ObjPut) {
                 o.U8(s.flag ? 1 : 0);
                 if (s.flag) EmitStream(o, *s.exprs[next++]);
-            } else if (tok == "RF") {
+            } else if (form == Form::ObjRecordField) {
                 const Expr& f = *s.exprs[next++];
                 const Expr& rec = *f.lhs;
                 if (f.var->isArray) {
@@ -1483,6 +1478,8 @@ private:
                 }
                 o.U8(FieldKind(*f.field));
                 o.U16(static_cast<uint16_t>(f.fieldNumber));
+            } else if (LayoutFault().empty()) {
+                LayoutFault() = "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
             }
         }
     }
