@@ -1489,30 +1489,27 @@ private:
         EmitObjectHead(o, *e.object, e.propCode);
         bool text = p.read == 'T';
         size_t next = 0;
-        for (const char* l = p.readArgs; *l;) {
-            while (*l == ' ') ++l;
-            if (!*l) break;
-            const char* start = l;
-            while (*l && *l != ' ') ++l;
-            const std::string_view tok(start, static_cast<size_t>(l - start));
-            if (tok == "b") {
-                o.U8(0);
-                continue;
-            }
-            if (tok == "AL") {
+        for (std::string_view word : LayoutWords(p.readArgs)) {
+            switch (ObjectFormOfWord(word)) {
+            case Form::ObjByte: o.U8(0); break;
+            case Form::ObjArgs:
                 while (next < e.memberArgs.size()) {
                     o.U8(0);  // separator
                     EmitStreamStatic(o, *e.memberArgs[next++]);
                 }
                 o.End();
-                continue;
-            }
-            const Expr& a = *e.memberArgs[next++];
-            if (tok == "u8") {
+                break;
+            case Form::U8: {
+                const Expr& a = *e.memberArgs[next++];
                 o.U8(static_cast<uint8_t>(a.number));
                 if (p.read == 'V') text = a.number == 0;
-            } else {
-                EmitStreamStatic(o, a);
+                break;
+            }
+            case Form::Expr: EmitStreamStatic(o, *e.memberArgs[next++]); break;
+            default:
+                if (LayoutFault().empty())
+                    LayoutFault() =
+                        "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
             }
         }
         t.Push(text);
