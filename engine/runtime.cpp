@@ -34,6 +34,7 @@ void Runtime::SetImage(std::vector<uint8_t> bytes) {
     image = std::move(bytes);
     expressions.Clear();
     statements.Clear();
+    decoded.Clear();
     code = image.data();
     size = int32_t(image.size());
     pos = 0;

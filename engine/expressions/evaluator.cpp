@@ -1,6 +1,7 @@
 #include "engine/expressions/evaluator.h"
 
 #include "engine/codes/tokens.h"
+#include "engine/expressions/arithmetic.h"
 #include "engine/errors.h"
 #include "engine/expressions/builtins.h"
 #include "engine/expressions/calls.h"
@@ -41,31 +42,6 @@ struct EvalLevel {
     }
     Runtime::EvalFrame& Frame() { return *rt.evalFrames[size_t(rt.evalLevel - 1)]; }
 };
-
-// Floating results are checked the way the processor's unmasked exceptions
-// would report them: NaN is an invalid operation, infinity from finite
-// operands an overflow.
-inline double Checked(double r, double a, double b) {
-    if (__builtin_expect(!std::isfinite(r), 0)) {
-        if (std::isnan(r)) ThrowArithmetic(kMsgInvalidOp);
-        if (std::isfinite(a) && std::isfinite(b)) ThrowArithmetic(kMsgOverflow);
-    }
-    return r;
-}
-
-// Floating division: a zero divisor is an invalid operation for 0 or NaN
-// over it and a division by zero for anything else.
-inline double Divided(double a, double b) {
-    if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-    return Checked(a / b, a, b);
-}
-
-// MOD on whole numbers: the sign of the left operand; MOD 0 is an error and
-// MOD -1 is 0 (the one quotient that would not fit).
-inline double WholeModulo(int32_t x, int32_t y) {
-    if (y == 0) ThrowArithmetic(kMsgDivByZero);
-    return y == -1 ? 0 : x % y;
-}
 
 double IntPower(double base, int64_t e) {
     uint64_t n = uint64_t(e < 0 ? -e : e);
@@ -255,19 +231,7 @@ void PushLiteral(Runtime& rt, EvalStacks& st) {
     }
 }
 
-// A comparison of two numbers: -1 true, 0 false.
-inline double CompareNumbers(uint8_t token, double a, double b) {
-    bool t;
-    switch (token) {
-        case kTokEq: t = a == b; break;
-        case kTokNe: t = !(a == b); break;
-        case kTokGt: t = a > b; break;
-        case kTokLt: t = a < b; break;
-        case kTokGe: t = a >= b; break;
-        default: t = a <= b; break;
-    }
-    return t ? -1 : 0;
-}
+} // namespace
 
 // A binary operator on two numbers.
 double NumberBinary(uint8_t token, double a, double b) {
@@ -296,6 +260,8 @@ double NumberBinary(uint8_t token, double a, double b) {
         default: return CompareNumbers(token, a, b);  // the comparisons
     }
 }
+
+namespace {
 
 double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
 
