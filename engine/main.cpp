@@ -88,8 +88,6 @@ int main(int argc, char** argv) {
     }
     if (image.empty()) return BareRuntime(argc, argv);
     rt.SetImage(std::move(image));
-    // While the two executors are compared: the byte walk on request.
-    if (const char* walk = getenv("TARN_BYTE_WALK"); walk && *walk == '1') rt.byteWalk = true;
     tarn::RunOptions options;
     options.args.push_back(self.empty() ? argv[0] : self);
     for (int i = 1; i < argc; ++i) options.args.push_back(argv[i]);

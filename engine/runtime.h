@@ -4,7 +4,6 @@
 
 #include "engine/expressions/compiled.h"
 #include "engine/statements/decoded.h"
-#include "engine/statements/plans.h"
 #include "engine/state/frames.h"
 #include "engine/state/stores.h"
 
@@ -62,9 +61,7 @@ public:
 
     void SetImage(std::vector<uint8_t> bytes);
     ExprCache expressions;  // expression streams decoded once, by image offset
-    StatementCache statements;  // statements decoded once, by image offset
-    DecodedCode decoded;        // statements decoded once, as they are reached
-    bool byteWalk = false;      // run the image bytes without decoded code
+    DecodedCode decoded;    // statements decoded once, as they are reached
 
     // Reads at the read position. A read at the end of the image yields no
     // byte: missing bytes read as zero and the position stays at the end.

@@ -15,55 +15,16 @@
 // only what runs, so its memory follows the code reached.
 #pragma once
 
+#include "engine/expressions/numbers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
-#include <vector>
 
 namespace tarn {
 
 class Runtime;
-
-// Operations of a decoded numeric expression (postfix, on a stack of
-// numbers). The typed loads come in runs of seven, one per numeric type from
-// BYTE to DOUBLE. A binary operator takes its right operand from the stack,
-// from the operation itself (a literal) or from a global DOUBLE variable.
-enum NCode : uint8_t {
-    kNEnd,         // the stream's value is the one number left
-    kNGlobal,      // + type - 1; a: variable
-    kNLocal = kNGlobal + 7,    // + type - 1; a: local variable of the running procedure
-    kNElement = kNLocal + 7,   // + type - 1; a: array, n: subscript count (the numbers below it)
-    kNParam = kNElement + 7,   // type: parameter kind, a: slot
-    kNLiteral,     // value
-    kNKeep,        // n: numbers above a stream's first one, dropped
-    kNNot,
-    kNNegate,
-    kNArgument,    // a: slot of the next call depth; the top number is stored there
-    kNCall,        // a: procedure address, b: offset after the call token
-    // The binary operators: on the stack, with a literal, with a global DOUBLE.
-    kNAdd, kNSub, kNMul, kNDiv, kNMod, kNCompare, kNBinary,
-    kNAddLit, kNSubLit, kNMulLit, kNDivLit, kNModLit, kNCompareLit, kNBinaryLit,
-    kNAddVar, kNSubVar, kNMulVar, kNDivVar, kNModVar, kNCompareVar, kNBinaryVar,
-    kNCodeCount,
-};
-inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
-
-struct NOp {
-    uint8_t code;
-    uint8_t type = 0;  // parameter kind (kNParam)
-    uint8_t token = 0; // operator token of kNCompare and kNBinary forms
-    uint8_t n = 0;
-    int32_t a = 0;
-    int32_t b = 0;
-    double value = 0;
-};
-
-// A decoded numeric expression stream.
-struct NExpr {
-    std::vector<NOp> ops;  // ends with kNEnd
-    bool calls = false;    // runs procedures of the program
-};
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -101,8 +62,11 @@ class DecodedCode {
 public:
     // The instruction at an offset, decoded on first request.
     Instr* At(const Runtime& rt, int32_t offset) {
+        Instr*& recent = recent_[uint32_t(offset) % kRecent];
+        if (recent != nullptr && recent->at == offset) return recent;
         auto it = index_.find(offset);
-        return it != index_.end() ? it->second : Decode(rt, offset);
+        recent = it != index_.end() ? it->second : Decode(rt, offset);
+        return recent;
     }
     void Clear();
     size_t InstructionCount() const { return instrs_.size(); }
@@ -112,12 +76,10 @@ private:
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;
     std::unordered_map<int32_t, Instr*> index_;
+    // The instructions found last, by offset: procedure entries and the
+    // statements after calls are asked for again and again.
+    static constexpr uint32_t kRecent = 64;
+    Instr* recent_[kRecent] = {};
 };
-
-// Runs a decoded numeric expression and returns its value.
-double RunNumbers(Runtime& rt, const NExpr& e);
-// Runs the subscripts of an element store; returns where their values are
-// in `stack` (64 places).
-const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack);
 
 } // namespace tarn

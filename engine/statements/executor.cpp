@@ -139,104 +139,7 @@ Flow RunStatement(Runtime& rt, uint8_t op) {
     return Flow::Continue;
 }
 
-// A decoded store to an element of an array of numeric type T, run as
-// AssignElementStatement runs: the subscripts in stream order, the element
-// located, then the value.
-template <uint8_t T>
-void RunElementPlan(Runtime& rt, const StatementPlan& p) {
-    double subscripts[5];
-    int32_t at = p.subscriptStart;
-    for (int j = 0; j < p.subscriptCount; ++j) {
-        const CompiledExpr& s = *p.subscripts[j];
-        rt.pos = at;
-        rt.evalString.clear();
-        subscripts[j] = rt.evalNumber = EvaluateNumbersOnly(rt, s);
-        rt.pos = at = s.end;
-    }
-    const size_t entry = ElementEntry(rt, T, p.index, subscripts, p.subscriptCount);
-    rt.pos = p.exprStart;
-    rt.evalString.clear();
-    const double v = p.update ? EvaluateElementUpdate(rt, *p.expr, double(rt.arrays.numbers.Of<T>()[entry]))
-                              : EvaluateNumbersOnly(rt, *p.expr);
-    rt.evalNumber = v;
-    rt.pos = p.next;
-    // Found again: a call in the value may have grown the store.
-    rt.arrays.numbers.Of<T>()[entry] = Narrowed<T>(v);
-}
-
-void RunElementPlan(Runtime& rt, const StatementPlan& p) {
-    switch (p.type) {
-        case kByte: RunElementPlan<kByte>(rt, p); break;
-        case kShort: RunElementPlan<kShort>(rt, p); break;
-        case kInteger: RunElementPlan<kInteger>(rt, p); break;
-        case kWord: RunElementPlan<kWord>(rt, p); break;
-        case kLong: RunElementPlan<kLong>(rt, p); break;
-        case kSingle: RunElementPlan<kSingle>(rt, p); break;
-        default: RunElementPlan<kDouble>(rt, p); break;
-    }
-}
-
-// A decoded statement, run as its routine would run it.
-inline void RunPlan(Runtime& rt, const StatementPlan& p) {
-    switch (p.kind) {
-        case PlanKind::Next:
-            rt.pos = p.next;
-            NextStep(rt, p.target);
-            return;
-        case PlanKind::Jump: rt.pos = p.target; return;
-        case PlanKind::AssignElement: RunElementPlan(rt, p); return;
-        default: break;
-    }
-    // The others evaluate a numbers-only expression, as Evaluate does.
-    rt.pos = p.exprStart;
-    rt.evalString.clear();
-    const double v = EvaluateNumbersOnly(rt, *p.expr);
-    rt.evalNumber = v;
-    rt.pos = p.expr->end;
-    switch (p.kind) {
-        case PlanKind::AssignDouble: rt.globals.numbers.doubles[DoubleVar(rt.globals, p.index)] = v; break;
-        case PlanKind::AssignNumber:
-            StoreNumber(rt.globals.numbers, p.type, NumericVar(rt.globals, p.type, p.index), v);
-            break;
-        case PlanKind::AssignLocalNumber: {
-            if (rt.callDepth < 1) ThrowLimit("Local variable assigned outside a procedure");
-            ScalarStore& locals = rt.Locals();
-            StoreNumber(locals.numbers, p.type, NumericVar(locals, p.type, p.index), v);
-            break;
-        }
-        case PlanKind::SetResult:
-            rt.functionResult.isString = false;
-            rt.functionResult.number = v;
-            break;
-        case PlanKind::JumpIfFalse: rt.pos = v == 0 ? p.target : p.next; break;
-        default: break;
-    }
-}
-
 } // namespace
-
-void ExecuteByteWalk(Runtime& rt) {
-    ExecLevel level(rt);
-    rt.EnsureLocalStores();
-    for (;;) {
-        if (rt.pos >= rt.size) return;
-        int32_t start = rt.pos;
-        const StatementPlan* plan = rt.statements.Find(start);
-        if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, start);
-        if (plan != nullptr && plan->kind != PlanKind::None) {
-            rt.statementStart = start;
-            if (rt.stepBudget != 0 && --rt.stepBudget == 0) ThrowLimit("Step budget exhausted");
-            RunPlan(rt, *plan);
-            continue;
-        }
-        uint8_t op = rt.code[rt.pos++];
-        if (rt.pos >= rt.size) return;  // the last byte is never run on its own
-        rt.statementStart = start;
-        if (rt.stepBudget != 0 && --rt.stepBudget == 0) ThrowLimit("Step budget exhausted");
-        if (RunStatement(rt, op) == Flow::EndLevel) return;
-        if (plan == nullptr && StatementCache::Decodes(rt.code, start)) rt.statements.Learn(rt, start);
-    }
-}
 
 namespace {
 
@@ -329,7 +232,6 @@ void AssignParam(Runtime& rt, const Instr& in) {
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
 void Execute(Runtime& rt) {
-    if (__builtin_expect(rt.byteWalk, 0)) return ExecuteByteWalk(rt);
     ExecLevel level(rt);
     rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;

@@ -7,8 +7,6 @@
 namespace tarn {
 
 void Execute(Runtime& rt);
-// The same over the image bytes alone, for comparing the two.
-void ExecuteByteWalk(Runtime& rt);
 
 // Handler entry: the caller has written the handler's parameters into the
 // slots of depth CallDepth + 1. Pushes the read position, raises the call
