@@ -21,7 +21,7 @@ struct BuiltinInfo {
     char result;
 };
 
-inline constexpr uint8_t kBuiltinLimit = 116;  // 61, 62 and 116.. do nothing
+inline constexpr uint8_t kBuiltinLimit = 117;  // 61, 62 and 117.. do nothing
 
 enum BuiltinCode : uint8_t {
     kFnVal = 0, kFnStr = 1, kFnLeft = 2, kFnRight = 3, kFnMid = 4, kFnChr = 5, kFnAsc = 6,
@@ -48,7 +48,7 @@ enum BuiltinCode : uint8_t {
     kFnLastPos = 103, kFnFmt = 104, kFnCursorHandle = 105, kFnCallbackAddr = 106,
     kFnVarKind = 107, kFnLibHandle = 108, kFnCeil = 109, kFnFloor = 110,
     kFnMemEqual = 111, kFnResultValue = 112, kFnMouseX = 113, kFnMouseY = 114,
-    kFnScreenCell = 115,
+    kFnScreenCell = 115, kFnRunStatus = 116,
 };
 
 inline constexpr BuiltinInfo kBuiltins[] = {
@@ -166,6 +166,7 @@ inline constexpr BuiltinInfo kBuiltins[] = {
     {kFnMouseX, "MOUSEX", "", 'N'},
     {kFnMouseY, "MOUSEY", "", 'N'},
     {kFnScreenCell, "SCREENCELL", "N N N", 'N'},
+    {kFnRunStatus, "RUNSTATUS", "", 'N'},
 };
 
 const BuiltinInfo* FindBuiltin(uint8_t code);
