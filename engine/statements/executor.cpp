@@ -185,22 +185,21 @@ inline void AssignElement(Runtime& rt, const Instr& in) {
     rt.arrays.numbers.Of<T>()[entry] = Narrowed<T>(v);
 }
 
-// NEXT on a global DOUBLE or LONG counter, stepped as NextStep steps it.
-// Returns 1 when the loop goes on, 0 when it ends, -1 for every other
-// counter, which NextStep steps.
+// NEXT on a DOUBLE or LONG counter, global or local, stepped as NextStep
+// steps it. Returns 1 when the loop goes on, 0 when it ends, -1 for every
+// other counter (and every fault), which NextStep steps and reports.
 inline int QuickNext(Runtime& rt) {
     if (rt.forStack.empty()) return -1;
     ForRecord& r = rt.forStack.back();
-    if (r.scope != 1) return -1;
+    if (r.scope != 1 && rt.callDepth < 1) return -1;
+    NumericStores& n = r.scope == 1 ? rt.globals.numbers : rt.Locals().numbers;
     double value;
     if (r.type == kDouble) {
-        auto& cells = rt.globals.numbers.doubles;
-        if (uint32_t(r.index) >= cells.size()) return -1;
-        value = cells[size_t(r.index)] += r.step;
+        if (uint32_t(r.index) >= n.doubles.size()) return -1;
+        value = n.doubles[size_t(r.index)] += r.step;
     } else if (r.type == kLong) {
-        auto& cells = rt.globals.numbers.longs;
-        if (uint32_t(r.index) >= cells.size() || !(r.step > -2147483649.0 && r.step < 2147483648.0)) return -1;
-        int32_t& c = cells[size_t(r.index)];
+        if (uint32_t(r.index) >= n.longs.size() || !(r.step > -2147483649.0 && r.step < 2147483648.0)) return -1;
+        int32_t& c = n.longs[size_t(r.index)];
         c = int32_t(uint32_t(c) + uint32_t(int32_t(r.step)));
         value = c;
     } else {
