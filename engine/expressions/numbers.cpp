@@ -15,8 +15,10 @@ namespace tarn {
 namespace {
 
 // Physical stack of a decoded expression: its own eight numbers, plus those
-// of the subscripts and arguments evaluated on top of it.
-constexpr int kNumberStack = 64;
+// of the subscripts and arguments evaluated on top of it. Deeper streams are
+// left to the evaluator; the stack stays small because every nested call
+// of a program procedure holds one.
+constexpr int kNumberStack = kDecodedStack - 2;
 
 // Bounded reads of the image for the decoder: false when the bytes are not there.
 struct Reader {

@@ -66,8 +66,11 @@ bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, 
 
 // Runs a decoded numeric expression and returns its value.
 double RunNumbers(Runtime& rt, const NExpr& e);
+// Places a decoded stream may use on its stack, the number below its first
+// one and a copy of its top one included.
+inline constexpr int kDecodedStack = 24;
 // Runs the subscripts of an element store; returns where their values are
-// in `stack` (64 places).
+// in `stack` (kDecodedStack places).
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack);
 
 } // namespace tarn

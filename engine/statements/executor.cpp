@@ -143,6 +143,9 @@ Flow RunStatement(Runtime& rt, uint8_t op) {
 
 namespace {
 
+// Faults raised apart, so that no executor level's frame holds their texts.
+[[noreturn, gnu::noinline, gnu::cold]] void Outside(const char* what) { ThrowLimit(what); }
+
 // The typed stores of the decoded instructions, as the statements' routines
 // store: the value evaluated first, the variable or element checked after.
 template <uint8_t T>
@@ -169,13 +172,15 @@ inline void AssignGlobal(Runtime& rt, const Instr& in) {
 template <uint8_t T>
 inline void AssignLocal(Runtime& rt, const Instr& in) {
     const double v = Value(rt, *in.value);
-    if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable assigned outside a procedure");
+    if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable assigned outside a procedure");
     StoreTyped<T>(rt.Locals().numbers, in.a, v);
 }
 
+// Apart from the loop, so that its stack of subscripts is not part of every
+// executor level's frame.
 template <uint8_t T>
-inline void AssignElement(Runtime& rt, const Instr& in) {
-    double stack[66];
+[[gnu::noinline]] void AssignElement(Runtime& rt, const Instr& in) {
+    double stack[kDecodedStack];
     rt.evalString.clear();
     const double* subscripts = RunSubscripts(rt, *in.subscripts, in.n, stack);
     rt.evalNumber = subscripts[in.n - 1];
@@ -212,7 +217,7 @@ inline int QuickNext(Runtime& rt) {
 
 void AssignParam(Runtime& rt, const Instr& in) {
     const double v = Value(rt, *in.value);
-    if (rt.callDepth < 1) ThrowLimit("Parameter used outside a procedure");
+    if (rt.callDepth < 1) Outside("Parameter used outside a procedure");
     const int64_t i = CallFrames::SlotIndex(rt.callDepth, in.a);
     if (size_t(i) >= rt.frames.numbers.size()) ThrowListIndex(i);
     double& target = rt.frames.numbers[size_t(i)];
@@ -227,6 +232,8 @@ void AssignParam(Runtime& rt, const Instr& in) {
 }
 
 } // namespace
+
+[[noreturn, gnu::noinline, gnu::cold]] static void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
 
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
@@ -253,7 +260,7 @@ void Execute(Runtime& rt) {
 #define BEGIN()                                                                          \
     if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in->at);            \
     rt.statementStart = in->at;                                                          \
-    if (rt.stepBudget != 0 && --rt.stepBudget == 0) ThrowLimit("Step budget exhausted")
+    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted()
 #define FOLLOW() in = in->follow ? in->follow : (in->follow = code.At(rt, in->next))
 #define JUMP() in = in->jump ? in->jump : (in->jump = code.At(rt, in->target))
 #define TYPED(label, base, routine)                              \
