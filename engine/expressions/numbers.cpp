@@ -242,6 +242,91 @@ inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
     return double(rt.arrays.numbers.Of<T>()[ElementEntry(rt, T, op.a, subscripts, op.n)]);
 }
 
+// A call of a program function with a number result; the arguments are in
+// the next depth's slots.
+[[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
+    const int64_t address = op.a;
+    if (address < 0 || address + 4 > rt.size)
+        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    // As the call token does for a numeric result: the text of the function
+    // result is not saved, since only a text result would restore it.
+    rt.pos = op.b;
+    rt.returnStack.push_back(op.b);
+    rt.PushCallFrame();
+    const double saved = rt.functionResult.number;
+    EnterProcedure(rt, op.a, op.b);
+    const double result = rt.functionResult.number;
+    rt.functionResult.number = saved;
+    return result;
+}
+
+#if !TARN_COMPUTED_GOTO
+// The typed loads and the operators in their three forms, for the switch of
+// an unoptimised build: apart, so that the loop's frame (which every nested
+// call holds) stays small.
+template <uint8_t T>
+double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
+    const int base = (op.code - kNGlobal) / 7;
+    if (base == 2) {
+        *sp = t;
+        sp -= op.n - 1;
+        t = Element<T>(rt, op, sp);
+        return sp;
+    }
+    const double v = Load<T>(base == 0 ? rt.globals.numbers : LocalNumbers(rt), op.a);
+    *sp++ = t;
+    t = v;
+    return sp;
+}
+
+[[gnu::noinline]] double* TypedOrOperator(Runtime& rt, const NOp& op, double* sp, double& t) {
+    if (op.code < kNParam) {
+        switch ((op.code - kNGlobal) % 7) {
+            case 0: return LoadTyped<kByte>(rt, op, sp, t);
+            case 1: return LoadTyped<kShort>(rt, op, sp, t);
+            case 2: return LoadTyped<kInteger>(rt, op, sp, t);
+            case 3: return LoadTyped<kWord>(rt, op, sp, t);
+            case 4: return LoadTyped<kLong>(rt, op, sp, t);
+            case 5: return LoadTyped<kSingle>(rt, op, sp, t);
+            default: return LoadTyped<kDouble>(rt, op, sp, t);
+        }
+    }
+    if (op.code >= kNVarAddLit) {
+        *sp++ = t;
+        const double a = GlobalDouble(rt, op.a);
+        switch (op.code) {
+            case kNVarAddLit: t = Checked(a + op.value, a, op.value); break;
+            case kNVarSubLit: t = Checked(a - op.value, a, op.value); break;
+            case kNVarMulLit: t = Checked(a * op.value, a, op.value); break;
+            default: t = Divided(a, op.value); break;
+        }
+        return sp;
+    }
+    const int form = (op.code - kNAdd) / kNOperatorForms;
+    double b;
+    if (form == 0) {
+        b = t;
+        t = *--sp;
+    } else {
+        b = form == 1 ? op.value : GlobalDouble(rt, op.a);
+    }
+    switch ((op.code - kNAdd) % kNOperatorForms) {
+        case 0: t = Checked(t + b, t, b); break;
+        case 1: t = Checked(t - b, t, b); break;
+        case 2: t = Checked(t * b, t, b); break;
+        case 3: t = Divided(t, b); break;
+        case 4: {
+            const int32_t x = Whole(t);
+            t = WholeModulo(x, Whole(b));
+            break;
+        }
+        case 5: t = CompareNumbers(op.token, t, b); break;
+        default: t = NumberBinary(op.token, t, b); break;
+    }
+    return sp;
+}
+#endif
+
 // Runs the ops from `op`. The top number is kept in t, the ones below it
 // from stack[1] on (stack[0] takes the nothing below a stream's first
 // number). Returns the top number at the end; `end` is left one past the
@@ -249,7 +334,7 @@ inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
 double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
     double t = 0;
     double* sp = stack;
-#if defined(__GNUC__)
+#if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
 #define TARN_FORMS(name) &&name##Add, &&name##Sub, &&name##Mul, &&name##Div, &&name##Mod, &&name##Compare, &&name##Binary
     static void* const kLabels[kNCodeCount] = {
@@ -285,9 +370,11 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         if (end) *end = sp;
         return t;
     }
+#if TARN_COMPUTED_GOTO
     TYPED(global, kNGlobal, *sp++ = t; t = Load<T>(rt.globals.numbers, op->a))
     TYPED(local, kNLocal, const double v = Load<T>(LocalNumbers(rt), op->a); *sp++ = t; t = v)
     TYPED(element, kNElement, *sp = t; sp -= op->n - 1; t = Element<T>(rt, *op, sp))
+#endif
     OP(param, kNParam) : {
         const double v = ReadParameterNumber(op->type, rt.frames.numbers[size_t(OwnSlot(rt, op->a))]);
         *sp++ = t;
@@ -307,23 +394,8 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         t = *--sp;
         NEXT();
     }
-    OP(call, kNCall) : {
-        const int64_t address = op->a;
-        if (address < 0 || address + 4 > rt.size)
-            ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
-        // As the call token does for a numeric result: the text of the
-        // function result is not saved, since only a text result would
-        // restore it.
-        rt.pos = op->b;
-        rt.returnStack.push_back(op->b);
-        rt.PushCallFrame();
-        const double saved = rt.functionResult.number;
-        EnterProcedure(rt, op->a, op->b);
-        *sp++ = t;
-        t = rt.functionResult.number;
-        rt.functionResult.number = saved;
-        NEXT();
-    }
+    OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
+#if TARN_COMPUTED_GOTO
     FORMS(Add, kNAdd, t = Checked(t + b, t, b))
     FORMS(Sub, kNSub, t = Checked(t - b, t, b))
     FORMS(Mul, kNMul, t = Checked(t * b, t, b))
@@ -335,8 +407,10 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
     OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
     OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
-#if !defined(__GNUC__)
-        default: __builtin_unreachable();
+#else
+        default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
+#endif
+#if !TARN_COMPUTED_GOTO
     }
 #endif
 #undef OP

@@ -10,6 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+// The dispatch loops jump through tables of labels where the compiler has
+// them and optimises; an unoptimised build (the sanitizer build) uses a
+// switch, whose frame stays small enough for deep recursion.
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
+#define TARN_COMPUTED_GOTO 1
+#else
+#define TARN_COMPUTED_GOTO 0
+#endif
+
 namespace tarn {
 
 class Runtime;

@@ -231,9 +231,54 @@ void AssignParam(Runtime& rt, const Instr& in) {
     }
 }
 
+#if !TARN_COMPUTED_GOTO
+// The typed stores, for the switch of an unoptimised build: one case in its
+// loop keeps the loop's frame small.
+[[gnu::noinline]] void RunTypedStore(Runtime& rt, const Instr& in) {
+    switch (in.code) {
+        case kIAssignGlobal + 0: AssignGlobal<kByte>(rt, in); break;
+        case kIAssignGlobal + 1: AssignGlobal<kShort>(rt, in); break;
+        case kIAssignGlobal + 2: AssignGlobal<kInteger>(rt, in); break;
+        case kIAssignGlobal + 3: AssignGlobal<kWord>(rt, in); break;
+        case kIAssignGlobal + 4: AssignGlobal<kLong>(rt, in); break;
+        case kIAssignGlobal + 5: AssignGlobal<kSingle>(rt, in); break;
+        case kIAssignGlobal + 6: AssignGlobal<kDouble>(rt, in); break;
+        case kIAssignLocal + 0: AssignLocal<kByte>(rt, in); break;
+        case kIAssignLocal + 1: AssignLocal<kShort>(rt, in); break;
+        case kIAssignLocal + 2: AssignLocal<kInteger>(rt, in); break;
+        case kIAssignLocal + 3: AssignLocal<kWord>(rt, in); break;
+        case kIAssignLocal + 4: AssignLocal<kLong>(rt, in); break;
+        case kIAssignLocal + 5: AssignLocal<kSingle>(rt, in); break;
+        case kIAssignLocal + 6: AssignLocal<kDouble>(rt, in); break;
+        case kIAssignElement + 0: AssignElement<kByte>(rt, in); break;
+        case kIAssignElement + 1: AssignElement<kShort>(rt, in); break;
+        case kIAssignElement + 2: AssignElement<kInteger>(rt, in); break;
+        case kIAssignElement + 3: AssignElement<kWord>(rt, in); break;
+        case kIAssignElement + 4: AssignElement<kLong>(rt, in); break;
+        case kIAssignElement + 5: AssignElement<kSingle>(rt, in); break;
+        default: AssignElement<kDouble>(rt, in); break;
+    }
+}
+#endif
+
 } // namespace
 
 [[noreturn, gnu::noinline, gnu::cold]] static void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
+
+// Every statement starts the same way: traced, reported and counted.
+static inline void Begin(Runtime& rt, const Instr& in) {
+    if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in.at);
+    rt.statementStart = in.at;
+    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted();
+}
+
+// The instruction after this one, and the one a jump lands on.
+static inline Instr* Follow(const Runtime& rt, DecodedCode& code, Instr* in) {
+    return in->follow ? in->follow : (in->follow = code.At(rt, in->next));
+}
+static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
+    return in->jump ? in->jump : (in->jump = code.At(rt, in->target));
+}
 
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
@@ -243,7 +288,7 @@ void Execute(Runtime& rt) {
     DecodedCode& code = rt.decoded;
     Instr* in = code.At(rt, rt.pos);
 
-#if defined(__GNUC__)
+#if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
     static void* const kLabels[kICodeCount] = {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
@@ -256,13 +301,9 @@ void Execute(Runtime& rt) {
 #define CASE(label, code) case code
 #define DISPATCH() continue
 #endif
-// Every statement starts the same way: traced, reported and counted.
-#define BEGIN()                                                                          \
-    if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in->at);            \
-    rt.statementStart = in->at;                                                          \
-    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted()
-#define FOLLOW() in = in->follow ? in->follow : (in->follow = code.At(rt, in->next))
-#define JUMP() in = in->jump ? in->jump : (in->jump = code.At(rt, in->target))
+#define BEGIN() Begin(rt, *in)
+#define FOLLOW() in = Follow(rt, code, in)
+#define JUMP() in = Jump(rt, code, in)
 #define TYPED(label, base, routine)                              \
     CASE(label##1, base + 0) : BEGIN(); routine<kByte>(rt, *in); FOLLOW(); DISPATCH(); \
     CASE(label##2, base + 1) : BEGIN(); routine<kShort>(rt, *in); FOLLOW(); DISPATCH(); \
@@ -273,7 +314,7 @@ void Execute(Runtime& rt) {
     CASE(label##7, base + 6) : BEGIN(); routine<kDouble>(rt, *in); FOLLOW(); DISPATCH()
 
     for (;;) {
-#if !defined(__GNUC__)
+#if !TARN_COMPUTED_GOTO
         switch (in->code) {
 #else
         DISPATCH();
@@ -337,11 +378,16 @@ void Execute(Runtime& rt) {
                 AssignParam(rt, *in);
                 FOLLOW();
                 DISPATCH();
+#if TARN_COMPUTED_GOTO
             TYPED(assignGlobal, kIAssignGlobal, AssignGlobal);
             TYPED(assignLocal, kIAssignLocal, AssignLocal);
             TYPED(assignElement, kIAssignElement, AssignElement);
-#if !defined(__GNUC__)
-            default: break;
+#else
+            default:
+                BEGIN();
+                RunTypedStore(rt, *in);
+                FOLLOW();
+                DISPATCH();
 #endif
         }
     }
