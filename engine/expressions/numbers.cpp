@@ -243,8 +243,12 @@ inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
 }
 
 // A call of a program function with a number result; the arguments are in
-// the next depth's slots.
+// the next depth's slots. Apart from the loop in an unoptimised build.
+#if TARN_COMPUTED_GOTO
+inline double CallFunction(Runtime& rt, const NOp& op) {
+#else
 [[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
+#endif
     const int64_t address = op.a;
     if (address < 0 || address + 4 > rt.size)
         ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
