@@ -33,7 +33,7 @@ Runtime::~Runtime() = default;
 void Runtime::SetImage(std::vector<uint8_t> bytes) {
     image = std::move(bytes);
     expressions.Clear();
-    statements.Clear();
+    decoded.Clear();
     code = image.data();
     size = int32_t(image.size());
     pos = 0;

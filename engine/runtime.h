@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/expressions/compiled.h"
-#include "engine/statements/plans.h"
+#include "engine/statements/decoded.h"
 #include "engine/state/frames.h"
 #include "engine/state/stores.h"
 
@@ -61,7 +61,7 @@ public:
 
     void SetImage(std::vector<uint8_t> bytes);
     ExprCache expressions;  // expression streams decoded once, by image offset
-    StatementCache statements;  // statements decoded once, by image offset
+    DecodedCode decoded;    // statements decoded once, as they are reached
 
     // Reads at the read position. A read at the end of the image yields no
     // byte: missing bytes read as zero and the position stays at the end.

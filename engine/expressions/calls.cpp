@@ -56,26 +56,4 @@ void CallFunctionToken(Runtime& rt, uint8_t token, EvalStacks& st) {
     if (!varArgs) RunCallContinuation(rt);
 }
 
-double CallNumericFunction(Runtime& rt, const XOp& op) {
-    // As CallFunctionToken does for this case: each argument is evaluated
-    // and then stored in the next depth's slot; the text of the function
-    // result is not saved, since only a string result would restore it.
-    const CallPlan& plan = *op.call;
-    const int32_t depth = rt.callDepth + 1;
-    for (size_t k = 0; k < plan.args.size(); ++k) {
-        double v = EvaluateNumbersOnly(rt, *plan.args[k]);
-        rt.evalNumber = v;
-        rt.evalString.clear();
-        rt.frames.numbers[ArgumentSlot(rt, depth, int(k))] = v;
-    }
-    rt.pos = op.next;
-    rt.returnStack.push_back(op.next);
-    rt.PushCallFrame();
-    double saved = rt.functionResult.number;
-    EnterProcedure(rt, plan.address, op.next);
-    double result = rt.functionResult.number;
-    rt.functionResult.number = saved;
-    return result;
-}
-
 } // namespace tarn

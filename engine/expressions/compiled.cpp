@@ -156,10 +156,6 @@ void MarkAppend(const Runtime& rt, CompiledExpr& c) {
             case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
             case kXLiteral: case kXLiteralString: case kXParamNumber: case kXParamString: case kXAdd:
                 break;
-            case kXElement:  // a subscript that calls could read or change the text
-                if (std::any_of(op.subs, op.subs + op.token, [](const CompiledExpr* sub) { return !sub->plain; }))
-                    return;
-                break;
             case kXGlobalString:
             case kXLocalString:
                 if (op.code == sameCode && op.a == first.a) return;
@@ -184,157 +180,17 @@ void MarkAppend(const Runtime& rt, CompiledExpr& c) {
     c.appendIndex = first.a;
 }
 
-// Checks an expression of numeric pushes and operators on numbers by its
-// stack depth; a SUB that finds a single number becomes a negation.
-void MarkNumeric(CompiledExpr& c) {
-    int depth = 0;
-    for (XOp& op : c.ops) {
-        switch (op.code) {
-            case kXGlobalDouble: case kXGlobalNumber: case kXLocalDouble: case kXLocalNumber:
-            case kXLiteral: case kXParamNumber: case kXElement: case kXCallFn:
-                if (++depth > 8) return;
-                break;
-            case kXSub:
-                if (depth == 1) break;  // negation, decided below
-                [[fallthrough]];
-            case kXAdd: case kXMul: case kXDiv: case kXMod: case kXCompare:
-                if (depth < 2) return;
-                --depth;
-                break;
-            case kXOperator:
-                if (op.token == kTokCharAt) return;
-                if (op.token == kTokNot || op.token == kTokNeg) {
-                    if (depth < 1) return;
-                } else {
-                    if (depth < 2) return;
-                    --depth;
-                }
-                break;
-            default:
-                return;
-        }
-        if (c.ops.front().code == kXSub || depth == 0) return;
-    }
-    if (depth < 1) return;
-    // Only now rewrite: a lone-number SUB negates.
-    depth = 0;
-    for (XOp& op : c.ops) {
-        bool push = op.code == kXGlobalDouble || op.code == kXGlobalNumber || op.code == kXLocalDouble ||
-                    op.code == kXLocalNumber || op.code == kXLiteral || op.code == kXParamNumber ||
-                    op.code == kXElement || op.code == kXCallFn;
-        if (push) ++depth;
-        else if (op.code == kXSub && depth == 1) op.code = kXNegate;
-        else if (!(op.code == kXOperator && (op.token == kTokNot || op.token == kTokNeg))) --depth;
-    }
-    // Fold each literal into the binary operator that follows it.
-    std::vector<XOp> folded;
-    folded.reserve(c.ops.size());
-    for (size_t i = 0; i < c.ops.size(); ++i) {
-        const XOp& op = c.ops[i];
-        if (op.code == kXLiteral && i + 1 < c.ops.size()) {
-            const XOp& next = c.ops[i + 1];
-            bool binary = next.code == kXAdd || next.code == kXSub || next.code == kXMul || next.code == kXDiv ||
-                          next.code == kXMod || next.code == kXCompare ||
-                          (next.code == kXOperator && next.token != kTokNot && next.token != kTokNeg);
-            if (binary) {
-                XOp f = op;
-                f.token = next.token;
-                f.code = next.code == kXAdd       ? kXAddLit
-                         : next.code == kXSub     ? kXSubLit
-                         : next.code == kXMul     ? kXMulLit
-                         : next.code == kXDiv     ? kXDivLit
-                         : next.code == kXCompare ? kXCompareLit
-                                                  : kXOperatorLit;
-                // MOD by a literal that is a whole number in range: the
-                // literal's whole value once, here.
-                if (next.code == kXMod && op.value > -2147483648.5 && op.value < 2147483647.5) {
-                    f.code = kXModLit;
-                    f.next = Whole(op.value);
-                }
-                folded.push_back(f);
-                ++i;
-                continue;
-            }
-        }
-        folded.push_back(op);
-    }
-    // A DOUBLE variable with the literal operation after it becomes one
-    // push; an expression of two ops is left to the short paths as it is.
-    if (folded.size() > 2) {
-        std::vector<XOp> fused;
-        fused.reserve(folded.size());
-        for (size_t i = 0; i < folded.size(); ++i) {
-            const XOp& op = folded[i];
-            if (op.code == kXGlobalDouble && i + 1 < folded.size()) {
-                const XOp& next = folded[i + 1];
-                if (next.code == kXAddLit || next.code == kXSubLit || next.code == kXMulLit ||
-                    next.code == kXDivLit) {
-                    XOp f = op;
-                    f.code = kXGlobalDoubleLit;
-                    f.type = next.code;
-                    f.value = next.value;
-                    fused.push_back(f);
-                    ++i;
-                    continue;
-                }
-            }
-            fused.push_back(op);
-        }
-        folded.swap(fused);
-    }
-    c.ops.swap(folded);
-    c.numeric = true;
-}
-
 } // namespace
 
 void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end) {
     if (start < 0 || start >= rt.size) return;
-    if (index_.size() != size_t(rt.size)) index_.assign(size_t(rt.size), nullptr);
-    if (index_[size_t(start)] != nullptr) return;  // a nested evaluation of the same stream got here first
+    if (uint32_t(start) < index_.size() && index_[size_t(start)] != nullptr) return;
     CompiledExpr c;
     c.end = end;
     c.ops.reserve(trace.tokens.size());
     for (const ExprTrace::Token& t : trace.tokens) {
         XOp op;
         bool nothing;
-        // An element of a numeric array whose subscripts are all numbers-only
-        // streams (compiled already, since they ran inside this evaluation).
-        if (rt.code[t.start] == kTokElem && t.next - t.start > 5 && IsNumericType(rt.code[t.start + 1])) {
-            int count = std::max<int>(rt.code[t.start + 4], 1);
-            std::array<const CompiledExpr*, 5> subs{};
-            int32_t at = t.start + 5;
-            int found = 0;
-            while (count <= 5 && found < count) {
-                const CompiledExpr* sub = Find(at);
-                if (!sub || !sub->numeric || sub->end <= at || sub->end > t.next) break;
-                subs[size_t(found++)] = sub;
-                at = sub->end;
-            }
-            if (count <= 5 && found == count && at == t.next) {
-                subscripts_.push_back(subs);
-                op = XOp{};
-                op.code = kXElement;
-                op.type = rt.code[t.start + 1];
-                op.token = uint8_t(count);
-                op.a = At<int16_t>(rt, t.start + 2);
-                op.subs = subscripts_.back().data();
-                c.ops.push_back(op);
-                continue;
-            }
-        }
-        if (rt.code[t.start] == kTokCallFn) {
-            if (const CallPlan* plan = PlanCall(rt, t)) {
-                op = XOp{};
-                op.code = kXCallFn;
-                op.type = rt.code[t.start + 1];
-                op.a = t.start;
-                op.next = t.next;
-                op.call = plan;
-                c.ops.push_back(op);
-                continue;
-            }
-        }
         if (Decode(rt, t, op, literals_, nothing)) {
             if (!nothing) c.ops.push_back(op);
         } else {
@@ -346,50 +202,33 @@ void ExprCache::Compile(const Runtime& rt, int32_t start, const ExprTrace& trace
         }
     }
     MarkAppend(rt, c);
-    // An element's subscripts are expressions of their own and may call.
-    c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) {
-        if (op.code == kXElement)
-            return std::any_of(op.subs, op.subs + op.token, [](const CompiledExpr* sub) { return !sub->plain; });
-        return op.code == kXToken || op.code == kXCallFn;
-    });
-    c.calls = std::any_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXCallFn; });
-    MarkNumeric(c);
+    c.plain = std::none_of(c.ops.begin(), c.ops.end(), [](const XOp& op) { return op.code == kXToken; });
+    Keep(rt, start, std::move(c));
+}
+
+const CompiledExpr* ExprCache::DecodeNumeric(const Runtime& rt, int32_t start) {
+    if (start < 0 || start >= rt.size) return nullptr;
+    NExpr e;
+    CompiledExpr c;
+    if (!DecodeNumbers(rt.code, rt.size, start, e, c.end)) return nullptr;
+    c.plain = !e.calls;
+    numbers_.push_back(std::move(e));
+    c.numbers = &numbers_.back();
+    Keep(rt, start, std::move(c));
+    return index_[size_t(start)];
+}
+
+void ExprCache::Keep(const Runtime& rt, int32_t start, CompiledExpr&& c) {
+    if (index_.size() != size_t(rt.size)) index_.assign(size_t(rt.size), nullptr);
+    if (index_[size_t(start)] != nullptr) return;  // a nested evaluation of the same stream got here first
     exprs_.push_back(std::move(c));
     index_[size_t(start)] = &exprs_.back();
 }
 
-// A direct CALLFN with a numeric result whose arguments are all passed by
-// value and compiled as numbers-only streams, and after which no block
-// follows; null for every other call.
-const CallPlan* ExprCache::PlanCall(const Runtime& rt, const ExprTrace::Token& t) {
-    constexpr int32_t kHead = 7;  // token, result type, argument count, address
-    if (t.next - t.start < kHead) return nullptr;
-    uint8_t resultType = rt.code[t.start + 1];
-    if (resultType == kByte || !IsNumericType(resultType)) return nullptr;
-    int argc = rt.code[t.start + 2];
-    CallPlan plan;
-    plan.address = At<int32_t>(rt, t.start + 3);
-    if (plan.address < 0 || int64_t(plan.address) + 4 > rt.size) return nullptr;
-    int32_t at = t.start + kHead;
-    for (int k = 0; k < argc; ++k) {
-        if (at >= t.next) return nullptr;
-        uint8_t marker = rt.code[at++];
-        if (marker > kLastValueMarker || marker == kVariant) return nullptr;  // a reference
-        const CompiledExpr* arg = Find(at);
-        if (!arg || !arg->numeric || arg->end <= at || arg->end > t.next) return nullptr;
-        plan.args.push_back(arg);
-        at = arg->end;
-    }
-    if (at != t.next || (at < rt.size && rt.code[at] == kCallContinuation)) return nullptr;
-    calls_.push_back(std::move(plan));
-    return &calls_.back();
-}
-
 void ExprCache::Clear() {
-    calls_.clear();
     index_.clear();
     exprs_.clear();
-    subscripts_.clear();
+    numbers_.clear();
     literals_.clear();
 }
 

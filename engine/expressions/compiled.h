@@ -1,5 +1,6 @@
-// Expressions decoded once. The first evaluation of an expression stream is
-// traced token by token; the trace becomes a compiled form in which the
+// Expressions decoded once. A stream of numbers only is decoded from its
+// bytes (see numbers.h). Any other expression stream is traced token by
+// token when it first runs; the trace becomes a compiled form in which the
 // simple tokens (variables, literals, parameters, operators) carry their
 // operands already decoded, and every other token is run by the ordinary
 // token routine from its image offset. How a token's operands are laid out
@@ -8,6 +9,8 @@
 // else than the trace saw (a block run after a call) hands the rest of the
 // evaluation back to the token loop.
 #pragma once
+
+#include "engine/expressions/numbers.h"
 
 #include <cstdint>
 #include <array>
@@ -46,32 +49,6 @@ enum XCode : uint8_t {
     kXCompare,        // token: EQ .. LE
     kXOperator,       // token: any other operator
     kXToken,          // a: offset of the token byte, next: position after it
-    kXNegate,         // SUB on a lone number (numbers-only expressions)
-    kXElement,        // a numeric array element: type, a: array, token: subscript count, subs: the subscripts
-    // A literal and the operator after it, in numbers-only expressions: the
-    // top number op value.
-    kXAddLit,
-    kXSubLit,
-    kXMulLit,
-    kXDivLit,
-    kXCompareLit,     // token: the comparison
-    kXModLit,         // next: the literal as a whole number
-    kXOperatorLit,    // token: any other binary operator
-    // A call of a user function with a numeric result whose arguments are
-    // all numbers-only values: a: offset of the token byte, next: position
-    // after it, call: the decoded call.
-    kXCallFn,
-    // A DOUBLE variable and the literal operation after it (numbers-only
-    // expressions): a: the variable, type: kXAddLit .. kXDivLit, value: the literal.
-    kXGlobalDoubleLit,
-};
-
-struct CompiledExpr;
-
-// A decoded CALLFN: where the procedure starts and the argument streams.
-struct CallPlan {
-    int32_t address = 0;
-    std::vector<const CompiledExpr*> args;  // numbers-only streams, in slot order
 };
 
 struct XOp {
@@ -81,10 +58,6 @@ struct XOp {
     int32_t a;
     int32_t next;
     double value;
-    union {
-        const CompiledExpr* const* subs;  // compiled numbers-only subscript streams (kXElement)
-        const CallPlan* call;             // kXCallFn
-    };
 };
 
 struct CompiledExpr {
@@ -98,13 +71,8 @@ struct CompiledExpr {
     // Only pushes and operators, subscripts included: the expression runs no
     // code of the program and changes no variable.
     bool plain = false;
-    // Numbers only, with every operator's operands known to be there and at
-    // most 8 numbers stacked: runs without checks on a stack of its own.
-    bool numeric = false;
-    // Runs procedures of the program (kXCallFn) itself, not only in a
-    // subscript: a numbers-only evaluation then counts as a nesting level, as
-    // every other evaluation does (a subscript that calls counts as its own).
-    bool calls = false;
+    // A stream of numbers only, decoded from its bytes (ops is then empty).
+    const NExpr* numbers = nullptr;
 };
 
 class ExprCache {
@@ -115,17 +83,19 @@ public:
     // Builds the compiled form of the expression at start from a trace of a
     // completed evaluation that ended at end.
     void Compile(const Runtime& rt, int32_t start, const ExprTrace& trace, int32_t end);
+    // Decodes the expression at start when it is a stream of numbers only;
+    // null otherwise (it is then traced when it first runs).
+    const CompiledExpr* DecodeNumeric(const Runtime& rt, int32_t start);
     void Clear();
 
     const std::string& Literal(int32_t i) const { return literals_[size_t(i)]; }
 
 private:
-    const CallPlan* PlanCall(const Runtime& rt, const ExprTrace::Token& t);
+    void Keep(const Runtime& rt, int32_t start, CompiledExpr&& c);
 
     std::vector<const CompiledExpr*> index_;  // by image offset
     std::deque<CompiledExpr> exprs_;
-    std::deque<std::array<const CompiledExpr*, 5>> subscripts_;
-    std::deque<CallPlan> calls_;
+    std::deque<NExpr> numbers_;
     std::vector<std::string> literals_;
 };
 

@@ -1,11 +1,13 @@
 #include "engine/expressions/evaluator.h"
 
 #include "engine/codes/tokens.h"
+#include "engine/expressions/arithmetic.h"
 #include "engine/errors.h"
 #include "engine/builtins/builtins.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/compiled.h"
 #include "engine/expressions/format.h"
+#include "engine/expressions/numbers.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
@@ -41,31 +43,6 @@ struct EvalLevel {
     }
     Runtime::EvalFrame& Frame() { return *rt.evalFrames[size_t(rt.evalLevel - 1)]; }
 };
-
-// Floating results are checked the way the processor's unmasked exceptions
-// would report them: NaN is an invalid operation, infinity from finite
-// operands an overflow.
-inline double Checked(double r, double a, double b) {
-    if (__builtin_expect(!std::isfinite(r), 0)) {
-        if (std::isnan(r)) ThrowArithmetic(kMsgInvalidOp);
-        if (std::isfinite(a) && std::isfinite(b)) ThrowArithmetic(kMsgOverflow);
-    }
-    return r;
-}
-
-// Floating division: a zero divisor is an invalid operation for 0 or NaN
-// over it and a division by zero for anything else.
-inline double Divided(double a, double b) {
-    if (b == 0) ThrowArithmetic(a == 0 || std::isnan(a) ? kMsgInvalidOp : kMsgFloatDivByZero);
-    return Checked(a / b, a, b);
-}
-
-// MOD on whole numbers: the sign of the left operand; MOD 0 is an error and
-// MOD -1 is 0 (the one quotient that would not fit).
-inline double WholeModulo(int32_t x, int32_t y) {
-    if (y == 0) ThrowArithmetic(kMsgDivByZero);
-    return y == -1 ? 0 : x % y;
-}
 
 double IntPower(double base, int64_t e) {
     uint64_t n = uint64_t(e < 0 ? -e : e);
@@ -255,19 +232,7 @@ void PushLiteral(Runtime& rt, EvalStacks& st) {
     }
 }
 
-// A comparison of two numbers: -1 true, 0 false.
-inline double CompareNumbers(uint8_t token, double a, double b) {
-    bool t;
-    switch (token) {
-        case kTokEq: t = a == b; break;
-        case kTokNe: t = !(a == b); break;
-        case kTokGt: t = a > b; break;
-        case kTokLt: t = a < b; break;
-        case kTokGe: t = a >= b; break;
-        default: t = a <= b; break;
-    }
-    return t ? -1 : 0;
-}
+} // namespace
 
 // A binary operator on two numbers.
 double NumberBinary(uint8_t token, double a, double b) {
@@ -297,145 +262,7 @@ double NumberBinary(uint8_t token, double a, double b) {
     }
 }
 
-double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first = 0, double initial = 0);
-
-// A numbers-only evaluation that runs procedures counts as a nesting level,
-// as an evaluation on the work areas does.
-struct NumbersOnlyLevel {
-    Runtime* rt = nullptr;
-    void Enter(Runtime& r) {
-        r.EnterLevel();
-        rt = &r;
-    }
-    ~NumbersOnlyLevel() {
-        if (rt) --rt->nesting;
-    }
-};
-
-// The value of a push that needs no stack: a literal, a global numeric
-// variable, a DOUBLE local or a number parameter. False: not such a push (or
-// not here), nothing read.
-inline bool SimplePush(Runtime& rt, const XOp& op, double& value) {
-    switch (op.code) {
-        case kXLiteral: value = op.value; return true;
-        case kXGlobalDouble: value = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; return true;
-        case kXGlobalNumber: value = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); return true;
-        case kXLocalDouble:
-            if (rt.callDepth < 1) return false;
-            value = rt.Locals().numbers.doubles[DoubleVar(rt.Locals(), op.a)];
-            return true;
-        case kXParamNumber:
-            value = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
-            return true;
-        default: return false;
-    }
-}
-
-// A numbers-only expression. The common short ones (a value, or a value with
-// a literal added, subtracted, multiplied or compared) are worked out here
-// without the evaluation loop.
-inline double QuickNumeric(Runtime& rt, const CompiledExpr& c) {
-    const size_t n = c.ops.size();
-    double v;
-    if (n - 1 < 2 && SimplePush(rt, c.ops[0], v)) {  // one or two ops
-        if (n == 1) return v;
-        const XOp& op = c.ops[1];
-        switch (op.code) {
-            case kXAddLit: return Checked(v + op.value, v, op.value);
-            case kXSubLit: return Checked(v - op.value, v, op.value);
-            case kXMulLit: return Checked(v * op.value, v, op.value);
-            case kXCompareLit: return CompareNumbers(op.token, v, op.value);
-            default: break;
-        }
-    }
-    return RunNumeric(rt, c);
-}
-
-// An expression of numbers only, checked when it was compiled: every
-// operator finds its operands, at most 8 numbers are stacked and the value is
-// a number. It runs on a stack of its own without the evaluation frame.
-// From op `first` on; the ops before it left the one number `initial`.
-double RunNumeric(Runtime& rt, const CompiledExpr& c, size_t first, double initial) {
-    NumbersOnlyLevel level;
-    if (__builtin_expect(c.calls, 0)) level.Enter(rt);
-    double ns[kEvalStackSize];
-    ns[0] = initial;
-    double* sp = ns + (first == 0 ? 0 : 1);  // one past the top
-    // A compiled expression never changes, whatever its calls run.
-    for (const XOp *it = c.ops.data() + first, *end = c.ops.data() + c.ops.size(); it != end; ++it) {
-        const XOp& op = *it;
-        switch (op.code) {
-            case kXGlobalDouble: *sp++ = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]; break;
-            case kXLiteral: *sp++ = op.value; break;
-            case kXGlobalNumber: *sp++ = rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a)); break;
-            case kXLocalDouble:
-            case kXLocalNumber: {
-                if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
-                ScalarStore& locals = rt.Locals();
-                *sp++ = locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a));
-                break;
-            }
-            case kXParamNumber:
-                *sp++ = ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]);
-                break;
-            case kXNegate: sp[-1] = -sp[-1]; break;
-            case kXElement: {
-                double subscripts[5];
-                for (int j = 0; j < op.token; ++j) subscripts[j] = QuickNumeric(rt, *op.subs[j]);
-                *sp++ = rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token));
-                break;
-            }
-            case kXAdd: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a + b, a, b); --sp; break; }
-            case kXSub: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a - b, a, b); --sp; break; }
-            case kXMul: { double a = sp[-2], b = sp[-1]; sp[-2] = Checked(a * b, a, b); --sp; break; }
-            case kXAddLit: { double a = sp[-1]; sp[-1] = Checked(a + op.value, a, op.value); break; }
-            case kXSubLit: { double a = sp[-1]; sp[-1] = Checked(a - op.value, a, op.value); break; }
-            case kXMulLit: { double a = sp[-1]; sp[-1] = Checked(a * op.value, a, op.value); break; }
-            case kXDivLit: sp[-1] = Divided(sp[-1], op.value); break;
-            case kXOperatorLit: sp[-1] = NumberBinary(op.token, sp[-1], op.value); break;
-            case kXCompareLit: sp[-1] = CompareNumbers(op.token, sp[-1], op.value); break;
-            case kXModLit: sp[-1] = WholeModulo(Whole(sp[-1]), op.next); break;
-            case kXMod: {
-                int32_t x = Whole(sp[-2]);
-                sp[-2] = WholeModulo(x, Whole(sp[-1]));
-                --sp;
-                break;
-            }
-            case kXDiv:
-                sp[-2] = Divided(sp[-2], sp[-1]);
-                --sp;
-                break;
-            case kXCompare:
-                sp[-2] = CompareNumbers(op.token, sp[-2], sp[-1]);
-                --sp;
-                break;
-            case kXCallFn: {
-                double v = CallNumericFunction(rt, op);
-                *sp++ = v;
-                break;
-            }
-            case kXGlobalDoubleLit: {
-                double a = rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)];
-                switch (op.type) {
-                    case kXAddLit: *sp++ = Checked(a + op.value, a, op.value); break;
-                    case kXSubLit: *sp++ = Checked(a - op.value, a, op.value); break;
-                    case kXMulLit: *sp++ = Checked(a * op.value, a, op.value); break;
-                    default: *sp++ = Divided(a, op.value); break;
-                }
-                break;
-            }
-            default:
-                if (op.token == kTokNot) sp[-1] = ~Whole(sp[-1]);
-                else if (op.token == kTokNeg) sp[-1] = -sp[-1];
-                else {
-                    sp[-2] = NumberBinary(op.token, sp[-2], sp[-1]);
-                    --sp;
-                }
-                break;
-        }
-    }
-    return ns[0];
-}
+namespace {
 
 // The operators: they act on the stack that the value kind selects.
 inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t token, EvalStacks& st) {
@@ -723,22 +550,6 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]);
                 isString = true;
                 break;
-            case kXNegate:  // only in numbers-only expressions, which run elsewhere
-                ns[nc - 1] = -ns[nc - 1];
-                break;
-            case kXElement: {
-                double subscripts[5];
-                for (int j = 0; j < op.token; ++j) subscripts[j] = QuickNumeric(rt, *op.subs[j]);
-                push(rt.arrays.numbers.Get(op.type, ElementEntry(rt, op.type, op.a, subscripts, op.token)));
-                break;
-            }
-            case kXCallFn: {
-                sync();
-                double v = CallNumericFunction(rt, op);
-                load();
-                push(v);
-                break;
-            }
             default:  // kXToken
                 sync();
                 rt.pos = op.a + 1;
@@ -754,8 +565,6 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
 }
 
 } // namespace
-
-double EvaluateNumbersOnly(Runtime& rt, const CompiledExpr& c) { return QuickNumeric(rt, c); }
 
 namespace {
 
@@ -788,44 +597,14 @@ namespace {
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
     text.clear();
-    if (const CompiledExpr* compiled = rt.expressions.Find(rt.pos); compiled && compiled->numeric) {
-        number = QuickNumeric(rt, *compiled);
-        rt.pos = compiled->end;
+    const CompiledExpr* c = rt.expressions.Find(rt.pos);
+    if (c == nullptr) c = rt.expressions.DecodeNumeric(rt, rt.pos);
+    if (c != nullptr && c->numbers != nullptr) {
+        number = RunNumbers(rt, *c->numbers);
+        rt.pos = c->end;
         return Kind::Number;
     }
     return EvaluateOnStacks(rt, number, text);
-}
-
-const CompiledExpr* ElementUpdateForm(const Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts,
-                                      int32_t subscriptsEnd, int32_t at) {
-    const CompiledExpr* c = rt.expressions.Find(at);
-    // A call, in a subscript too, could move or drop the element located
-    // before the expression, and must run again.
-    if (!c || !c->numeric || !c->plain || c->ops.size() < 2) return nullptr;
-    const XOp& op = c->ops[0];
-    if (op.code != kXElement || op.type != type || op.a != arrayNo) return nullptr;
-    // The element token: type, array number, then its subscript list, which
-    // must be the statement's own byte for byte.
-    const int32_t length = subscriptsEnd - subscripts;
-    const int32_t list = at + 4;
-    if (rt.code[at] != kTokElem || list + length > c->end ||
-        std::memcmp(rt.code + list, rt.code + subscripts, size_t(length)) != 0)
-        return nullptr;
-    return c;
-}
-
-double EvaluateElementUpdate(Runtime& rt, const CompiledExpr& c, double current) {
-    return RunNumeric(rt, c, 1, current);
-}
-
-bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
-                      double current) {
-    const CompiledExpr* c = ElementUpdateForm(rt, type, arrayNo, subscripts, subscriptsEnd, rt.pos);
-    if (!c) return false;
-    rt.evalNumber = RunNumeric(rt, *c, 1, current);
-    rt.evalString.clear();
-    rt.pos = c->end;
-    return true;
 }
 
 std::string_view TextArgView(Runtime& rt, std::string& place, int later) {

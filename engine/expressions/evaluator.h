@@ -50,10 +50,6 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text);
 
 inline Kind Evaluate(Runtime& rt) { return Evaluate(rt, rt.evalNumber, rt.evalString); }
 
-struct CompiledExpr;
-// The value of a compiled numbers-only stream; the read position is left alone.
-double EvaluateNumbersOnly(Runtime& rt, const CompiledExpr& c);
-
 // Evaluates an operand and returns its number (0 when it was a string).
 inline double EvaluateNumber(Runtime& rt) {
     Evaluate(rt);
@@ -81,19 +77,6 @@ void AssignText(Runtime& rt, bool global, int32_t index);
 // `place`. The view is valid until the built-in pushes its result.
 std::string_view TextArgView(Runtime& rt, std::string& place, int later);
 
-// `a(...) = a(...) op ...` on a numeric array: when the expression at the read
-// position starts with the very element the statement assigns (the same
-// subscript bytes, which numbers-only expressions read without side
-// effects), evaluates it with that element's value `current` instead of
-// locating it again, leaving the value in evalNumber. False: nothing done.
-bool RunElementUpdate(Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts, int32_t subscriptsEnd,
-                      double current);
-// The expression at `at` when RunElementUpdate would take it for the element
-// whose subscript list (count byte included) spans subscripts..subscriptsEnd.
-const CompiledExpr* ElementUpdateForm(const Runtime& rt, uint8_t type, int arrayNo, int32_t subscripts,
-                                      int32_t subscriptsEnd, int32_t at);
-// The value of such an expression, its first element having the value `current`.
-double EvaluateElementUpdate(Runtime& rt, const CompiledExpr& c, double current);
 // The same for an argument of either kind: a number gives its value in
 // `number` and the empty text; `kind` tells which it was.
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind);

@@ -107,14 +107,24 @@ static_assert(NumericWidthsArePowersOfTwo());
 // evaluated), with the same checks as LocateElement.
 size_t ElementEntrySlow(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k);
 inline size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double* subscripts, int k) {
-    // One subscript inside the bounds of a one-dimensional numeric array:
-    // the element count of its only dimension is its total.
-    if (k == 1 && IsNumericType(type) && uint32_t(arrayNo) < uint32_t(kTypedArrayTables)) {
+    // Subscripts inside the bounds of a numeric array of as many dimensions:
+    // the element found without the checks that would report a fault.
+    // Dimension j holds extent[j] / extent[j + 1] elements; the last
+    // dimension's extent after it is 1.
+    if (IsNumericType(type) && uint32_t(arrayNo) < uint32_t(kTypedArrayTables)) {
         const ArrayDescriptor& d = rt.arrays.typed[type][size_t(arrayNo)];
-        const double x = subscripts[0];
-        if (d.dims == 1 && d.base >= 0 && x > -2147483649.0 && x < 2147483648.0) {
-            const int64_t element = int64_t(int32_t(x)) + d.lowerOffset[0];
-            if (element >= 0 && element < d.total) {
+        if (d.dims == k && d.base >= 0) {
+            int64_t element = 0;
+            int j = 0;
+            for (; j < k; ++j) {
+                const double x = subscripts[j];
+                if (!(x > -2147483649.0 && x < 2147483648.0)) break;
+                const int64_t u = int64_t(int32_t(x)) + d.lowerOffset[size_t(j)];
+                const int64_t after = j + 1 < k ? d.extent[size_t(j + 1)] : 1;
+                if (u < 0 || u * after >= d.extent[size_t(j)]) break;
+                element += u * after;
+            }
+            if (j == k && element < d.total) {
                 // Numeric widths are powers of two.
                 const size_t entry = size_t((d.base >> std::countr_zero(TypeWidth(type))) + element);
                 if (entry < rt.arrays.numbers.Count(type)) return entry;

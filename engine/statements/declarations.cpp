@@ -266,13 +266,7 @@ void AssignElementStatement(Runtime& rt) {
     uint8_t type = rt.U8();
     int16_t arrayNo = rt.I16();
     if (type > kVariant) return;
-    const int32_t subscripts = rt.pos;
     size_t entry = LocateElement(rt, type, arrayNo);
-    if (IsNumericType(type) &&
-        RunElementUpdate(rt, type, arrayNo, subscripts, rt.pos, rt.arrays.numbers.Get(type, entry))) {
-        StoreNumber(rt.arrays.numbers, type, entry, rt.evalNumber);
-        return;
-    }
     Kind kind = Evaluate(rt);
     StoreElement(rt, type, entry, kind == Kind::String);
 }

@@ -1,0 +1,456 @@
+#include "engine/expressions/numbers.h"
+
+#include "engine/codes/tokens.h"
+#include "engine/expressions/arithmetic.h"
+#include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
+#include "engine/runtime.h"
+#include "engine/statements/statements.h"
+
+#include <cstring>
+#include <string>
+
+namespace tarn {
+
+namespace {
+
+// Physical stack of a decoded expression: its own eight numbers, plus those
+// of the subscripts and arguments evaluated on top of it. Deeper streams are
+// left to the evaluator; the stack stays small because every nested call
+// of a program procedure holds one.
+constexpr int kNumberStack = kDecodedStack - 2;
+
+// Bounded reads of the image for the decoder: false when the bytes are not there.
+struct Reader {
+    const uint8_t* code;
+    int32_t size;
+    int32_t p;
+    bool Has(int32_t n) const { return p >= 0 && int64_t(p) + n <= size; }
+    template <typename T>
+    bool Read(T& out) {
+        if (!Has(int32_t(sizeof(T)))) return false;
+        std::memcpy(&out, code + p, sizeof(T));
+        p += int32_t(sizeof(T));
+        return true;
+    }
+};
+
+class ExprDecoder {
+public:
+    ExprDecoder(Reader& r, NExpr& out) : r_(r), out_(out) {}
+
+    // One expression stream, up to and including its end byte. `base`: the
+    // numbers already on the physical stack below it. False: not a stream
+    // of numbers only (or not whole), which the evaluator runs instead.
+    bool Stream(int base) {
+        int n = 0;  // numbers on this stream's own stack
+        for (;;) {
+            uint8_t token;
+            if (!r_.Read(token)) return false;
+            switch (token) {
+                case kTokEnd:
+                    if (n == 0) return false;  // no value: a text result
+                    if (n > 1) Emit({kNKeep, 0, 0, uint8_t(n - 1)});
+                    return true;
+                case kTokVar:
+                case kTokLocal: {
+                    uint8_t type;
+                    int16_t index;
+                    if (!r_.Read(type) || !r_.Read(index) || !IsNumericType(type)) return false;
+                    if (!Push(n, base)) return false;
+                    Emit({uint8_t((token == kTokVar ? kNGlobal : kNLocal) + type - kByte), type, 0, 0, index});
+                    break;
+                }
+                case kTokParam: {
+                    uint8_t kind, slot;
+                    if (!r_.Read(kind) || !r_.Read(slot) || !IsNumericType(kind)) return false;
+                    if (!Push(n, base)) return false;
+                    Emit({kNParam, kind, 0, 0, slot});
+                    break;
+                }
+                case kTokLit: {
+                    NOp op{kNLiteral};
+                    if (!Literal(op.value) || !Push(n, base)) return false;
+                    Emit(op);
+                    break;
+                }
+                case kTokElem: {
+                    uint8_t type, count;
+                    int16_t arrayNo;
+                    if (!r_.Read(type) || !r_.Read(arrayNo) || !r_.Read(count) || !IsNumericType(type)) return false;
+                    if (count < 1 || count > kMaxDims) return false;
+                    for (int j = 0; j < count; ++j)
+                        if (!Stream(base + n + j)) return false;
+                    if (!Push(n, base)) return false;
+                    Emit({uint8_t(kNElement + type - kByte), type, 0, count, arrayNo});
+                    break;
+                }
+                case kTokCallFn: {
+                    // A user function with a numeric result, its arguments values.
+                    uint8_t resultType, argc;
+                    int32_t address;
+                    if (!r_.Read(resultType) || !r_.Read(argc) || !r_.Read(address)) return false;
+                    if (resultType == kByte || !IsNumericType(resultType)) return false;
+                    for (int k = 0; k < argc; ++k) {
+                        uint8_t marker;
+                        if (!r_.Read(marker) || marker > kLastValueMarker || marker == kVariant) return false;
+                        if (!Stream(base + n)) return false;
+                        Emit({kNArgument, 0, 0, 0, k});
+                    }
+                    // A block after the call runs as part of it: left to the evaluator.
+                    if (r_.p < r_.size && r_.code[r_.p] == kCallContinuation) return false;
+                    if (!Push(n, base)) return false;
+                    Emit({kNCall, 0, 0, 0, address, r_.p});
+                    out_.calls = true;
+                    break;
+                }
+                case kTokSub:
+                    if (n == 1) {
+                        Emit({kNNegate});
+                        break;
+                    }
+                    if (!Binary(n, token)) return false;
+                    break;
+                case kTokAdd: case kTokMul: case kTokDiv: case kTokPow: case kTokMod: case kTokAnd:
+                case kTokOr: case kTokXor: case kTokShl: case kTokShr: case kTokInvMod: case kTokIDiv:
+                case kTokEq: case kTokNe: case kTokGt: case kTokLt: case kTokGe: case kTokLe:
+                    if (!Binary(n, token)) return false;
+                    break;
+                case kTokNot:
+                case kTokNeg:
+                    if (n < 1) return false;
+                    Emit({token == kTokNot ? kNNot : kNNegate});
+                    break;
+                default: return false;
+            }
+        }
+    }
+
+private:
+    void Emit(const NOp& op) { out_.ops.push_back(op); }
+
+    // One more number on the stream's stack, within both stack limits.
+    static bool Push(int& n, int base) {
+        if (n >= kEvalStackSize || base + n + 1 > kNumberStack) return false;
+        ++n;
+        return true;
+    }
+
+    bool Literal(double& v) {
+        uint8_t type;
+        if (!r_.Read(type)) return false;
+        switch (type) {
+            case kByte: { uint8_t x; if (!r_.Read(x)) return false; v = x; return true; }
+            case kShort: { int16_t x; if (!r_.Read(x)) return false; v = x; return true; }
+            case kWord: { uint16_t x; if (!r_.Read(x)) return false; v = x; return true; }
+            case kInteger:
+            case kLong: { int32_t x; if (!r_.Read(x)) return false; v = x; return true; }
+            case kSingle: { float x; if (!r_.Read(x)) return false; v = x; return true; }
+            case kDouble: { double x; if (!r_.Read(x)) return false; v = x; return true; }
+            default: return false;
+        }
+    }
+
+    // A binary operator; a literal or a global DOUBLE just pushed becomes
+    // its right operand.
+    bool Binary(int& n, uint8_t token) {
+        if (n < 2) return false;
+        --n;
+        NOp op{};
+        op.token = token;
+        switch (token) {
+            case kTokAdd: op.code = kNAdd; break;
+            case kTokSub: op.code = kNSub; break;
+            case kTokMul: op.code = kNMul; break;
+            case kTokDiv: op.code = kNDiv; break;
+            case kTokMod: op.code = kNMod; break;
+            case kTokEq: case kTokNe: case kTokGt: case kTokLt: case kTokGe: case kTokLe: op.code = kNCompare; break;
+            default: op.code = kNBinary; break;
+        }
+        std::vector<NOp>& ops = out_.ops;
+        NOp& last = ops.back();
+        constexpr uint8_t kGlobalDouble = int(kNGlobal) + kDouble - kByte;
+        if (last.code == kNLiteral && op.code <= kNDiv && ops.size() >= 2 && ops[ops.size() - 2].code == kGlobalDouble) {
+            NOp& var = ops[ops.size() - 2];
+            var.code = uint8_t(kNVarAddLit + (op.code - kNAdd));
+            var.value = last.value;
+            ops.pop_back();
+            return true;
+        }
+        if (last.code == kNLiteral || last.code == kGlobalDouble) {
+            last.code = uint8_t(op.code + (last.code == kNLiteral ? kNOperatorForms : 2 * kNOperatorForms));
+            last.token = token;
+            return true;
+        }
+        Emit(op);
+        return true;
+    }
+
+    Reader& r_;
+    NExpr& out_;
+};
+
+static_assert(kNAddVar - kNAddLit == kNOperatorForms && kNBinaryVar - kNBinary == 2 * kNOperatorForms,
+              "each operator has its three forms");
+
+} // namespace
+
+bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, int32_t& end) {
+    Reader r{code, size, at};
+    ExprDecoder d(r, out);
+    if (!d.Stream(0)) return false;
+    out.ops.push_back({kNEnd});
+    end = r.p;
+    return true;
+}
+
+bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end) {
+    Reader r{code, size, at};
+    ExprDecoder d(r, out);
+    for (int j = 0; j < count; ++j)
+        if (!d.Stream(j)) return false;
+    out.ops.push_back({kNEnd});
+    end = r.p;
+    return true;
+}
+
+namespace {
+
+int64_t OwnSlot(Runtime& rt, int slot) {
+    if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
+    int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    return i;
+}
+
+template <uint8_t T>
+inline double Load(NumericStores& s, int32_t index) {
+    const auto& cells = s.Of<T>();
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    return double(cells[size_t(index)]);
+}
+
+inline double GlobalDouble(Runtime& rt, int32_t index) { return Load<kDouble>(rt.globals.numbers, index); }
+
+inline NumericStores& LocalNumbers(Runtime& rt) {
+    if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable read outside a procedure");
+    return rt.Locals().numbers;
+}
+
+template <uint8_t T>
+inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
+    return double(rt.arrays.numbers.Of<T>()[ElementEntry(rt, T, op.a, subscripts, op.n)]);
+}
+
+// A call of a program function with a number result; the arguments are in
+// the next depth's slots. Apart from the loop in an unoptimised build.
+#if TARN_COMPUTED_GOTO
+inline double CallFunction(Runtime& rt, const NOp& op) {
+#else
+[[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
+#endif
+    const int64_t address = op.a;
+    if (address < 0 || address + 4 > rt.size)
+        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    // As the call token does for a numeric result: the text of the function
+    // result is not saved, since only a text result would restore it.
+    rt.pos = op.b;
+    rt.returnStack.push_back(op.b);
+    rt.PushCallFrame();
+    const double saved = rt.functionResult.number;
+    EnterProcedure(rt, op.a, op.b);
+    const double result = rt.functionResult.number;
+    rt.functionResult.number = saved;
+    return result;
+}
+
+#if !TARN_COMPUTED_GOTO
+// The typed loads and the operators in their three forms, for the switch of
+// an unoptimised build: apart, so that the loop's frame (which every nested
+// call holds) stays small.
+template <uint8_t T>
+double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
+    const int base = (op.code - kNGlobal) / 7;
+    if (base == 2) {
+        *sp = t;
+        sp -= op.n - 1;
+        t = Element<T>(rt, op, sp);
+        return sp;
+    }
+    const double v = Load<T>(base == 0 ? rt.globals.numbers : LocalNumbers(rt), op.a);
+    *sp++ = t;
+    t = v;
+    return sp;
+}
+
+[[gnu::noinline]] double* TypedOrOperator(Runtime& rt, const NOp& op, double* sp, double& t) {
+    if (op.code < kNParam) {
+        switch ((op.code - kNGlobal) % 7) {
+            case 0: return LoadTyped<kByte>(rt, op, sp, t);
+            case 1: return LoadTyped<kShort>(rt, op, sp, t);
+            case 2: return LoadTyped<kInteger>(rt, op, sp, t);
+            case 3: return LoadTyped<kWord>(rt, op, sp, t);
+            case 4: return LoadTyped<kLong>(rt, op, sp, t);
+            case 5: return LoadTyped<kSingle>(rt, op, sp, t);
+            default: return LoadTyped<kDouble>(rt, op, sp, t);
+        }
+    }
+    if (op.code >= kNVarAddLit) {
+        *sp++ = t;
+        const double a = GlobalDouble(rt, op.a);
+        switch (op.code) {
+            case kNVarAddLit: t = Checked(a + op.value, a, op.value); break;
+            case kNVarSubLit: t = Checked(a - op.value, a, op.value); break;
+            case kNVarMulLit: t = Checked(a * op.value, a, op.value); break;
+            default: t = Divided(a, op.value); break;
+        }
+        return sp;
+    }
+    const int form = (op.code - kNAdd) / kNOperatorForms;
+    double b;
+    if (form == 0) {
+        b = t;
+        t = *--sp;
+    } else {
+        b = form == 1 ? op.value : GlobalDouble(rt, op.a);
+    }
+    switch ((op.code - kNAdd) % kNOperatorForms) {
+        case 0: t = Checked(t + b, t, b); break;
+        case 1: t = Checked(t - b, t, b); break;
+        case 2: t = Checked(t * b, t, b); break;
+        case 3: t = Divided(t, b); break;
+        case 4: {
+            const int32_t x = Whole(t);
+            t = WholeModulo(x, Whole(b));
+            break;
+        }
+        case 5: t = CompareNumbers(op.token, t, b); break;
+        default: t = NumberBinary(op.token, t, b); break;
+    }
+    return sp;
+}
+#endif
+
+// Runs the ops from `op`. The top number is kept in t, the ones below it
+// from stack[1] on (stack[0] takes the nothing below a stream's first
+// number). Returns the top number at the end; `end` is left one past the
+// number below it.
+double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
+    double t = 0;
+    double* sp = stack;
+#if TARN_COMPUTED_GOTO
+#define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
+#define TARN_FORMS(name) &&name##Add, &&name##Sub, &&name##Mul, &&name##Div, &&name##Mod, &&name##Compare, &&name##Binary
+    static void* const kLabels[kNCodeCount] = {
+        &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
+        &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
+        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit,
+    };
+#undef TARN_TYPED
+#undef TARN_FORMS
+#define OP(label, code) label
+#define NEXT() goto* kLabels[(++op)->code]
+    goto* kLabels[op->code];
+#else
+#define OP(label, code) case code
+#define NEXT() ++op; continue
+    for (;;) switch (op->code) {
+#endif
+#define TYPED(label, base, body)                                                  \
+    OP(label##1, base + 0) : { constexpr uint8_t T = kByte; body; NEXT(); }    \
+    OP(label##2, base + 1) : { constexpr uint8_t T = kShort; body; NEXT(); }   \
+    OP(label##3, base + 2) : { constexpr uint8_t T = kInteger; body; NEXT(); } \
+    OP(label##4, base + 3) : { constexpr uint8_t T = kWord; body; NEXT(); }    \
+    OP(label##5, base + 4) : { constexpr uint8_t T = kLong; body; NEXT(); }    \
+    OP(label##6, base + 5) : { constexpr uint8_t T = kSingle; body; NEXT(); }  \
+    OP(label##7, base + 6) : { constexpr uint8_t T = kDouble; body; NEXT(); }
+// An operator in its three forms: b is the right operand, t the left one and the result.
+#define FORMS(name, code, body)                                                          \
+    OP(stack##name, code) : { const double b = t; t = *--sp; body; NEXT(); }              \
+    OP(lit##name, code + kNOperatorForms) : { const double b = op->value; body; NEXT(); } \
+    OP(var##name, code + 2 * kNOperatorForms) : { const double b = GlobalDouble(rt, op->a); body; NEXT(); }
+
+    OP(end_, kNEnd) : {
+        if (end) *end = sp;
+        return t;
+    }
+#if TARN_COMPUTED_GOTO
+    TYPED(global, kNGlobal, *sp++ = t; t = Load<T>(rt.globals.numbers, op->a))
+    TYPED(local, kNLocal, const double v = Load<T>(LocalNumbers(rt), op->a); *sp++ = t; t = v)
+    TYPED(element, kNElement, *sp = t; sp -= op->n - 1; t = Element<T>(rt, *op, sp))
+#endif
+    OP(param, kNParam) : {
+        const double v = ReadParameterNumber(op->type, rt.frames.numbers[size_t(OwnSlot(rt, op->a))]);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
+    OP(literal, kNLiteral) : *sp++ = t; t = op->value; NEXT();
+    OP(keep, kNKeep) : sp -= op->n; t = *sp; NEXT();
+    OP(not_, kNNot) : t = ~Whole(t); NEXT();
+    OP(negate, kNNegate) : t = -t; NEXT();
+    OP(argument, kNArgument) : {
+        // Each argument is stored as soon as it is known, as the call's
+        // routine stores it.
+        rt.evalString.clear();
+        rt.evalNumber = t;
+        rt.frames.numbers[ArgumentSlot(rt, rt.callDepth + 1, op->a)] = t;
+        t = *--sp;
+        NEXT();
+    }
+    OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
+#if TARN_COMPUTED_GOTO
+    FORMS(Add, kNAdd, t = Checked(t + b, t, b))
+    FORMS(Sub, kNSub, t = Checked(t - b, t, b))
+    FORMS(Mul, kNMul, t = Checked(t * b, t, b))
+    FORMS(Div, kNDiv, t = Divided(t, b))
+    FORMS(Mod, kNMod, const int32_t x = Whole(t); t = WholeModulo(x, Whole(b)))
+    FORMS(Compare, kNCompare, t = CompareNumbers(op->token, t, b))
+    FORMS(Binary, kNBinary, t = NumberBinary(op->token, t, b))
+    OP(varAddLit, kNVarAddLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a + op->value, a, op->value); NEXT(); }
+    OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
+    OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
+    OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
+#else
+        default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
+#endif
+#if !TARN_COMPUTED_GOTO
+    }
+#endif
+#undef OP
+#undef NEXT
+#undef TYPED
+#undef FORMS
+}
+
+// An evaluation that runs procedures counts as a nesting level.
+struct CallingLevel {
+    Runtime* rt = nullptr;
+    CallingLevel(Runtime& r, bool calls) {
+        if (calls) {
+            r.EnterLevel();
+            rt = &r;
+        }
+    }
+    ~CallingLevel() {
+        if (rt) --rt->nesting;
+    }
+};
+
+} // namespace
+
+double RunNumbers(Runtime& rt, const NExpr& e) {
+    CallingLevel level(rt, e.calls);
+    double stack[kNumberStack + 1];
+    return RunOps(rt, e.ops.data(), stack);
+}
+
+const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
+    CallingLevel level(rt, e.calls);
+    double* end;
+    const double last = RunOps(rt, e.ops.data(), stack, &end);
+    *end = last;
+    return end - (count - 1);
+}
+
+} // namespace tarn

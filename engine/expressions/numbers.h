@@ -1,0 +1,85 @@
+// Numeric expressions decoded once: a stream of numbers only (numeric
+// variables, locals, parameters, literals, elements of numeric arrays, calls
+// of numeric functions with value arguments, and the operators on them) is
+// decoded from its bytes into operations on a stack of numbers. A stream
+// with anything else in it, or one cut short, or one whose operators would
+// not find their operands, does not decode: the evaluator runs it instead
+// and reports what it finds when it gets there.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The dispatch loops jump through tables of labels where the compiler has
+// them and optimises; an unoptimised build (the sanitizer build) uses a
+// switch, whose frame stays small enough for deep recursion.
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
+#define TARN_COMPUTED_GOTO 1
+#else
+#define TARN_COMPUTED_GOTO 0
+#endif
+
+namespace tarn {
+
+class Runtime;
+
+// Operations of a decoded numeric expression (postfix, on a stack of
+// numbers). The typed loads come in runs of seven, one per numeric type from
+// BYTE to DOUBLE. A binary operator takes its right operand from the stack,
+// from the operation itself (a literal) or from a global DOUBLE variable.
+enum NCode : uint8_t {
+    kNEnd,         // the stream's value is the one number left
+    kNGlobal,      // + type - 1; a: variable
+    kNLocal = kNGlobal + 7,    // + type - 1; a: local variable of the running procedure
+    kNElement = kNLocal + 7,   // + type - 1; a: array, n: subscript count (the numbers below it)
+    kNParam = kNElement + 7,   // type: parameter kind, a: slot
+    kNLiteral,     // value
+    kNKeep,        // n: numbers above a stream's first one, dropped
+    kNNot,
+    kNNegate,
+    kNArgument,    // a: slot of the next call depth; the top number is stored there
+    kNCall,        // a: procedure address, b: offset after the call token
+    // The binary operators: on the stack, with a literal, with a global DOUBLE.
+    kNAdd, kNSub, kNMul, kNDiv, kNMod, kNCompare, kNBinary,
+    kNAddLit, kNSubLit, kNMulLit, kNDivLit, kNModLit, kNCompareLit, kNBinaryLit,
+    kNAddVar, kNSubVar, kNMulVar, kNDivVar, kNModVar, kNCompareVar, kNBinaryVar,
+    // A global DOUBLE (a) with a literal (value) added, subtracted, ..., pushed.
+    kNVarAddLit, kNVarSubLit, kNVarMulLit, kNVarDivLit,
+    kNCodeCount,
+};
+inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
+
+struct NOp {
+    uint8_t code;
+    uint8_t type = 0;  // parameter kind (kNParam)
+    uint8_t token = 0; // operator token of kNCompare and kNBinary forms
+    uint8_t n = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    double value = 0;
+};
+
+// A decoded numeric expression stream.
+struct NExpr {
+    std::vector<NOp> ops;  // ends with kNEnd
+    bool calls = false;    // runs procedures of the program
+};
+
+// Decodes the expression stream at `at`, up to and including its end
+// byte, into out; `end` is the offset after it. False: not a stream of
+// numbers only.
+bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, int32_t& end);
+// The same for `count` streams one after the other, each giving one number
+// (the subscripts of an element).
+bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end);
+
+// Runs a decoded numeric expression and returns its value.
+double RunNumbers(Runtime& rt, const NExpr& e);
+// Places a decoded stream may use on its stack, the number below its first
+// one and a copy of its top one included.
+inline constexpr int kDecodedStack = 24;
+// Runs the subscripts of an element store; returns where their values are
+// in `stack` (kDecodedStack places).
+const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack);
+
+} // namespace tarn

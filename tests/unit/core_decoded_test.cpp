@@ -1,0 +1,173 @@
+// Statements are decoded where the executor arrives: jump targets inside
+// other statements' bytes, code that is only reached late, and malformed
+// code that must fail when it is reached and not before.
+#include "engine/codes/opcodes.h"
+#include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
+#include "engine/image.h"
+#include "support/run_image.h"
+#include "tools/imagewriter/imagewriter.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+using iw::CodeStream;
+using iw::ImageWriter;
+
+std::vector<uint8_t> Build(ImageWriter& w) {
+    std::string error;
+    auto image = w.Finish(&error);
+    EXPECT_TRUE(error.empty()) << error;
+    return image;
+}
+
+void Print(CodeStream& m, const std::string& text) {
+    m.Sub(kSubPrint);
+    m.LitString(text);
+    m.End();
+    m.U8(1);
+}
+
+// The image offset of a main-stream offset.
+int32_t MainOffset(const std::vector<uint8_t>& image, size_t inMain) {
+    Runtime rt;
+    rt.SetImage(image);
+    WalkBlocks(rt);
+    return rt.mainStart + int32_t(inMain);
+}
+
+// DIM of the global DOUBLE 0, d below.
+void DeclareCounter(CodeStream& m) {
+    m.Sub(kSubDim);
+    m.U8(0);
+    m.U8(1);
+    m.U8(kDouble);
+    m.I16(0);
+}
+
+// d = d + 1.
+void Count(CodeStream& m) {
+    m.Op(kOpAssign);
+    m.U8(kDouble);
+    m.I16(0);
+    m.Var(kDouble, 0);
+    m.LitTyped(kByte, 1);
+    m.U8(kTokAdd);
+    m.End();
+}
+
+TEST(DecodedCode, AJumpIntoAStatementsBytesRunsWhatItFindsThere) {
+    // The text of a PRINT holds a statement of its own: the outer PRINT runs
+    // first, then a jump lands on the inner one, which counts and prints.
+    CodeStream inner;
+    Count(inner);
+    Print(inner, "inner");
+    inner.Sub(kSubEnd);
+    const std::string innerBytes(inner.bytes().begin(), inner.bytes().end());
+
+    ImageWriter w;
+    CodeStream& m = w.Main();
+    DeclareCounter(m);
+    iw::Label loop = m.NewLabel(), again = m.NewLabel();
+    m.Bind(loop);
+    const size_t outer = m.size();
+    Print(m, innerBytes);
+    // Twice through the outer PRINT, then into its bytes.
+    m.Sub(kSubJumpIfFalse);
+    m.Var(kDouble, 0);
+    m.End();
+    m.Off32(again);
+    // PRINT (two bytes), the LIT token, its type and length: the text
+    // starts 6 bytes in; the distance counts from after the jump.
+    const int32_t into = int32_t(outer + 6) - int32_t(m.size() + 6);
+    m.Sub(kSubJump);
+    m.I32(into);
+    m.Bind(again);
+    Count(m);
+    m.Sub(kSubJump);
+    m.Off32(loop);
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, innerBytes + "\n" + innerBytes + "\ninner\n");
+}
+
+TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
+    struct Case {
+        const char* what;
+        std::function<void(CodeStream&)> bad;
+        const char* message;
+    } cases[] = {
+        {"operator without operands",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"nine numbers on one stack",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             for (int k = 0; k < 9; ++k) m.LitTyped(kByte, k);
+             m.End();
+         },
+         "Expression too complex"},
+        {"undeclared variable",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kLong);
+             m.I16(7);
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Variable 7 of type LONG is not declared"},
+        {"jump before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubJumpIfFalse);
+             m.LitTyped(kByte, 0);
+             m.End();
+             m.I32(-100000);
+         },
+         "Jump to offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The bad statement is reached on the third time through the loop,
+        // long after the statements around it have run.
+        ImageWriter w;
+        CodeStream& m = w.Main();
+        DeclareCounter(m);
+        iw::Label loop = m.NewLabel(), skip = m.NewLabel();
+        m.Bind(loop);
+        Count(m);
+        Print(m, "x");
+        // Round again while d < 3.
+        m.Sub(kSubJumpIfFalse);
+        m.Var(kDouble, 0);
+        m.LitTyped(kByte, 3);
+        m.U8(kTokLt);
+        m.End();
+        m.Off32(skip);
+        m.Sub(kSubJump);
+        m.Off32(loop);
+        m.Bind(skip);
+        const size_t bad = m.size();
+        c.bad(m);
+        Print(m, "not reached");
+        auto image = Build(w);
+        auto r = test::RunImage(image);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "x\nx\nx\n");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad)) + ":"), std::string::npos)
+            << r.err;
+    }
+}
+
+} // namespace
+} // namespace tarn
