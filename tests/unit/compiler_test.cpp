@@ -275,6 +275,14 @@ TEST(CompilerListing, TextSearchesListAllThreeOperands) {
         EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
 }
 
+TEST(CompilerListing, NumbersBeyondWholeDigitsListInFull) {
+    // whole numbers beyond 1E15 and the largest doubles are listed as
+    // floating numbers (the listing once converted them to a 64-bit integer first)
+    const std::string l = Listing("DIM d AS DOUBLE\nd = 7.7E69: d = -1E300: d = 123456789012345678: d = 1E15: d = 999999999999999\n");
+    for (const char* part : {"{7.7e+69}", "{1e+300 NEG}", "{1.2345678901234568e+17}", "{1e+15}", "{999999999999999}"})
+        EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
+}
+
 TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
     // ELSE ends a statement inside a single-line IF, so a TYPE, SUB, loop or
     // selection opened before it never ends: the compiler must report and

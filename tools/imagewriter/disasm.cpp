@@ -33,7 +33,8 @@ std::string Hex(size_t v, int width = 6) {
 
 std::string Num(double v) {
     char buf[64];
-    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15 && !(v == 0 && std::signbit(v))) {
+    // the range comes first: converting a number beyond long long is undefined
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v))) {
         std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
         return buf;
     }
