@@ -1,16 +1,16 @@
 #include "engine/runtime.h"
 
+#include "engine/builtins/text_builtins.h"
 #include "engine/codes/line_table.h"
 #include "engine/console/crt.h"
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
-#include "engine/expressions/native_calls.h"
-#include "engine/expressions/text_builtins.h"
+#include "engine/native/native_calls.h"
 #include "engine/objects/object_layer.h"
-#include "engine/state/records.h"
-#include "engine/statements/printer.h"
+#include "engine/os/printer.h"
+#include "engine/os/system_state.h"
 #include "engine/source_lines.h"
-#include "engine/statements/system_state.h"
+#include "engine/state/records.h"
 
 #include <cstdio>
 

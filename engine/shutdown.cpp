@@ -1,11 +1,11 @@
 #include "engine/shutdown.h"
 
 #include "engine/console/crt.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
+#include "engine/os/printer.h"
+#include "engine/os/sound.h"
+#include "engine/os/system_state.h"
 #include "engine/run.h"
-#include "engine/statements/printer.h"
-#include "engine/statements/sound.h"
-#include "engine/statements/system_state.h"
 
 namespace tarn {
 

@@ -2,7 +2,7 @@
 
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/compiled.h"
 #include "engine/expressions/format.h"

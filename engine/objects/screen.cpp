@@ -1,8 +1,8 @@
 // Screen statements and built-ins: messages and message boxes, the message
 // loop, window messages, the screen cursor, screen size and the mouse.
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/codes/opcodes.h"
-#include "engine/expressions/builtins.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/message_boxes.h"
 #include "engine/objects/object_layer.h"

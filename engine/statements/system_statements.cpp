@@ -7,10 +7,10 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/processes.h"
-#include "engine/statements/sound.h"
+#include "engine/os/processes.h"
+#include "engine/os/sound.h"
+#include "engine/os/system_state.h"
 #include "engine/statements/statements.h"
-#include "engine/statements/system_state.h"
 
 #include <cerrno>
 #include <cmath>

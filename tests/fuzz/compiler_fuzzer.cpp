@@ -6,7 +6,7 @@
 #include "engine/console/crt.h"
 #include "engine/run.h"
 #include "engine/runtime.h"
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/tarnc/compiler.h"
 
 #include <cstddef>

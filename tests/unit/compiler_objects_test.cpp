@@ -1,7 +1,7 @@
 // Compiler: object declarations, object statements, property reads and
 // object references, as exact bytes; the errors of object syntax; and the
 // disassembler's listing of them.
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/tarnc/classdoc.h"
 #include "tools/tarnc/compiler.h"
 

@@ -1,6 +1,6 @@
 // Compiler: exact bytes of representative constructs, evaluator stack limits,
 // and error messages with their positions.
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/tarnc/compiler.h"
 
 #include "engine/codes/builtins.h"

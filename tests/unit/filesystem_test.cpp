@@ -1,5 +1,5 @@
 // File-system statements, resource extraction and printer output.
-#include "engine/statements/filesystem.h"
+#include "engine/os/filesystem.h"
 
 #include "system_test_support.h"
 

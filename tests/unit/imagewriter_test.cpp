@@ -1,6 +1,6 @@
 // Image writer and disassembler: exact layouts, fixups, program files, and
 // a disassembler that survives any input.
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/imagewriter/imagewriter.h"
 
 #include "engine/codes/builtins.h"

@@ -3,7 +3,7 @@
 // slots, the loaded-library list, the messages for what is missing, the
 // callback entry points, and the raw-memory built-ins.
 #include "engine/codes/builtins.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/state/records.h"
 #include "support/statement_builder.h"
 

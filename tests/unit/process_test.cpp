@@ -1,6 +1,6 @@
 // Starting programs: command-line splitting, the cmd and notepad layer, and
 // RUNWAIT, RUN and SPAWN as programs use them.
-#include "engine/statements/processes.h"
+#include "engine/os/processes.h"
 
 #include "system_test_support.h"
 

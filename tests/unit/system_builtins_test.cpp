@@ -1,6 +1,6 @@
 // System built-ins: time, date, environment, file tests, file search and
 // resources.
-#include "engine/expressions/file_search.h"
+#include "engine/os/file_search.h"
 
 #include "system_test_support.h"
 

@@ -1,6 +1,6 @@
 // PLAYSOUND and PLAYRESOURCE, played into an ALSA file sink so the samples
 // that reach the device can be checked.
-#include "engine/statements/sound.h"
+#include "engine/os/sound.h"
 
 #include "system_test_support.h"
 

@@ -8,7 +8,7 @@
 //   tarnc --disasm FILE                     listing of a program or image
 //   tarnc --class-table                     the object classes and their properties
 //   tarnc --help | --version
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 #include "tools/imagewriter/imagewriter.h"
 #include "tools/tarnc/classdoc.h"
 #include "tools/tarnc/compiler.h"

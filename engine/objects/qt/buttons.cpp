@@ -1,9 +1,9 @@
 // Buttons (class 32), check boxes (40) and radio buttons (41).
 #include "engine/errors.h"
+#include "engine/not_available.h"
 #include "engine/objects/events.h"
 #include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
-#include "engine/pending.h"
 #include "engine/runtime.h"
 
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 // client area, shown, shown modally, closed and hooked; MDI frames, whose
 // client area holds the child windows of MDI child forms.
 #include "engine/errors.h"
+#include "engine/not_available.h"
 #include "engine/objects/events.h"
 #include "engine/objects/object_layer.h"
 #include "engine/objects/qt/canvas.h"
 #include "engine/objects/qt/controls.h"
 #include "engine/objects/qt/mdi.h"
-#include "engine/pending.h"
 #include "engine/runtime.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // stays down when clicked and raises the other buttons of its class, parent
 // and group; AllowAllUp lets a click raise the button that is down.
 #include "engine/errors.h"
+#include "engine/not_available.h"
 #include "engine/objects/events.h"
 #include "engine/objects/qt/controls.h"
-#include "engine/pending.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -4,11 +4,11 @@
 // not a number, a value that does not fit 32 bits where one is needed), a
 // division by zero (LOG 0) and an overflow (an infinite result from a finite
 // argument).
+#include "engine/builtins/builtin_args.h"
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtin_args.h"
-#include "engine/expressions/builtins.h"
 #include "engine/expressions/values.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Native library statements: CALLDLL, CALLDLLFUNCTION and FORGETLIBRARY.
 #include "engine/codes/opcodes.h"
 #include "engine/expressions/evaluator.h"
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {

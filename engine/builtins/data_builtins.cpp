@@ -1,7 +1,7 @@
 // READDATA: the next item of the DATA block, delivered as text and, when it
 // reads as a number, as a number too.
+#include "engine/builtins/builtins.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
 #include "engine/expressions/format.h"
 
 #include <algorithm>

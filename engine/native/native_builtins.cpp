@@ -1,11 +1,11 @@
 // Built-ins of the native interface: LIBHANDLE, CALLBACKADDR, ADDROF, and
 // STRAT$ and MEMEQUAL on raw addresses.
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
-#include "engine/expressions/native_calls.h"
 #include "engine/expressions/values.h"
+#include "engine/native/native_calls.h"
 
 #include <cerrno>
 #include <cmath>

@@ -2,7 +2,7 @@
 // FOUND built-ins.
 #pragma once
 
-#include "engine/statements/system_state.h"
+#include "engine/os/system_state.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "engine/expressions/file_search.h"
+#include "engine/os/file_search.h"
 
 #include <dirent.h>
 #include <fcntl.h>

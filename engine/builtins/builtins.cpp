@@ -1,6 +1,6 @@
 // Dispatch of the built-in functions, and the ones that read the engine's
 // own state (argument lists, call frames, scratch values, array bounds).
-#include "engine/expressions/builtins.h"
+#include "engine/builtins/builtins.h"
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/opcodes.h"

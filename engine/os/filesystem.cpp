@@ -1,14 +1,14 @@
 // File-system statements: directories, deleting, renaming, writing an
 // embedded resource to a file; LPRINT and ENDPRINT are handed to the printer.
-#include "engine/statements/filesystem.h"
+#include "engine/os/filesystem.h"
 
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/printer.h"
+#include "engine/os/printer.h"
+#include "engine/os/system_state.h"
 #include "engine/statements/statements.h"
-#include "engine/statements/system_state.h"
 
 #include <fcntl.h>
 #include <stdio.h>

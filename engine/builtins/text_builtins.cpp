@@ -5,13 +5,13 @@
 // Texts are worked on in place in the argument places of ArgReader, so the
 // common calls (MID$, INSTR, PIECE$, LEN, STR$, VAL, FMT$) neither copy their
 // arguments nor allocate once the evaluation frame's buffers have grown.
-#include "engine/expressions/text_builtins.h"
+#include "engine/builtins/text_builtins.h"
 
+#include "engine/builtins/builtin_args.h"
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtin_args.h"
-#include "engine/expressions/builtins.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 

@@ -1,4 +1,4 @@
-#include "engine/statements/processes.h"
+#include "engine/os/processes.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "engine/pending.h"
+#include "engine/not_available.h"
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/opcodes.h"

@@ -1,10 +1,10 @@
 // The native callback entry points: plain C-callable functions of 0 to 6
 // arguments that run the procedures registered for their arity.
 #include "engine/errors.h"
-#include "engine/expressions/native_calls.h"
 #include "engine/expressions/values.h"
+#include "engine/native/native_calls.h"
+#include "engine/objects/simple_message.h"
 #include "engine/statements/executor.h"
-#include "engine/statements/messages.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "tools/imagewriter/disasm.h"
+#include "tools/disassembler/disasm.h"
 
 #include "engine/codes/builtins.h"
 #include "engine/codes/classes.h"

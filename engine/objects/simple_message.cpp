@@ -1,4 +1,4 @@
-#include "engine/statements/messages.h"
+#include "engine/objects/simple_message.h"
 
 #include "engine/objects/message_boxes.h"
 

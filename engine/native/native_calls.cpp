@@ -1,11 +1,11 @@
-#include "engine/expressions/native_calls.h"
+#include "engine/native/native_calls.h"
 
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/messages.h"
+#include "engine/objects/simple_message.h"
 #include "engine/statements/statements.h"
 
 #include <dlfcn.h>

@@ -1,11 +1,11 @@
-#include "engine/statements/printer.h"
+#include "engine/os/printer.h"
 
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/format.h"
-#include "engine/statements/filesystem.h"
-#include "engine/statements/processes.h"
+#include "engine/os/filesystem.h"
+#include "engine/os/processes.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,12 +1,12 @@
 // System built-ins: time and date, environment and current directory, file
 // tests and file search, starting processes, resources and I/O ports.
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
-#include "engine/expressions/file_search.h"
 #include "engine/expressions/values.h"
-#include "engine/statements/processes.h"
-#include "engine/statements/system_state.h"
+#include "engine/os/file_search.h"
+#include "engine/os/processes.h"
+#include "engine/os/system_state.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

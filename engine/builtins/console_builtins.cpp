@@ -1,8 +1,8 @@
 // Built-ins over the console: keys, cursor, screen cells, standard input.
+#include "engine/builtins/builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/console/crt.h"
 #include "engine/errors.h"
-#include "engine/expressions/builtins.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
 

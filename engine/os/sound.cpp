@@ -1,4 +1,4 @@
-#include "engine/statements/sound.h"
+#include "engine/os/sound.h"
 
 #include <fcntl.h>
 #include <unistd.h>
