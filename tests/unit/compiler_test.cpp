@@ -322,6 +322,11 @@ TEST(CompilerErrors, MessagesCarryPositions) {
         {"DIM a(2) AS LONG\nPRINT a(1, 2)\n", "t.bas:2:7: error: 'A' has 1 dimension"},
         {"TYPE T\n  s AS STRING\nEND TYPE\n", "t.bas:2:3: error: record fields hold bytes: use STRING * n for text"},
         {"DIM LEN AS LONG\n", "t.bas:1:5: error: 'LEN' is the name of a built-in function"},
+        // a whole-number counter never moves by a fraction (STEP 0.5 looped for ever)
+        {"DIM i AS LONG\nFOR i = 1 TO 3 STEP 0.5: NEXT\n",
+         "t.bas:2:21: error: STEP 0.5 has a fraction, but the counter I is LONG and keeps whole numbers only"},
+        {"CONST HALF = 0.5\nDIM b AS BYTE\nFOR b = 9 TO 1 STEP -HALF * 3\nNEXT\n",
+         "t.bas:3:27: error: STEP -1.5 has a fraction, but the counter B is BYTE"},
     };
     for (const Case& c : cases) {
         tarnc::CompileResult r = tarnc::Compile(c.src, "t.bas");
