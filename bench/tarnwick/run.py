@@ -23,6 +23,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 CODES = ["--live", "ABC", "--recovery", "12"]
+# The plain Python conversion runs on Debian's Python 3 (what run.sh
+# installs), not whichever interpreter runs this script: builds elsewhere on
+# PATH differ in speed.
+PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
+BATCH_GOAL = 3.0
 
 
 class Run:
@@ -113,7 +118,7 @@ def main():
             sys.exit("FAILED: wc -l counts %d lines, expected %d" % (counted, args.records))
 
         contenders = [
-            ("python", [sys.executable, os.path.join(HERE, "reference.py"), "--convert", big] + CODES, None),
+            ("python", [PYTHON, os.path.join(HERE, "reference.py"), "--convert", big] + CODES, None),
             ("batch", [tarnwick, "--convert", big] + CODES, None),
         ]
         if os.access(driver, os.X_OK):
@@ -150,7 +155,7 @@ def main():
             print("%-22s %10.3f %14.1f" % ("tarnwick window", window.seconds, window_rss / 1024.0))
         print()
         ratio = py.seconds / batch.seconds
-        print("python/batch   %8.2f   goal >= 1.5   %s" % (ratio, verdict(ratio >= 1.5)))
+        print("python/batch   %8.2f   goal >= %.1f   %s" % (ratio, BATCH_GOAL, verdict(ratio >= BATCH_GOAL)))
         if window:
             ratio = window.seconds / batch.seconds
             print("window/batch   %8.2f   goal <= 1.5   %s" % (ratio, verdict(ratio <= 1.5)))

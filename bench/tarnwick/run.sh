@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/../.."
 scripts/deps.sh
-command -v python3 >/dev/null 2>&1 || { SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo;
+[ -x /usr/bin/python3 ] || { SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo;
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq python3; }
 scripts/build.sh build
-exec python3 bench/tarnwick/run.py --build build "$@"
+exec /usr/bin/python3 bench/tarnwick/run.py --build build "$@"

@@ -1,4 +1,4 @@
-' Recursive Fibonacci of 27.
+' Recursive Fibonacci of 32.
 FUNCTION Fib(n AS DOUBLE) AS DOUBLE
   IF n < 2 THEN
     Fib = n
@@ -6,4 +6,4 @@ FUNCTION Fib(n AS DOUBLE) AS DOUBLE
     Fib = Fib(n - 1) + Fib(n - 2)
   END IF
 END FUNCTION
-PRINT Fib(27)
+PRINT Fib(32)

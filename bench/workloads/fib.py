@@ -3,7 +3,7 @@ def fib(n):
         return n
     return fib(n - 1) + fib(n - 2)
 def main():
-    print(fib(27))
+    print(fib(32))
 
 
 main()

@@ -1,6 +1,6 @@
-' Build a 200,000-piece comma string, scan it with INSTR, take the pieces with MID$.
+' Build a 1,000,000-piece comma string, scan it with INSTR, take the pieces with MID$.
 DIM s AS STRING, i AS LONG, p AS LONG, q AS LONG, n AS LONG, total AS DOUBLE
-FOR i = 1 TO 200000
+FOR i = 1 TO 1000000
   s = s + STR$(i) + ","
 NEXT
 p = 1

@@ -1,5 +1,5 @@
 local parts = {}
-for i = 1, 200000 do parts[#parts + 1] = tostring(i) .. "," end
+for i = 1, 1000000 do parts[#parts + 1] = tostring(i) .. "," end
 local s = table.concat(parts)
 local p, n, total = 1, 0, 0.0
 while true do

@@ -1,6 +1,6 @@
 def main():
     s = ""
-    for i in range(1, 200001):
+    for i in range(1, 1000001):
         s += str(i) + ","
     p = 0
     n = 0
