@@ -336,6 +336,40 @@ TEST(CompilerErrors, MessagesCarryPositions) {
     }
 }
 
+// A bare array name is a value nowhere but as the argument of an array
+// parameter (or LBOUND, UBOUND and the like). Operators, selectors and the
+// argument lists of FMT$, IIF and variable or computed calls once took it
+// without a word and wrote an image with a missing operand; given to a record
+// parameter inside an operator it crashed the code generator (found by the
+// compiler fuzzer).
+TEST(CompilerErrors, AWholeArrayWhereAValueIsNeeded) {
+    const std::string decls =
+        "TYPE T\n  a AS LONG\nEND TYPE\nDIM s(1 TO 2) AS T, n(3) AS LONG, z AS DOUBLE\n"
+        "SUB D(x AS T)\nEND SUB\nFUNCTION V(...) AS LONG\nEND FUNCTION\n";  // 8 lines
+    struct Case {
+        const char* line;
+        const char* where;
+    } cases[] = {
+        {"D s / 3", "9:3"},
+        {"PRINT n / 3", "9:7"},
+        {"z = 1 + n", "9:9"},
+        {"SELECT CASE n: CASE 1: END SELECT", "9:13"},
+        {"PRINT FMT$(\"%d\", n)", "9:18"},
+        {"PRINT V(1, n)", "9:12"},
+        {"V n", "9:3"},
+        {"PRINT CALLFUNC(ADDRESSOF V, n)", "9:29"},
+        {"PRINT IIF(1, 2, n)", "9:17"},
+    };
+    for (const Case& c : cases) {
+        tarnc::CompileResult r = tarnc::Compile(decls + c.line + "\n", "t.bas");
+        EXPECT_FALSE(r.ok()) << c.line;
+        const std::string want = std::string("t.bas:") + c.where + ": error: an array needs its subscripts here";
+        EXPECT_NE(r.errors.find(want), std::string::npos) << c.line << "\nwant: " << want << "\ngot:\n" << r.errors;
+    }
+    // where an array is meant, it still goes
+    EXPECT_TRUE(tarnc::Compile(decls + "PRINT UBOUND(n) + LBOUND(n); V(1, n(1))\n", "t.bas").ok());
+}
+
 TEST(CompilerErrors, SeveralErrorsInOneRunInSourceOrder) {
     tarnc::CompileResult r = tarnc::Compile(
         "DIM a AS LONG\n"

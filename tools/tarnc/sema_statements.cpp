@@ -369,6 +369,7 @@ void Checker::CheckFor(Stmt& s) {
 
 void Checker::CheckSelect(Stmt& s) {
     VT t = CheckRoot(s.value);
+    WholeArrayHere(s.value);
     if (t == VT::Variant) {
         // a VARIANT selector is compared as text when the first value is text
         bool text = false;
