@@ -217,6 +217,13 @@ SUB Refuse(status AS STRING, boxText AS STRING)
   ShowMessage boxText
 END SUB
 
+' BRAMLING could not be run or failed: the status line says why, and so does
+' a box, with the command that was run.
+SUB RunFailed(why AS STRING, commandLine AS STRING)
+  StatusLine.SimpleText = why
+  MESSAGE why + "." + LineBreak + LineBreak + "Command: " + commandLine
+END SUB
+
 ' A record that cannot be counted: the file, the line and the problem.
 SUB RefuseLine(file AS STRING, lineNo AS DOUBLE, problem AS STRING)
   DIM where AS STRING
@@ -813,7 +820,7 @@ END SUB
 ' The seven menu commands.
 SUB MenuCommand(Sender AS MenuItem)
   DIM Caption AS STRING, Text AS STRING, Quote AS STRING, InputName AS STRING, ListingName AS STRING
-  DIM Shell AS STRING, CommandLine AS STRING
+  DIM Shell AS STRING, CommandLine AS STRING, Program AS STRING, Status AS LONG
 
   ' The "&" marks the letter that chooses the entry from the keyboard.
   Caption = SUBST$(Sender.Caption, "&", "")
@@ -887,21 +894,36 @@ SUB MenuCommand(Sender AS MenuItem)
     CommandLine = Shell + " /c echo i=" + Quote + InputName + Quote + " l=" + Quote + ListingName + Quote
     CommandLine = CommandLine + " | " + Quote + ProgramDir + "\bramling" + Quote
     PRINT CommandLine
-    ' What would fail is said in the window; the interpreter itself would
-    ' only tell the terminal.
-    IF FILEEXISTS(ProgramDir + "/bramling") = 0 THEN
-      MESSAGE "BRAMLING could not be run: there is no program " + ProgramDir + "/bramling." + LineBreak + LineBreak + "Command: " + CommandLine
+    ' What fails is said in the window too, in the status line and a box;
+    ' the interpreter itself would only tell the terminal.
+    Program = ProgramDir + "/bramling"
+    IF FILEEXISTS(Program) = 0 THEN
+      RunFailed "BRAMLING was not run: program not found at " + Program, CommandLine
       EXIT SUB
     END IF
     IF FILEEXISTS(InputName) = 0 THEN
-      MESSAGE "BRAMLING was not run: there is no " + InputName + " in " + CURDIR$ + " yet. Convert a data file first." + LineBreak + LineBreak + "Command: " + CommandLine
+      RunFailed "BRAMLING was not run: there is no " + InputName + " in " + CURDIR$ + " yet. Convert a data file first", CommandLine
       EXIT SUB
     END IF
     RUNWAIT CommandLine
-    IF FILEEXISTS(ListingName) = 0 THEN
-      MESSAGE "BRAMLING ran but wrote no listing " + ListingName + " in " + CURDIR$ + "; see the terminal for its messages." + LineBreak + LineBreak + "Command: " + CommandLine
+    Status = RUNSTATUS
+    IF Status = -1 THEN
+      RunFailed "BRAMLING could not be started: the command interpreter did not run", CommandLine
       EXIT SUB
     END IF
+    IF Status <> 0 THEN
+      Text = FMT$("%s ended with exit status %d", Program, Status)
+      IF Status = 126 THEN Text = Text + " (it could not be executed)"
+      IF Status = 127 THEN Text = Text + " (it could not be started)"
+      IF Status > 128 THEN Text = Text + FMT$(" (stopped by signal %d)", Status - 128)
+      RunFailed Text + "; the terminal shows its messages", CommandLine
+      EXIT SUB
+    END IF
+    IF FILEEXISTS(ListingName) = 0 THEN
+      RunFailed "BRAMLING ran but wrote no listing " + ListingName + " in " + CURDIR$ + "; the terminal shows its messages", CommandLine
+      EXIT SUB
+    END IF
+    StatusLine.SimpleText = "BRAMLING finished; its listing is " + ListingName
     RUNWAIT "notepad " + ListingName
   END IF
 

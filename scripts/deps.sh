@@ -4,7 +4,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config ccache clang libclang-rt-dev
   qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev libffi-dev
-  libsndfile1-dev libasound2-dev xvfb xauth python3 dbus-daemon
+  libsndfile1-dev libasound2-dev xvfb xauth xdotool trayer python3 dbus-daemon
   dpkg-dev groff-base desktop-file-utils librsvg2-bin"
 missing=""
 for p in $PACKAGES; do

@@ -165,6 +165,7 @@ void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
         case kFnSpawn: case kFnEnviron: case kFnDirFirst: case kFnDirNext: case kFnFoundName:
         case kFnFoundTime: case kFnFoundSize: case kFnFoundAttr: case kFnFoundShort: case kFnFoundDate:
         case kFnFoundStamp: case kFnResourcePos: case kFnResourceCount: case kFnPortIn: case kFnPortInW:
+        case kFnRunStatus:
             RunSystemBuiltin(rt, code, st);
             break;
 
@@ -180,7 +181,7 @@ void RunBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
 
         case kFnReadData: ReadDataItem(rt, st); break;
 
-        default: break;  // 61, 62 and codes of 116 and more: no operation
+        default: break;  // 61, 62 and codes of 117 and more: no operation
     }
 }
 

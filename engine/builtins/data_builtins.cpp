@@ -1,6 +1,7 @@
 // READDATA: the next item of the DATA block, delivered as text and, when it
 // reads as a number, as a number too.
 #include "engine/builtins/builtins.h"
+#include "engine/codes/format.h"
 #include "engine/errors.h"
 #include "engine/expressions/format.h"
 
@@ -15,7 +16,7 @@ void ReadDataItem(Runtime& rt, EvalStacks& st) {
     st.isString = false;
     const FormatSettings& fs = rt.Format();
     double number;
-    if (rt.U8() == 2) {
+    if (rt.U8() == kDataText) {
         uint16_t n = rt.U16();
         int32_t take = std::min<int32_t>(n, std::max<int32_t>(rt.size - rt.pos, 0));
         std::string text(reinterpret_cast<const char*>(rt.code + rt.pos), size_t(take));

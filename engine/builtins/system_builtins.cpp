@@ -82,6 +82,7 @@ void RunSystemBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             break;
         }
         case kFnCurDir: st.PushString(CurrentDirectory()); break;
+        case kFnRunStatus: st.PushNumber(rt.System().runStatus); break;
         case kFnFileExists: st.PushNumber(Exists(TextArg(rt), false)); break;
         case kFnDirExists: st.PushNumber(Exists(TextArg(rt), true)); break;
         case kFnSpawn: {

@@ -1,113 +1,123 @@
 // Statement opcodes and keyword sub-opcodes of the image format.
 //
-// One table for everyone: the executor dispatches on the codes, the compiler
-// emits them, and the disassembler prints statements from the operand layouts.
-//
-// Operand layout mini-language (space separated, in stream order):
-//   u8     one byte                      u16   16-bit index (read signed)
-//   o32    signed jump distance          a32   procedure address
-//   E      expression stream with its 0x0B end
-//   S      subscript list: count byte, max(count,1) expressions
-//   P      separator byte after an expression (0x0B: nothing follows)
-//   L      list: repeated (separator byte, E) ended by a 0x0B byte
-//   D      dimension list
-//   *      operands that need statement-specific decoding (see the executor)
+// One list per kind of code: the enum, the names and the operand layouts all
+// come from it. The executor dispatches on the codes, the compiler emits
+// them, and the decoder (operands.h) walks every statement by its layout.
+// The words of a layout are listed in operands.h.
 #pragma once
 
 #include <cstdint>
 
 namespace tarn {
 
+// X(enumerator, code, listing name, operand layout after the opcode byte)
+#define TARN_OPCODES(X)                                                       \
+    X(kOpAssign, 1, "ASSIGN", "VT E")                                         \
+    X(kOpAssignElement, 3, "ASSIGNELEMENT", "VT S E")                         \
+    X(kOpObject, 8, "OBJECTSTATEMENT", "CL u16 OS")                           \
+    X(kOpEndProc, 11, "ENDPROC", "")                                          \
+    X(kOpAssignParam, 12, "ASSIGNPARAM", "PST")                               \
+    X(kOpSetResult, 14, "SETRESULT", "E")                                     \
+    X(kOpObjectElement, 29, "OBJECTELEMENTSTATEMENT", "CL u16 CS OS")         \
+    X(kOpEndBlock, 34, "ENDBLOCK", "")                                        \
+    X(kOpAssignField, 37, "ASSIGNFIELD", "RDS")                               \
+    X(kOpAssignElementField, 38, "ASSIGNELEMENTFIELD", "FM u16 S FS")         \
+    X(kOpCopyRecord, 40, "COPYRECORD", "u16 RS")                              \
+    X(kOpCopyRecordElement, 41, "COPYRECORDELEMENT", "u16 S RS")              \
+    X(kOpAssignLocal, 42, "ASSIGNLOCAL", "LT E")
+
+// Opcodes that are no statement of their own: the keyword prefix, and the
+// block opener that may follow a call (skipped when met as a statement).
+#define TARN_OPCODE_MARKERS(X) \
+    X(kOpKeyword, 0)           \
+    X(kOpBlockOpen, 33)
+
+// Keyword statements: opcode 0 followed by the sub-opcode. Sub-opcodes not
+// listed (9, 39, 40, 63, 73 and above) are no-operations.
+#define TARN_SUBOPCODES(X)                                                    \
+    X(kSubDim, 0, "DIM", "u8 DM")                                             \
+    X(kSubMessage, 1, "MESSAGE", "E")                                         \
+    X(kSubPrint, 2, "PRINT", "E P")                                           \
+    X(kSubCall, 3, "CALL", "n a32 A")                                         \
+    X(kSubJumpIfFalse, 4, "JUMPIFFALSE", "E o32")                             \
+    X(kSubJump, 5, "JUMP", "o32")                                             \
+    X(kSubExitProc, 6, "EXITPROC", "")                                        \
+    X(kSubFor, 7, "FOR", "u8 u8 u16 E E E o32")                               \
+    X(kSubNext, 8, "NEXT", "o32")                                             \
+    X(kSubColor, 10, "COLOR", "CO")                                           \
+    X(kSubLocate, 11, "LOCATE", "LO")                                         \
+    X(kSubCls, 12, "CLS", "")                                                 \
+    X(kSubSleep, 13, "SLEEP", "E")                                            \
+    X(kSubEnd, 14, "END", "")                                                 \
+    X(kSubCallVarArgs, 15, "CALLVARARGS", "u8 a32 L")                         \
+    X(kSubExitFor, 16, "EXITFOR", "o32")                                      \
+    X(kSubGosub, 17, "GOSUB", "o32")                                          \
+    X(kSubReturn, 18, "RETURN", "")                                           \
+    X(kSubCallDll, 19, "CALLDLL", "NM NM DC DA")                              \
+    X(kSubCallDllFunction, 20, "CALLDLLFUNCTION", "NM NM DC u8 DA")           \
+    X(kSubSelect, 21, "SELECT", "u8 E")                                       \
+    X(kSubCase, 22, "CASE", "CI o32")                                         \
+    X(kSubEndSelect, 23, "ENDSELECT", "")                                     \
+    X(kSubRandomize, 24, "RANDOMIZE", "OE")                                   \
+    X(kSubConsoleTitle, 25, "CONSOLETITLE", "E")                              \
+    X(kSubMouseCursor, 26, "MOUSECURSOR", "E")                                \
+    X(kSubChdir, 27, "CHDIR", "E")                                            \
+    X(kSubChdrive, 28, "CHDRIVE", "E")                                        \
+    X(kSubMkdir, 29, "MKDIR", "E")                                            \
+    X(kSubRmdir, 30, "RMDIR", "E")                                            \
+    X(kSubDeleteFile, 31, "DELETEFILE", "E")                                  \
+    X(kSubRunWait, 32, "RUNWAIT", "E")                                        \
+    X(kSubRun, 33, "RUN", "E")                                                \
+    X(kSubRename, 34, "RENAME", "E E")                                        \
+    X(kSubCopyPage, 35, "COPYPAGE", "E E")                                    \
+    X(kSubPokeScreen, 36, "POKESCREEN", "E E")                                \
+    X(kSubPlaySound, 37, "PLAYSOUND", "E E")                                  \
+    X(kSubProcessEvents, 38, "PROCESSEVENTS", "")                             \
+    X(kSubMessageBox, 41, "MESSAGEBOX", "E E E")                              \
+    X(kSubRemoveMessage, 42, "REMOVEMESSAGE", "E E")                          \
+    X(kSubMemCopy, 43, "MEMCOPY", "E E E")                                    \
+    X(kSubMessageDialog, 44, "MESSAGEDIALOG", "E E E E")                      \
+    X(kSubSetScratch1, 45, "SETSCRATCH1", "E")                                \
+    X(kSubSetScratch2, 46, "SETSCRATCH2", "E")                                \
+    X(kSubSendMessage, 47, "SENDMESSAGE", "E E E E")                          \
+    X(kSubPostMessage, 48, "POSTMESSAGE", "E E E E")                          \
+    X(kSubPrintPage, 49, "PRINTPAGE", "E E P")                                \
+    X(kSubPokePage, 50, "POKEPAGE", "E E E")                                  \
+    X(kSubOutWord, 51, "OUTWORD", "E E")                                      \
+    X(kSubCallAddress, 52, "CALLADDRESS", "n E A")                            \
+    X(kSubCallAddressVarArgs, 53, "CALLADDRESSVARARGS", "u8 E L")             \
+    X(kSubLprint, 54, "LPRINT", "E P")                                        \
+    X(kSubEndPrint, 55, "ENDPRINT", "")                                       \
+    X(kSubRedim, 56, "REDIM", "u8 D u8 TV")                                   \
+    X(kSubRestore, 57, "RESTORE", "d32")                                      \
+    X(kSubSetEnv, 58, "SETENV", "E")                                          \
+    X(kSubStdout, 59, "STDOUT", "E P")                                        \
+    X(kSubSetDecimal, 60, "SETDECIMAL", "E")                                  \
+    X(kSubExtractResource, 61, "EXTRACTRESOURCE", "E E")                      \
+    X(kSubSetArg, 62, "SETARG", "E E")                                        \
+    X(kSubSort, 64, "SORT", "u8 u16 S u8 u16 S E")                            \
+    X(kSubOutByte, 65, "OUTBYTE", "E E")                                      \
+    X(kSubFillArray, 66, "FILLARRAY", "u8 u16 L")                             \
+    X(kSubSetCursorImage, 67, "SETCURSORIMAGE", "E E")                        \
+    X(kSubRawKeys, 68, "RAWKEYS", "u8")                                       \
+    X(kSubSound, 69, "SOUND", "E E")                                          \
+    X(kSubForgetLibrary, 70, "FORGETLIBRARY", "E")                            \
+    X(kSubPlayResource, 71, "PLAYRESOURCE", "u16 E")                          \
+    X(kSubMemFill, 72, "MEMFILL", "E E E")
+
 enum Opcode : uint8_t {
-    kOpKeyword = 0,
-    kOpAssign = 1,
-    kOpAssignElement = 3,
-    kOpObject = 8,
-    kOpEndProc = 11,
-    kOpAssignParam = 12,
-    kOpSetResult = 14,
-    kOpObjectElement = 29,
-    kOpBlockOpen = 33,
-    kOpEndBlock = 34,
-    kOpAssignField = 37,
-    kOpAssignElementField = 38,
-    kOpCopyRecord = 40,
-    kOpCopyRecordElement = 41,
-    kOpAssignLocal = 42,
+#define TARN_OPCODE_ENUM(e, c, ...) e = c,
+    TARN_OPCODE_MARKERS(TARN_OPCODE_ENUM)
+    TARN_OPCODES(TARN_OPCODE_ENUM)
+#undef TARN_OPCODE_ENUM
 };
 
 inline constexpr uint8_t kOpcodeLimit = 43;  // opcodes 0..42 may be statements
 
 enum SubOpcode : uint8_t {
-    kSubDim = 0,
-    kSubMessage = 1,
-    kSubPrint = 2,
-    kSubCall = 3,
-    kSubJumpIfFalse = 4,
-    kSubJump = 5,
-    kSubExitProc = 6,
-    kSubFor = 7,
-    kSubNext = 8,
-    kSubColor = 10,
-    kSubLocate = 11,
-    kSubCls = 12,
-    kSubSleep = 13,
-    kSubEnd = 14,
-    kSubCallVarArgs = 15,
-    kSubExitFor = 16,
-    kSubGosub = 17,
-    kSubReturn = 18,
-    kSubCallDll = 19,
-    kSubCallDllFunction = 20,
-    kSubSelect = 21,
-    kSubCase = 22,
-    kSubEndSelect = 23,
-    kSubRandomize = 24,
-    kSubConsoleTitle = 25,
-    kSubMouseCursor = 26,
-    kSubChdir = 27,
-    kSubChdrive = 28,
-    kSubMkdir = 29,
-    kSubRmdir = 30,
-    kSubDeleteFile = 31,
-    kSubRunWait = 32,
-    kSubRun = 33,
-    kSubRename = 34,
-    kSubCopyPage = 35,
-    kSubPokeScreen = 36,
-    kSubPlaySound = 37,
-    kSubProcessEvents = 38,
-    kSubMessageBox = 41,
-    kSubRemoveMessage = 42,
-    kSubMemCopy = 43,
-    kSubMessageDialog = 44,
-    kSubSetScratch1 = 45,
-    kSubSetScratch2 = 46,
-    kSubSendMessage = 47,
-    kSubPostMessage = 48,
-    kSubPrintPage = 49,
-    kSubPokePage = 50,
-    kSubOutWord = 51,
-    kSubCallAddress = 52,
-    kSubCallAddressVarArgs = 53,
-    kSubLprint = 54,
-    kSubEndPrint = 55,
-    kSubRedim = 56,
-    kSubRestore = 57,
-    kSubSetEnv = 58,
-    kSubStdout = 59,
-    kSubSetDecimal = 60,
-    kSubExtractResource = 61,
-    kSubSetArg = 62,
-    kSubSort = 64,
-    kSubOutByte = 65,
-    kSubFillArray = 66,
-    kSubSetCursorImage = 67,
-    kSubRawKeys = 68,
-    kSubSound = 69,
-    kSubForgetLibrary = 70,
-    kSubPlayResource = 71,
-    kSubMemFill = 72,
+#define TARN_SUBOPCODE_ENUM(e, c, ...) e = c,
+    TARN_SUBOPCODES(TARN_SUBOPCODE_ENUM)
+#undef TARN_SUBOPCODE_ENUM
 };
 
 inline constexpr uint8_t kSubOpcodeLimit = 73;  // 73 and above are skipped
@@ -120,107 +130,21 @@ struct StatementInfo {
 
 // Opcodes that are statements on their own (opcode 0 is the keyword prefix).
 inline constexpr StatementInfo kOpcodes[] = {
-    {kOpAssign, "ASSIGN", "u8 u16 E"},
-    {kOpAssignElement, "ASSIGNELEMENT", "u8 u16 S E"},
-    {kOpObject, "OBJECTSTATEMENT", "*"},
-    {kOpEndProc, "ENDPROC", ""},
-    {kOpAssignParam, "ASSIGNPARAM", "*"},
-    {kOpSetResult, "SETRESULT", "E"},
-    {kOpObjectElement, "OBJECTELEMENTSTATEMENT", "*"},
-    {kOpEndBlock, "ENDBLOCK", ""},
-    {kOpAssignField, "ASSIGNFIELD", "*"},
-    {kOpAssignElementField, "ASSIGNELEMENTFIELD", "*"},
-    {kOpCopyRecord, "COPYRECORD", "*"},
-    {kOpCopyRecordElement, "COPYRECORDELEMENT", "*"},
-    {kOpAssignLocal, "ASSIGNLOCAL", "u8 u16 E"},
+#define TARN_STATEMENT_ROW(e, c, name, layout) {e, name, layout},
+    TARN_OPCODES(TARN_STATEMENT_ROW)
 };
 
-// Keyword statements (opcode 0 followed by the sub-opcode). Sub-opcodes not
-// listed here (9, 39, 40, 63, 73 and above) are no-operations.
+// Keyword statements (opcode 0 followed by the sub-opcode).
 inline constexpr StatementInfo kSubOpcodes[] = {
-    {kSubDim, "DIM", "*"},
-    {kSubMessage, "MESSAGE", "E"},
-    {kSubPrint, "PRINT", "E P"},
-    {kSubCall, "CALL", "*"},
-    {kSubJumpIfFalse, "JUMPIFFALSE", "E o32"},
-    {kSubJump, "JUMP", "o32"},
-    {kSubExitProc, "EXITPROC", ""},
-    {kSubFor, "FOR", "u8 u8 u16 E E E o32"},
-    {kSubNext, "NEXT", "o32"},
-    {kSubColor, "COLOR", "*"},
-    {kSubLocate, "LOCATE", "*"},
-    {kSubCls, "CLS", ""},
-    {kSubSleep, "SLEEP", "E"},
-    {kSubEnd, "END", ""},
-    {kSubCallVarArgs, "CALLVARARGS", "u8 a32 L"},
-    {kSubExitFor, "EXITFOR", "o32"},
-    {kSubGosub, "GOSUB", "o32"},
-    {kSubReturn, "RETURN", ""},
-    {kSubCallDll, "CALLDLL", "*"},
-    {kSubCallDllFunction, "CALLDLLFUNCTION", "*"},
-    {kSubSelect, "SELECT", "u8 E"},
-    {kSubCase, "CASE", "*"},
-    {kSubEndSelect, "ENDSELECT", ""},
-    {kSubRandomize, "RANDOMIZE", "*"},
-    {kSubConsoleTitle, "CONSOLETITLE", "E"},
-    {kSubMouseCursor, "MOUSECURSOR", "E"},
-    {kSubChdir, "CHDIR", "E"},
-    {kSubChdrive, "CHDRIVE", "E"},
-    {kSubMkdir, "MKDIR", "E"},
-    {kSubRmdir, "RMDIR", "E"},
-    {kSubDeleteFile, "DELETEFILE", "E"},
-    {kSubRunWait, "RUNWAIT", "E"},
-    {kSubRun, "RUN", "E"},
-    {kSubRename, "RENAME", "E E"},
-    {kSubCopyPage, "COPYPAGE", "E E"},
-    {kSubPokeScreen, "POKESCREEN", "E E"},
-    {kSubPlaySound, "PLAYSOUND", "E E"},
-    {kSubProcessEvents, "PROCESSEVENTS", ""},
-    {kSubMessageBox, "MESSAGEBOX", "E E E"},
-    {kSubRemoveMessage, "REMOVEMESSAGE", "E E"},
-    {kSubMemCopy, "MEMCOPY", "E E E"},
-    {kSubMessageDialog, "MESSAGEDIALOG", "E E E E"},
-    {kSubSetScratch1, "SETSCRATCH1", "E"},
-    {kSubSetScratch2, "SETSCRATCH2", "E"},
-    {kSubSendMessage, "SENDMESSAGE", "E E E E"},
-    {kSubPostMessage, "POSTMESSAGE", "E E E E"},
-    {kSubPrintPage, "PRINTPAGE", "E E P"},
-    {kSubPokePage, "POKEPAGE", "E E E"},
-    {kSubOutWord, "OUTWORD", "E E"},
-    {kSubCallAddress, "CALLADDRESS", "*"},
-    {kSubCallAddressVarArgs, "CALLADDRESSVARARGS", "u8 E L"},
-    {kSubLprint, "LPRINT", "E P"},
-    {kSubEndPrint, "ENDPRINT", ""},
-    {kSubRedim, "REDIM", "*"},
-    {kSubRestore, "RESTORE", "o32"},
-    {kSubSetEnv, "SETENV", "E"},
-    {kSubStdout, "STDOUT", "E P"},
-    {kSubSetDecimal, "SETDECIMAL", "E"},
-    {kSubExtractResource, "EXTRACTRESOURCE", "E E"},
-    {kSubSetArg, "SETARG", "E E"},
-    {kSubSort, "SORT", "u8 u16 S u8 u16 S E"},
-    {kSubOutByte, "OUTBYTE", "E E"},
-    {kSubFillArray, "FILLARRAY", "u8 u16 L"},
-    {kSubSetCursorImage, "SETCURSORIMAGE", "E E"},
-    {kSubRawKeys, "RAWKEYS", "u8"},
-    {kSubSound, "SOUND", "E E"},
-    {kSubForgetLibrary, "FORGETLIBRARY", "E"},
-    {kSubPlayResource, "PLAYRESOURCE", "u16 E"},
-    {kSubMemFill, "MEMFILL", "E E E"},
+    TARN_SUBOPCODES(TARN_STATEMENT_ROW)
+#undef TARN_STATEMENT_ROW
 };
-
-// Image block tags.
-inline constexpr uint8_t kTagProcedure = 0x0A;
-inline constexpr uint8_t kTagResource = 0x12;
-inline constexpr uint8_t kTagData = 0x1E;  // any other tag also opens the DATA block
-
-// Bytes with a fixed meaning inside statements and expressions.
-inline constexpr uint8_t kEnd = 0x0B;        // expression end, list end, "nothing follows"
-inline constexpr uint8_t kBoundForm = 9;     // dimension list: an upper bound follows
-inline constexpr uint8_t kCaseEquals = 2;    // CASE item: equality
-inline constexpr uint8_t kCaseIs = 19;       // CASE item: condition
 
 const StatementInfo* FindOpcode(uint8_t code);
 const StatementInfo* FindSubOpcode(uint8_t code);
 
 } // namespace tarn
+
+// The image-format constants (block tags, fixed bytes) live beside the
+// operand forms.
+#include "engine/codes/format.h"

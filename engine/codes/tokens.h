@@ -5,48 +5,55 @@
 
 namespace tarn {
 
+// X(enumerator, code, listing name, operand layout, source operator or nullptr)
+// The layout words are listed in operands.h.
+#define TARN_TOKENS(X)                                        \
+    X(kTokVar, 1, "VAR", "u8 u16", nullptr)                   \
+    X(kTokLit, 2, "LIT", "LV", nullptr)                       \
+    X(kTokElem, 3, "ELEM", "VT S", nullptr)                   \
+    X(kTokBuiltin, 6, "BUILTIN", "BF", nullptr)               \
+    X(kTokProp, 8, "PROP", "CL u16 PR", nullptr)              \
+    X(kTokParam, 12, "PARAM", "PRD", nullptr)                 \
+    X(kTokCallFn, 13, "CALLFN", "FR n a32 A", nullptr)        \
+    X(kTokCallFnV, 15, "CALLFNV", "FR u8 a32 L", nullptr)     \
+    X(kTokDllFn, 17, "DLLFN", "DR NM NM DC u8 DA", nullptr)   \
+    X(kTokCallFnI, 27, "CALLFNI", "FR n E A", nullptr)        \
+    X(kTokCallFnIV, 28, "CALLFNIV", "FR u8 E L", nullptr)     \
+    X(kTokObjRef, 29, "OBJREF", "CL u16 CS PR", nullptr)      \
+    X(kTokField, 37, "FIELD", "u16 F1 FK", nullptr)           \
+    X(kTokElemField, 38, "ELEMFIELD", "u16 S FK", nullptr)    \
+    X(kTokRecSize, 39, "RECSIZE", "RZ", nullptr)              \
+    X(kTokRecAddr, 40, "RECADDR", "u16", nullptr)             \
+    X(kTokElemAddr, 41, "ELEMADDR", "u16 S", nullptr)         \
+    X(kTokLocal, 42, "LOCAL", "u8 u16", nullptr)              \
+    X(kTokAnd, 50, "AND", "", "AND")                          \
+    X(kTokOr, 51, "OR", "", "OR")                             \
+    X(kTokXor, 52, "XOR", "", "XOR")                          \
+    X(kTokNot, 53, "NOT", "", "NOT")                          \
+    X(kTokAdd, 54, "ADD", "", "+")                            \
+    X(kTokSub, 55, "SUB", "", "-")                            \
+    X(kTokMul, 56, "MUL", "", "*")                            \
+    X(kTokDiv, 57, "DIV", "", "/")                            \
+    X(kTokPow, 58, "POW", "", "^")                            \
+    X(kTokMod, 59, "MOD", "", "MOD")                          \
+    X(kTokEq, 60, "EQ", "", "=")                              \
+    X(kTokNe, 61, "NE", "", "<>")                             \
+    X(kTokGt, 62, "GT", "", ">")                              \
+    X(kTokLt, 63, "LT", "", "<")                              \
+    X(kTokGe, 64, "GE", "", ">=")                             \
+    X(kTokLe, 65, "LE", "", "<=")                             \
+    X(kTokShl, 70, "SHL", "", "SHL")                          \
+    X(kTokShr, 71, "SHR", "", "SHR")                          \
+    X(kTokInvMod, 72, "INVMOD", "", "INVMOD")                  \
+    X(kTokNeg, 73, "NEG", "", nullptr)                        \
+    X(kTokIDiv, 74, "IDIV", "", "\\")                         \
+    X(kTokCharAt, 75, "CHARAT", "", nullptr)
+
 enum Token : uint8_t {
-    kTokVar = 1,
-    kTokLit = 2,
-    kTokElem = 3,
-    kTokBuiltin = 6,
-    kTokProp = 8,
-    kTokEnd = 11,
-    kTokParam = 12,
-    kTokCallFn = 13,
-    kTokCallFnV = 15,
-    kTokDllFn = 17,
-    kTokCallFnI = 27,
-    kTokCallFnIV = 28,
-    kTokObjRef = 29,
-    kTokField = 37,
-    kTokElemField = 38,
-    kTokRecSize = 39,
-    kTokRecAddr = 40,
-    kTokElemAddr = 41,
-    kTokLocal = 42,
-    kTokAnd = 50,
-    kTokOr = 51,
-    kTokXor = 52,
-    kTokNot = 53,
-    kTokAdd = 54,
-    kTokSub = 55,
-    kTokMul = 56,
-    kTokDiv = 57,
-    kTokPow = 58,
-    kTokMod = 59,
-    kTokEq = 60,
-    kTokNe = 61,
-    kTokGt = 62,
-    kTokLt = 63,
-    kTokGe = 64,
-    kTokLe = 65,
-    kTokShl = 70,
-    kTokShr = 71,
-    kTokInvMod = 72,
-    kTokNeg = 73,
-    kTokIDiv = 74,
-    kTokCharAt = 75,
+#define TARN_TOKEN_ENUM(e, c, ...) e = c,
+    TARN_TOKENS(TARN_TOKEN_ENUM)
+#undef TARN_TOKEN_ENUM
+    kTokEnd = 11,  // the end of an expression (not a token of its own)
 };
 
 inline constexpr uint8_t kTokenLimit = 76;  // bytes 76..255 are ignored
@@ -61,51 +68,14 @@ inline constexpr uint8_t kLastValueMarker = 12;
 struct TokenInfo {
     uint8_t code;
     const char* name;
-    const char* layout;  // operand layout, same mini-language as opcodes.h
+    const char* layout;  // operand layout (operands.h)
     const char* symbol;  // source-language operator for the operator tokens, else nullptr
 };
 
 inline constexpr TokenInfo kTokens[] = {
-    {kTokVar, "VAR", "u8 u16", nullptr},
-    {kTokLit, "LIT", "*", nullptr},
-    {kTokElem, "ELEM", "u8 u16 S", nullptr},
-    {kTokBuiltin, "BUILTIN", "*", nullptr},
-    {kTokProp, "PROP", "*", nullptr},
-    {kTokParam, "PARAM", "*", nullptr},
-    {kTokCallFn, "CALLFN", "*", nullptr},
-    {kTokCallFnV, "CALLFNV", "u8 u8 a32 L", nullptr},
-    {kTokDllFn, "DLLFN", "*", nullptr},
-    {kTokCallFnI, "CALLFNI", "*", nullptr},
-    {kTokCallFnIV, "CALLFNIV", "u8 u8 E L", nullptr},
-    {kTokObjRef, "OBJREF", "*", nullptr},
-    {kTokField, "FIELD", "*", nullptr},
-    {kTokElemField, "ELEMFIELD", "u16 S u8 u16", nullptr},
-    {kTokRecSize, "RECSIZE", "*", nullptr},
-    {kTokRecAddr, "RECADDR", "u16", nullptr},
-    {kTokElemAddr, "ELEMADDR", "u16 S", nullptr},
-    {kTokLocal, "LOCAL", "u8 u16", nullptr},
-    {kTokAnd, "AND", "", "AND"},
-    {kTokOr, "OR", "", "OR"},
-    {kTokXor, "XOR", "", "XOR"},
-    {kTokNot, "NOT", "", "NOT"},
-    {kTokAdd, "ADD", "", "+"},
-    {kTokSub, "SUB", "", "-"},
-    {kTokMul, "MUL", "", "*"},
-    {kTokDiv, "DIV", "", "/"},
-    {kTokPow, "POW", "", "^"},
-    {kTokMod, "MOD", "", "MOD"},
-    {kTokEq, "EQ", "", "="},
-    {kTokNe, "NE", "", "<>"},
-    {kTokGt, "GT", "", ">"},
-    {kTokLt, "LT", "", "<"},
-    {kTokGe, "GE", "", ">="},
-    {kTokLe, "LE", "", "<="},
-    {kTokShl, "SHL", "", "SHL"},
-    {kTokShr, "SHR", "", "SHR"},
-    {kTokInvMod, "INVMOD", "", "INVMOD"},
-    {kTokNeg, "NEG", "", nullptr},
-    {kTokIDiv, "IDIV", "", "\\"},
-    {kTokCharAt, "CHARAT", "", nullptr},
+#define TARN_TOKEN_ROW(e, c, name, layout, symbol) {e, name, layout, symbol},
+    TARN_TOKENS(TARN_TOKEN_ROW)
+#undef TARN_TOKEN_ROW
 };
 
 const TokenInfo* FindToken(uint8_t code);

@@ -1,5 +1,6 @@
 // Record operands in expressions: FIELD, ELEMFIELD, RECSIZE, RECADDR,
 // ELEMADDR and the record operations of PARAM kind 29.
+#include "engine/codes/format.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/values.h"
@@ -9,7 +10,7 @@ namespace tarn {
 
 namespace {
 
-constexpr uint8_t kFieldMarker = 1;  // the byte after FIELD's record index
+constexpr uint8_t kFieldMarker = kFieldReadMarker;  // the byte after FIELD's record index
 
 void PushField(Runtime& rt, int64_t recordNo, uint8_t type, int field, EvalStacks& st) {
     if (type >= kByte && type <= kDouble) {

@@ -17,7 +17,7 @@ namespace tarn {
 
 namespace {
 
-constexpr uint8_t kAddrGlobal = 1;
+constexpr uint8_t kAddrGlobal = kTokVar;
 constexpr uint8_t kAddrLocal = kTokLocal;
 constexpr size_t kPage = 4096;
 

@@ -1,11 +1,17 @@
 #include "engine/native/native_calls.h"
 
+#include "engine/codes/format.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
+#include "engine/objects/object_layer.h"
+#include "engine/objects/object_references.h"
 #include "engine/objects/simple_message.h"
+#include "engine/objects/system/shell_routines.h"
+#include "engine/objects/system/tray_icon.h"
 #include "engine/statements/statements.h"
 
 #include <dlfcn.h>
@@ -18,9 +24,9 @@ namespace tarn {
 
 namespace {
 
-constexpr uint8_t kObjectArgument = 30;   // argument types 30 and above are objects
-constexpr uint8_t kRectangleClass = 68;
-constexpr uint8_t kTrayIconClass = 71;
+constexpr uint8_t kObjectArgument = kFirstClassCode;  // argument types 30 and above are objects
+constexpr uint8_t kRectangleClass = kClsRect;
+constexpr uint8_t kTrayIconClass = kClsTrayIcon;
 constexpr uint8_t kNoResult = 0xFF;       // CALLDLL: the result is ignored
 
 std::string Upper(std::string s) {
@@ -28,7 +34,13 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// The handle of a library whose routines the runtime provides itself
+// (shell_routines.h); never passed to dlsym or dlclose.
+char providedLibrary;
+void* const kProvidedHandle = &providedLibrary;
+
 void* OpenLibrary(const std::string& name) {
+    if (IsProvidedLibrary(name)) return kProvidedHandle;
     void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h && name.find('/') == std::string::npos) h = dlopen(("lib" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
     return h;
@@ -58,15 +70,16 @@ struct ArgumentCount {
 
 ArgumentCount ReadCount(Runtime& rt) {
     int a = rt.U8();
-    if (a >= 201) return {255 - a, true};
+    if (a >= kDllCountFlip) return {DllArgumentCount(uint8_t(a)), true};
     return {a, a >= 3};
 }
 
 struct Argument {
     uint8_t type = 0;
     bool isString = false;
-    double number = 0;
+    double number = 0;    // for objects: the object number (a parameter slot s as -s - 1 until resolved)
     std::string text;
+    void* address = nullptr;  // objects passed by reference: their bytes
 };
 
 // Reads one argument: its type byte and its operand (an expression for
@@ -80,10 +93,30 @@ Argument ReadArgument(Runtime& rt) {
         a.text = rt.evalString;
     } else {
         int32_t index = rt.I16();
-        if (index == -1) index = -int32_t(rt.U8()) - 1;  // a parameter slot; only skipped or rejected
+        if (index == -1) index = -int32_t(rt.U8()) - 1;  // a parameter slot, resolved before the call
         a.number = index;
     }
     return a;
+}
+
+// Object arguments of a call that is made: the object number (taken from
+// the parameter slot where one names it) and the address of the bytes that
+// the routine receives.
+void ResolveObjects(Runtime& rt, std::vector<Argument>& args) {
+    for (Argument& a : args) {
+        if (a.type < kObjectArgument) continue;
+        int32_t number = int32_t(a.number);
+        if (number < 0) number = ObjectNumberInSlot(rt, uint8_t(-number - 1));
+        a.number = number;
+        if (a.type == kTrayIconClass) {
+            a.address = TrayRecordAt(rt, number).Bytes();
+        } else if (a.type == kRectangleClass) {
+            if (number < 0 || number >= kTableEntries)
+                ThrowLimit("Rect object " + std::to_string(number) + " does not exist (objects are numbered 0 to " +
+                           std::to_string(kTableEntries - 1) + ")");
+            a.address = Objects(rt).rects[size_t(number)].data();
+        }
+    }
 }
 
 void SkipArguments(Runtime& rt, int count) {
@@ -116,8 +149,9 @@ union NativeValue {
 
 [[noreturn]] void Unsupported(const Argument& a, bool general) {
     std::string what = "Argument type " + std::to_string(a.type);
-    if (a.type == kRectangleClass || a.type == kTrayIconClass)
-        ThrowLimit(what + " (object of class " + std::to_string(a.type) + ") is not available in native calls in this build");
+    if (a.type >= kObjectArgument)
+        ThrowLimit(what + " (an object of class " + std::to_string(a.type) +
+                   ") cannot be passed to a native routine; only Rect and TrayIcon objects can");
     if ((a.type == kByte || a.type == kSingle) && !general)
         ThrowLimit(what + " needs a native call with three or more arguments");
     ThrowLimit(what + " is not supported in native calls");
@@ -178,6 +212,11 @@ void Convert(std::vector<Argument>& args, bool general, std::vector<std::string>
                     t = &ffi_type_float;
                 }
                 break;
+            case kRectangleClass:
+            case kTrayIconClass:
+                v.p = a.address;
+                t = &ffi_type_pointer;
+                break;
             default: Unsupported(a, general);
         }
     }
@@ -232,12 +271,42 @@ void CopyToSlots(Runtime& rt, const std::vector<Argument>& args, bool both) {
     }
 }
 
-// Calls fn with the arguments and takes the result by its type: a string
-// into EvalString, a number into EvalNumber.
-void Invoke(Runtime& rt, void* fn, std::vector<Argument>& args, bool general, uint8_t resultType) {
+// A routine of a library: its address, or for a library the runtime
+// provides, its provided routine; null when the library has no such routine.
+struct Routine {
+    void* fn = nullptr;
+    ProvidedRoutine provided = nullptr;
+    explicit operator bool() const { return fn || provided; }
+};
+
+Routine FindRoutine(void* library, const std::string& name) {
+    if (library == kProvidedHandle) return {nullptr, FindProvidedRoutine(name)};
+    return {dlsym(library, name.c_str()), nullptr};
+}
+
+// A provided routine takes the arguments as the program gave them; its
+// result is the 32-bit integer of every call.
+void InvokeProvided(Runtime& rt, ProvidedRoutine routine, std::vector<Argument>& args, bool general) {
+    std::vector<ProvidedArgument> given;
+    for (const Argument& a : args) given.push_back({a.type, a.number, a.text});
+    int32_t result = routine(rt, given);
+    rt.evalNumber = result;
+    rt.evalString.clear();
+    CopyToSlots(rt, args, general);
+}
+
+// Calls the routine with the arguments and takes the result by its type: a
+// string into EvalString, a number into EvalNumber.
+void Invoke(Runtime& rt, Routine routine, std::vector<Argument>& args, bool general, uint8_t resultType) {
     if (args.size() > size_t(kMaxNativeArguments))
         ThrowLimit("A native call takes at most " + std::to_string(kMaxNativeArguments) + " arguments, not " +
                    std::to_string(args.size()));
+    ResolveObjects(rt, args);
+    if (routine.provided) {
+        InvokeProvided(rt, routine.provided, args, general);
+        return;
+    }
+    void* fn = routine.fn;
     std::vector<std::string> copies;
     std::vector<NativeValue> values;
     std::vector<ffi_type*> types;
@@ -284,7 +353,7 @@ std::vector<Argument> ReadArguments(Runtime& rt, int count) {
 
 DllState::~DllState() {
     for (LoadedLibrary& l : libraries)
-        if (l.handle) dlclose(l.handle);
+        if (l.handle && l.handle != kProvidedHandle) dlclose(l.handle);
     if (CallbackRuntime() == owner) SetCallbackRuntime(nullptr);
 }
 
@@ -323,7 +392,7 @@ void ForgetLibrary(Runtime& rt, const std::string& name) {
 void UnloadLibraries(Runtime& rt) {
     if (!rt.dll) return;
     for (LoadedLibrary& l : rt.dll->libraries)
-        if (l.handle) dlclose(l.handle);
+        if (l.handle && l.handle != kProvidedHandle) dlclose(l.handle);
     rt.dll->libraries.clear();
 }
 
@@ -333,10 +402,10 @@ void CallNativeFunction(Runtime& rt) {
     std::string routine = ReadName(rt);
     ArgumentCount argc = ReadCount(rt);
     uint8_t resultType = rt.U8();
-    void* fn = nullptr;
+    Routine fn;
     if (!handle) {
         MissingLibrary(rt, library);
-    } else if (!(fn = dlsym(handle, routine.c_str()))) {
+    } else if (!(fn = FindRoutine(handle, routine))) {
         MissingRoutine(rt, routine);
     }
     if (!fn) {
@@ -359,7 +428,7 @@ void CallNativeRoutine(Runtime& rt) {
         return;
     }
     std::string routine = ReadName(rt);
-    void* fn = dlsym(handle, routine.c_str());
+    Routine fn = FindRoutine(handle, routine);
     if (!fn) {
         MissingRoutine(rt, routine);
         SkipArguments(rt, ReadCount(rt).count);

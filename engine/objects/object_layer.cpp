@@ -14,6 +14,7 @@ Platform::~Platform() = default;
 void Platform::WatchSocket(int, int32_t, int32_t, int32_t) {}
 void Platform::RearmSocket(int) {}
 void Platform::ForgetSocket(int) {}
+int32_t Platform::NotifyIcon(int32_t, const uint8_t*, size_t) { return 0; }
 
 ObjectLayer::ObjectLayer(Runtime& rt) : rt_(rt) {}
 

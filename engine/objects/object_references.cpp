@@ -1,5 +1,7 @@
 #include "engine/objects/object_references.h"
 
+#include "engine/codes/format.h"
+#include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
@@ -74,7 +76,7 @@ ObjectRef ReadObjectOperand(Runtime& rt) {
 bool ReadObjectListItem(Runtime& rt, ObjectRef& item) {
     item = ObjectRef{};
     uint8_t cls = rt.U8();
-    if (cls == 0x0B || rt.AtEnd()) return false;
+    if (cls == kEnd || rt.AtEnd()) return false;
     uint8_t kind = rt.U8();
     item.cls = cls;
     item.number = ReadLocator(rt, kind, cls);
@@ -112,9 +114,9 @@ RecordFieldRef ReadRecordFieldRef(Runtime& rt) {
     RecordFieldRef ref;
     uint8_t b = rt.U8();
     int32_t number = rt.I16();
-    if (b == 37) {
+    if (b == kTokField) {
         ref.record = number;
-    } else if (b == 38) {
+    } else if (b == kTokElemField) {
         ref.record = LocateRecordReference(rt, number, false);
     } else {
         return ref;  // the statement ends after the record number
@@ -129,7 +131,7 @@ ArrayElementRef ReadByteArrayRef(Runtime& rt) {
     ArrayElementRef ref;
     ref.type = kByte;
     uint16_t number = rt.U16();
-    ref.arrayNo = number == 0xFFFF ? ObjectNumberInSlot(rt, rt.U8()) : int32_t(number);
+    ref.arrayNo = number == kPassedOnRef ? ObjectNumberInSlot(rt, rt.U8()) : int32_t(number);
     const ArrayDescriptor& d = TypedDescriptor(rt, kByte, ref.arrayNo);
     if (d.dims == 0) return ref;
     ref.entry = size_t(d.base);
@@ -149,7 +151,7 @@ ObjectRef ReadKindReference(Runtime& rt, uint8_t cls) {
 
 void ReadArgumentList(Runtime& rt, std::vector<Value>& out) {
     out.clear();
-    while (!rt.AtEnd() && rt.U8() != 0x0B) {
+    while (!rt.AtEnd() && rt.U8() != kEnd) {
         if (out.size() >= 64) ThrowLimit("Too many arguments");
         out.emplace_back();
         ReadValue(rt, 'v', out.back());

@@ -1,5 +1,6 @@
 // Object statements: OBJECTSTATEMENT, OBJECTELEMENTSTATEMENT and object
 // parameter stores, decoded from the class table and applied to the object.
+#include "engine/codes/format.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
@@ -151,7 +152,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
             if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
             Value& v = ops.v[ops.count++];
             const char c = *conv ? *conv++ : 'x';
-            if (rt.U8() == 18) {
+            if (rt.U8() == kPictureResource) {
                 ops.resource = true;
                 ops.byte = rt.U8();
             } else {
@@ -163,7 +164,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
             return;
         } else if (token == "VL") {
             const char c = *conv ? *conv : 'x';
-            for (ops.listIndex = 0; !rt.AtEnd() && rt.U8() != 0x0B; ++ops.listIndex) {
+            for (ops.listIndex = 0; !rt.AtEnd() && rt.U8() != kEnd; ++ops.listIndex) {
                 ops.v[0] = Value{};
                 ReadValue(rt, c, ops.v[0]);
                 ops.count = 1;

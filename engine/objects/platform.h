@@ -3,6 +3,7 @@
 // a window-layer object or calls a statement that needs one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ public:
     virtual void WatchSocket(int socket, int32_t form, int32_t message, int32_t events);
     virtual void RearmSocket(int socket);
     virtual void ForgetSocket(int socket);
+
+    // Notification-area icons: message 0 add, 1 modify, 2 delete the icon
+    // that the record (the shell's 88-byte layout) describes. Answers 1 on
+    // success, 0 on failure; without a notification area every call fails.
+    virtual int32_t NotifyIcon(int32_t message, const uint8_t* record, size_t size);
 };
 
 // The plugin's entry point, looked up by this name.

@@ -533,11 +533,16 @@ void ReapWhenDone(pid_t pid) {
     }
 }
 
-void RunCommandAndWait(std::string_view commandLine) {
+int RunCommandAndWait(std::string_view commandLine) {
     auto plan = PlanCommand(commandLine);
-    if (!plan) return;
+    if (!plan) return -1;
     pid_t pid = StartProcess(*plan, ChildConsole::Shared);
-    if (pid > 0) WaitForProcess(pid);
+    if (pid <= 0) return -1;
+    int status = WaitForProcess(pid);
+    if (status < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
 }
 
 void RunCommand(std::string_view commandLine) {

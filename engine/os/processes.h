@@ -103,8 +103,9 @@ int WaitForProcess(pid_t pid);
 void ReapWhenDone(pid_t pid);
 
 // The three ways a program starts a command line. Failures are silent;
-// SpawnCommand gives 0 for them.
-void RunCommandAndWait(std::string_view commandLine);  // RUNWAIT
+// SpawnCommand gives 0 for them. RunCommandAndWait gives the command's exit
+// status, 128 plus the signal that ended it, or -1 when it did not start.
+int RunCommandAndWait(std::string_view commandLine);  // RUNWAIT
 void RunCommand(std::string_view commandLine);         // RUN
 pid_t SpawnCommand(std::string_view commandLine, int show);  // SPAWN
 

@@ -40,6 +40,10 @@ struct SystemState {
     ~SystemState();
 
     FileSearch search;
+    // How the last RUNWAIT ended: the command's exit status (0 to 255), 128
+    // plus the signal that ended it, or -1 when it could not be started (or
+    // no RUNWAIT has run).
+    int32_t runStatus = -1;
     // The scratch byte buffer of resource extraction and resource sounds.
     std::vector<uint8_t> scratchBytes;
     // Created by the first sound statement.

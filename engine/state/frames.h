@@ -2,13 +2,15 @@
 #pragma once
 
 #include <array>
+#include "engine/codes/format.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tarn {
 
-inline constexpr int kSlotsPerFrame = 11;
+inline constexpr int kSlotsPerFrame = kParameterSlots;
 inline constexpr int kInitialSlots = 50;
 inline constexpr int kSlotGrowth = 12;
 
@@ -47,8 +49,8 @@ struct ForRecord {
     double step = 0;
 };
 
-inline constexpr int kGosubLevels = 101;
-inline constexpr int kSelectLevels = 11;
+inline constexpr int kGosubLevels = kGosubDepth;
+inline constexpr int kSelectLevels = kSelectionLevels;
 
 struct SelectLevel {
     bool isString = false;

@@ -14,6 +14,7 @@
 // may move while a program runs, and an address would not fit 4 bytes anyway.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/runtime.h"
 
@@ -23,10 +24,10 @@
 
 namespace tarn {
 
-inline constexpr int kRecordVariables = 51;  // record numbers 0..50
+inline constexpr int kRecordVariables = kRecordNumbers;  // record numbers 0..50
 inline constexpr int kArrayFieldSize = 4;
-inline constexpr uint8_t kFieldArrayFirst = 14;  // field kinds 14..21: arrays of type kind - 13
-inline constexpr uint8_t kFieldArrayLast = 21;
+inline constexpr uint8_t kFieldArrayFirst = kFirstArrayField;  // field kinds 14..21: arrays of type kind - 13
+inline constexpr uint8_t kFieldArrayLast = kLastArrayField;
 
 // The field table of a record; shared between records until one of them
 // changes it (copying replaces array numbers and run lengths).

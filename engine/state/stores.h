@@ -6,6 +6,7 @@
 // of element 0 as Base, as the image format defines it.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "engine/codes/types.h"
 
 #include <array>
@@ -87,10 +88,10 @@ struct ScalarStore {
     std::vector<FixedStringCell> fixed;
 };
 
-inline constexpr int kMaxDims = 5;
-inline constexpr int kTypedArrayTables = 101;   // array numbers 0..100, types 0..8
-inline constexpr int kVariantArrayTables = 51;  // variant and record arrays: 0..50
-inline constexpr int kReservedVariants = 101;   // scalar variants once variant arrays exist
+inline constexpr int kMaxDims = kMaxDimensions;
+inline constexpr int kTypedArrayTables = kArrayNumbers;            // array numbers 0..100, types 0..8
+inline constexpr int kVariantArrayTables = kReferenceArrayNumbers;  // variant and record arrays: 0..50
+inline constexpr int kReservedVariants = kReservedVariantCells;    // scalar variants once variant arrays exist
 inline constexpr int64_t kMaxArrayElements = (int64_t(1) << 31) - 1;
 
 struct ArrayDescriptor {

@@ -38,7 +38,7 @@ void ColorStatement(Runtime& rt) {
 // LOCATE [row] [, column] [, size]: markers say which operands follow.
 void LocateStatement(Runtime& rt) {
     Crt& crt = rt.Console();
-    constexpr uint8_t kSizeOnly = 2;  // after the row: only a size follows
+    constexpr uint8_t kSizeOnly = kLocateSize;  // after the row: only a size follows
     if (rt.U8() != kEnd) {
         int32_t row = TruncatedOperand(rt);
         uint8_t next = rt.U8();

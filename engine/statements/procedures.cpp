@@ -1,5 +1,6 @@
 // Procedure calls, the statements that end a procedure, the function result
 // and stores through parameters.
+#include "engine/codes/format.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/errors.h"
@@ -63,7 +64,7 @@ void ReadCallArgument(Runtime& rt, int32_t depth, int slot) {
         index = rt.frames.refs[OwnSlot(rt, callerSlot)].index;
     } else if (marker == kVariant || marker >= kRecordKind) {
         uint8_t sub = rt.U8();
-        if (sub == 3 || sub == 29 || sub == 38) index = ResolveReferenceElement(rt, marker, index);
+        if (IsElementReference(sub)) index = ResolveReferenceElement(rt, marker, index);
     }
     rt.frames.refs[ArgumentSlot(rt, depth, slot)] = RefSlot{marker, index};
 }

@@ -12,10 +12,9 @@ namespace tarn {
 
 namespace {
 
-constexpr uint8_t kFieldStore = 63;    // first byte of a field store
-constexpr uint8_t kDeclaration = 0;    // first byte of a declaration after opcode 37
-constexpr uint8_t kSourceParameter = 12;
-constexpr uint8_t kSourceRecord = 37;
+constexpr uint8_t kDeclaration = kRecordDeclaration;
+constexpr uint8_t kSourceParameter = kRecordSourceParameter;
+constexpr uint8_t kSourceRecord = kRecordSourceRecord;
 
 std::vector<FieldSpec> ReadFieldList(Runtime& rt) {
     std::vector<FieldSpec> fields;

@@ -128,7 +128,7 @@ void RunSystemStatement(Runtime& rt, uint8_t sub) {
         case kSubRunWait: {
             std::string command = EvaluateText(rt);
             if (rt.crt) rt.crt->ReleaseKeyboard();
-            RunCommandAndWait(command);
+            rt.System().runStatus = RunCommandAndWait(command);
             break;
         }
         case kSubRun: RunCommand(EvaluateText(rt)); break;

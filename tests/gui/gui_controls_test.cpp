@@ -83,6 +83,79 @@ TEST(GuiControls, AGroupBoxDrawsItsFrameAndCaptionInsideItsRectangle) {
     EXPECT_GE(crossings, 3);
 }
 
+// A control placed later over the lower edge of a group box, across its
+// whole width, would hide the bottom of the frame: the frame closes just
+// above it instead. A narrower control, or one placed before the box (and
+// so under it), leaves the frame at the bottom of the box's rectangle. The
+// box keeps the rectangle it was given in every case.
+TEST(GuiControls, AGroupBoxFrameClosesAboveAControlThatCoversItsLowerEdge) {
+    constexpr uint8_t kBoxLeft = 1, kBoxHeight = 2, kBoxTop = 3, kBoxWidth = 4, kBoxCaption = 11;
+    constexpr uint8_t kViewLeft = 0, kViewHeight = 1, kViewParent = 2, kViewTop = 3, kViewWidth = 4;
+    constexpr int top = 10, left = 10, width = 200, height = 60, coverTop = 64;
+    struct Case {
+        const char* what;
+        int coverLeft, coverWidth;
+        bool coverFirst;  // the cover gets its parent before the box
+        int bottomLine;   // the row of the frame's lower dark line, in the form
+    };
+    const Case cases[] = {
+        {"covered across the width", 0, 300, false, coverTop - 2},
+        {"covered in part", 150, 40, false, top + height - 2},
+        {"cover placed first, under the box", 0, 300, true, top + height - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        iw::ImageWriter w;
+        CodeStream& m = w.Main();
+        DimObject(m, kClsForm, 0);
+        DimObject(m, kClsGroupBox, 0);
+        DimObject(m, kClsRichEdit, 0);
+        auto cover = [&] {
+            SetO(m, kClsRichEdit, 0, kViewParent, kClsForm, 0);
+            SetN(m, kClsRichEdit, 0, kViewLeft, c.coverLeft);
+            SetN(m, kClsRichEdit, 0, kViewTop, coverTop);
+            SetN(m, kClsRichEdit, 0, kViewWidth, c.coverWidth);
+            SetN(m, kClsRichEdit, 0, kViewHeight, 50);
+        };
+        if (c.coverFirst) cover();
+        SetO(m, kClsGroupBox, 0, kBoxParent, kClsForm, 0);
+        SetN(m, kClsGroupBox, 0, kBoxLeft, left);
+        SetN(m, kClsGroupBox, 0, kBoxTop, top);
+        SetN(m, kClsGroupBox, 0, kBoxWidth, width);
+        SetN(m, kClsGroupBox, 0, kBoxHeight, height);
+        SetT(m, kClsGroupBox, 0, kBoxCaption, "Options");
+        if (!c.coverFirst) cover();
+        PrintProp(m, kClsForm, 0, form::kShowModal);
+        PrintProp(m, kClsGroupBox, 0, kBoxTop);
+        PrintProp(m, kClsGroupBox, 0, kBoxHeight);
+        GuiRun run;
+        QImage image;
+        QRgb mid = 0;
+        int captionHeight = 0;
+        RunResult r = run.Run(w, [&](GuiRun& g) {
+            GuiRun::Later(20, [&] {
+                QWidget* box = g.Widget(kClsGroupBox, 0);
+                mid = box->palette().color(QPalette::Mid).rgb();
+                captionHeight = box->fontMetrics().height();
+                image = g.Widget(kClsForm, 0)->grab().toImage();
+                g.Widget(kClsForm, 0)->close();
+            });
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "2\n10\n60\n");  // the closed form's result, then the box as given
+        ASSERT_FALSE(image.isNull());
+        // The lowest dark frame row that shows, in a column away from the
+        // caption and the partial cover, below the caption and above any
+        // control that lies over the box.
+        const int x = left + 100;
+        const int limit = c.coverFirst || c.coverLeft > x ? top + height : coverTop;
+        int lowest = -1;
+        for (int y = top + captionHeight; y < limit && y < image.height(); ++y)
+            if (image.pixel(x, y) == mid) lowest = y;
+        EXPECT_EQ(lowest, c.bottomLine);
+    }
+}
+
 TEST(GuiControls, EditFieldsReportChangesByProgramAndByTyping) {
     constexpr uint8_t kText = 0, kParent = 3, kOnChange = 16;
     iw::ImageWriter w;

@@ -1,5 +1,6 @@
 // File dialogs driven from the test, message boxes answered by a "user" and
 // without one, and the simple message.
+#include "driver/file_dialog_answer.h"
 #include "gui_support.h"
 
 #include <QDir>
@@ -28,8 +29,7 @@ TEST(GuiDialogs, AnOpenDialogKeepsTheChosenNameAndACancelKeepsTheOld) {
     GuiRun run;
     RunResult r = run.Run(w, [&](GuiRun&) {
         GuiRun::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
+            AnswerFileDialog(dialog, chosen);
             GuiRun::WhenModal<QFileDialog>([](QFileDialog* second) { second->reject(); });
         });
     });

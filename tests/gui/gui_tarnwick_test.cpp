@@ -354,8 +354,13 @@ TEST_F(TarnwickWindow, RunStartsBramlingThroughTheInterpreterThenTheEditor) {
         QFile::remove(Path("events.log"));
         QFile::remove(Path("bramling.stdin"));
         EnvSetting os("OS", c.os);
-        test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
+        std::string status;
+        test::RunResult r = Run([&](Window& w) {
+            ASSERT_TRUE(w.Choose("File", "Run bramling"));
+            status = w.Text(kClsStatusBar, 0, "SimpleText");
+        });
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(status, "BRAMLING finished; its listing is bramling.out");
         std::string line = c.shell + R"( /c echo i="tarnwick.out" l="bramling.out" | ")" + ProgramDir() + "\\bramling\"";
         EXPECT_EQ(r.out, line + "\n");
         // The request line reaches bramling with its quotes.
@@ -570,32 +575,65 @@ TEST_F(TarnwickWindow, FieldsThatAreNotNumbersAreCountedWithAWarning) {
     EXPECT_NE(written.indexOf("REM LIVE RECAPS YEAR (1);\r\ncohort=7.00; 7.00:;\r\n"), -1) << written.toStdString();
 }
 
-// Run tells the user in the window what it could not do.
-TEST_F(TarnwickWindow, RunSaysWhyBramlingCannotRun) {
-    Robot robot;
-    ASSERT_TRUE(QFile::remove(Path("bin/bramling")));
-    ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "proc title 'data=x';\r\n"));
-    test::RunResult r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+// Each way that Run can fail is told in the status line and in a box with
+// the command line; the terminal still gets the command line, and the
+// editor is not started on a listing that is old or missing.
+TEST_F(TarnwickWindow, RunSaysWhyBramlingCannotRunOrHowItFailed) {
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> program;  // bin/bramling, or none
+        bool executable;
+        bool input;                         // tarnwick.out is there
+        QString status;                     // the status line; the box adds the command
+    };
+    const QString program = Path("bin/bramling");
+    const std::vector<Case> cases{
+        {"no program", std::nullopt, true, true, "BRAMLING was not run: program not found at " + program},
+        {"no input yet", "#!/bin/sh\necho ran >> ran.log\n", true, false,
+         "BRAMLING was not run: there is no tarnwick.out in " + dir_.path() + " yet. Convert a data file first"},
+        {"exit status 3", "#!/bin/sh\necho bad model >&2\nexit 3\n", true, true,
+         program + " ended with exit status 3; the terminal shows its messages"},
+        {"not executable", "#!/bin/sh\nexit 0\n", false, true,
+         program + " ended with exit status 126 (it could not be executed); the terminal shows its messages"},
+        {"no interpreter for it", "#!/no/such/shell\n", true, true,
+         program + " ended with exit status 127 (it could not be started); the terminal shows its messages"},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", true, true,
+         program + " ended with exit status 137 (stopped by signal 9); the terminal shows its messages"},
+        {"no listing", "#!/bin/sh\nexit 0\n", true, true,
+         "BRAMLING ran but wrote no listing bramling.out in " + dir_.path() + "; the terminal shows its messages"},
+    };
     const std::string command =
         R"(command /c echo i="tarnwick.out" l="bramling.out" | ")" + ProgramDir() + "\\bramling\"";
-    EXPECT_EQ(r.out, command + "\n");  // the terminal still gets the command line
-    ASSERT_EQ(robot.messages.size(), 1);
-    EXPECT_EQ(robot.messages[0].toStdString(),
-              "BRAMLING could not be run: there is no program " + ProgramDir() + "/bramling.\n\nCommand: " + command);
-    EXPECT_FALSE(Log().contains("editor")) << Log().toStdString();
-
-    // With the program in place but no tarnwick.out yet.
-    ASSERT_TRUE(QFile::copy(kFixtures + "/fake_bramling.sh", Path("bin/bramling")));
-    QFile(Path("bin/bramling")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(QFile::remove(Path("tarnwick.out")));
-    r = Run([&](Window& w) { ASSERT_TRUE(w.Choose("File", "Run bramling")); });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(robot.messages.size(), 2);
-    EXPECT_TRUE(robot.messages[1].startsWith("BRAMLING was not run: there is no tarnwick.out in " + dir_.path() +
-                                              " yet. Convert a data file first."))
-        << robot.messages[1].toStdString();
-    EXPECT_FALSE(Log().contains("bramling")) << Log().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(program);
+        QFile::remove(Path("tarnwick.out"));
+        QFile::remove(Path("bramling.out"));
+        QFile::remove(Path("events.log"));
+        if (c.program) {
+            ASSERT_TRUE(WriteAll(program, *c.program));
+            QFile(program).setPermissions(c.executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       : QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (c.input) {
+            ASSERT_TRUE(WriteAll(Path("tarnwick.out"), "proc title 'data=x';\r\n"));
+        }
+        Robot robot;
+        std::string status;
+        test::RunResult r = Run([&](Window& w) {
+            ASSERT_TRUE(w.Choose("File", "Run bramling"));
+            status = w.Text(kClsStatusBar, 0, "SimpleText");
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, command + "\n");  // the terminal still gets the command line
+        EXPECT_EQ(status, c.status.toStdString());
+        ASSERT_EQ(robot.messages.size(), 1) << robot.messages.join(" | ").toStdString();
+        EXPECT_EQ(robot.messages[0], c.status + ".\n\nCommand: " + QString::fromStdString(command));
+        EXPECT_FALSE(Log().contains("editor")) << Log().toStdString();
+        if (!c.input) {
+            EXPECT_FALSE(QFile::exists(Path("ran.log")));
+        }
+    }
 }
 
 // Keyboard use: Alt opens the menus, Ctrl+O opens a file, the two views take

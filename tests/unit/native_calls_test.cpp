@@ -229,8 +229,12 @@ TEST(NativeCalls, FormsWithoutADefinedPassingAreRejected) {
          "three or more arguments"},
         {"fixed-length string", DllFn(kInteger, kLibc, "strlen", 1, kInteger, Arg(kFixedString, Str("a"))),
          "Argument type 8 is not supported"},
-        {"rectangle object", DllFn(kInteger, kLib, "tl_sum20", 3, kInteger, Cat({Arg(3, Num(1)), Arg(3, Num(1)), {68}, U16(1)})),
-         "not available in native calls"},
+        {"form object", DllFn(kInteger, kLib, "tl_sum20", 3, kInteger, Cat({Arg(3, Num(1)), Arg(3, Num(1)), {30}, U16(1)})),
+         "cannot be passed to a native routine; only Rect and TrayIcon objects can"},
+        {"tray record beyond the table", DllFn(kInteger, kLib, "tl_sum20", 3, kInteger, Cat({Arg(3, Num(1)), Arg(3, Num(1)), {71}, U16(51)})),
+         "TrayIcon record 51 does not exist (records are numbered 0 to 50)"},
+        {"rect beyond the table", DllFn(kInteger, kLib, "tl_sum20", 2, kInteger, Cat({Arg(3, Num(1)), {68}, U16(60)})),
+         "Rect object 60 does not exist"},
         {"21 arguments", DllFn(kInteger, kLib, "tl_sum20", 21, kInteger, twentyOne), "at most 20 arguments"},
     };
     for (const FailingCase& c : cases) {

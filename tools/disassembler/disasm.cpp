@@ -5,6 +5,7 @@
 #include "engine/codes/layout.h"
 #include "engine/codes/line_table.h"
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "tools/imagewriter/imagewriter.h"
@@ -33,7 +34,7 @@ std::string Hex(size_t v, int width = 6) {
 
 std::string Num(double v) {
     char buf[64];
-    // the range comes first: converting a number beyond long long is undefined
+    // the range first: a cast of a value out of range is undefined
     if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v))) {
         std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
         return buf;
@@ -137,329 +138,362 @@ private:
     size_t end_;
 };
 
-class Decoder {
+// Renders statements and expressions from the fields the table-driven
+// decoder yields; the decoder has checked every bound and every form, so the
+// renderer only reads the fields in the order they were decoded.
+class Renderer {
 public:
-    explicit Decoder(Reader& r) : r_(r) {}
+    explicit Renderer(const CodeSpan& span) : span_(span) {}
 
-    // Expression stream up to and including its end byte.
-    std::string Expr(int depth = 0) {
-        if (depth > 64) r_.Fail("expressions nested too deeply");
+    // One statement at pos; *next is set past it.
+    std::string Statement(size_t pos, size_t* next) {
+        Decoded d;
+        if (!DecodeStatement(span_, pos, &d)) throw DecodeError{d.errorAt, d.error};
+        *next = d.end;
+        Fields f(d);
+        if (!d.statement) {
+            if (d.code == kOpKeyword) return "NOP(0 " + std::to_string(d.sub) + ")";
+            return "NOP(" + std::to_string(d.code) + ")";
+        }
+        const bool keyword = d.code == kOpKeyword;
+        const std::string name = d.statement->name;
+        if (!Plain(d.statement->layout)) return name + " " + Special(keyword, keyword ? d.sub : d.code, f);
+        return name + Operands(d.statement->layout, f);
+    }
+
+    // One expression whose field is e (or that starts at pos).
+    std::string Expr(size_t pos) {
         std::string out;
-        auto add = [&](const std::string& s) {
+        Decoded d;
+        for (size_t p = pos; span_.code[p] != kTokEnd;) {
+            if (!DecodeToken(span_, p, &d)) throw DecodeError{d.errorAt, d.error};
             if (!out.empty()) out += ' ';
-            out += s;
-        };
-        for (;;) {
-            if (r_.atEnd()) {
-                add("<end of image>");
-                break;
-            }
-            const uint8_t tok = r_.U8();
-            if (tok == kTokEnd) break;
-            add(Token(tok, depth));
+            out += Token(d);
+            p = d.end;
         }
         return "{" + out + "}";
     }
 
-    std::string Subscripts(int depth) {
-        const uint8_t n = r_.U8();
+private:
+    // The fields of one decoded item, read in order.
+    class Fields {
+    public:
+        explicit Fields(const Decoded& d) : ops_(d.operands) {}
+        const Operand& Next() {
+            if (i_ >= ops_.size()) throw DecodeError{ops_.empty() ? 0 : ops_.back().end, "decoder and listing disagree"};
+            return ops_[i_++];
+        }
+        int Value() { return Next().value; }
+        // True (and the field consumed) when the byte just read ended the item.
+        bool Stopped() {
+            if (i_ < ops_.size() && ops_[i_].part == Part::Stop) {
+                ++i_;
+                return true;
+            }
+            return false;
+        }
+        bool More() const { return i_ < ops_.size(); }
+
+    private:
+        const std::vector<Operand>& ops_;
+        size_t i_ = 0;
+    };
+
+    static bool Plain(const char* layout) {
+        for (const std::string_view w : LayoutWords(layout)) {
+            switch (FormOfWord(w)) {
+                case Form::U8: case Form::U16: case Form::O32: case Form::A32: case Form::D32: case Form::Expr:
+                case Form::Subscripts: case Form::Sep: case Form::List: case Form::DimList: case Form::VarType:
+                case Form::LocalType: break;
+                default: return false;
+            }
+        }
+        return true;
+    }
+
+    std::string E(Fields& f) { return Expr(f.Next().at); }
+
+    std::string Subscripts(Fields& f) {
+        const int n = f.Value();
         const int k = n < 1 ? 1 : n;
         std::string out = "(";
         for (int i = 0; i < k; ++i) {
             if (i) out += ", ";
-            out += Expr(depth + 1);
+            out += E(f);
         }
         return out + ")";
     }
 
-    // Repeated (separator, EXPR) ended by 0x0B.
-    std::string List(int depth) {
+    std::string List(Fields& f) {
         std::string out = "[";
         bool first = true;
-        for (;;) {
-            const uint8_t sep = r_.U8();
-            if (sep == kEnd) break;
+        while (f.Value() != kEnd) {
             if (!first) out += ", ";
             first = false;
-            out += Expr(depth + 1);
+            out += E(f);
         }
         return out + "]";
     }
 
-    std::string DimList(int depth) {
+    std::string DimList(Fields& f) {
         std::string out = "(";
         for (int dim = 0;; ++dim) {
-            if (dim >= 8) r_.Fail("dimension list does not end");
             if (dim) out += ", ";
-            out += Expr(depth + 1);
-            if (r_.U8() == kBoundForm) out += " TO " + Expr(depth + 1);
-            if (r_.U8() == kEnd) break;
+            out += E(f);
+            if (f.Value() == kBoundForm) out += " TO " + E(f);
+            if (f.Value() == kEnd) break;
         }
         return out + ")";
     }
 
-    std::string Addr() { return "@" + std::to_string(r_.I32()); }
-
-    std::string Off() {
-        const int32_t d = r_.I32();
-        const int64_t target = static_cast<int64_t>(r_.pos()) + d;
+    static std::string Off(const Operand& o) {
+        const int64_t target = static_cast<int64_t>(o.end) + o.value;
         return "->" + Hex(static_cast<size_t>(target < 0 ? 0 : target)) + (target < 0 ? "(negative!)" : "");
     }
 
+    std::string Text(const Operand& o) const {
+        return std::string(reinterpret_cast<const char*>(span_.code + o.at), o.end - o.at);
+    }
+
+    std::string Literal(const Operand& o) const {
+        const uint8_t* p = span_.code + o.at;
+        switch (o.value) {
+            case kByte: return Num(p[0]);
+            case kShort: return Num(int16_t(ReadU16(p)));
+            case kWord: return Num(ReadU16(p));
+            case kInteger:
+            case kLong: return Num(int32_t(ReadU32(p)));
+            case kSingle: {
+                uint32_t u = ReadU32(p);
+                float v;
+                std::memcpy(&v, &u, 4);
+                return Num(v);
+            }
+            default: {
+                uint64_t u = uint64_t(ReadU32(p)) | (uint64_t(ReadU32(p + 4)) << 32);
+                double v;
+                std::memcpy(&v, &u, 8);
+                return Num(v);
+            }
+        }
+    }
+
     // Call arguments of CALL / CALLADDRESS / CALLFN / CALLFNI.
-    std::string CallArgs(int argc, int depth) {
+    std::string CallArgs(int argc, Fields& f) {
         std::string out = "(";
         for (int i = 0; i < argc; ++i) {
             if (i) out += ", ";
-            const uint8_t m = r_.U8();
+            const uint8_t m = uint8_t(f.Value());
             if (m == kVariant || m >= kArrayKindBase) {
-                const uint16_t idx = r_.U16();
+                const int idx = f.Value();
                 out += "REF " + TypeName(m);
                 if (idx == kPassedOnRef) {
-                    out += " passed-on slot " + std::to_string(r_.U8());
+                    out += " passed-on slot " + std::to_string(f.Value());
                 } else {
                     out += "#" + std::to_string(idx);
                     if (m == kVariant || m >= kRecordKind) {
-                        const uint8_t q = r_.U8();
-                        if (q == 3 || q == 29 || q == 38) out += Subscripts(depth);
+                        if (IsElementReference(uint8_t(f.Value()))) out += Subscripts(f);
                     }
                 }
             } else {
-                out += Expr(depth + 1);
+                out += E(f);
             }
         }
         return out + ")";
     }
 
-    std::string DllOperands(bool withResultType, int depth) {
-        const uint16_t ln = r_.U16();
-        std::string lib = r_.Str(ln);
-        const uint16_t rn = r_.U16();
-        std::string fn = r_.Str(rn);
-        uint8_t a = r_.U8();
-        const int argc = a >= 201 ? 255 - a : a;
+    std::string DllOperands(bool withResultType, Fields& f) {
+        std::string lib = Text(f.Next());
+        std::string fn = Text(f.Next());
+        const int argc = DllArgumentCount(uint8_t(f.Value()));
         std::string out = Quote(lib) + "." + Quote(fn);
-        if (withResultType) out += " returns " + TypeName(r_.U8());
+        if (withResultType) out += " returns " + TypeName(uint8_t(f.Value()));
         out += " (";
         for (int i = 0; i < argc; ++i) {
             if (i) out += ", ";
-            const uint8_t t = r_.U8();
+            const uint8_t t = uint8_t(f.Value());
             out += TypeName(t) + " ";
             if (t >= kFirstClassCode) {
-                const uint16_t idx = r_.U16();
-                out += idx == kPassedOnRef ? "slot " + std::to_string(r_.U8()) : "#" + std::to_string(idx);
+                const int idx = f.Value();
+                out += idx == kPassedOnRef ? "slot " + std::to_string(f.Value()) : "#" + std::to_string(idx);
             } else {
-                out += Expr(depth + 1);
+                out += E(f);
             }
         }
         return out + ")";
     }
 
-    std::string Token(uint8_t tok, int depth) {
-        switch (tok) {
-        case kTokVar: {
-            const uint8_t t = r_.U8();
-            return "VAR " + TypeName(t) + "#" + std::to_string(r_.U16());
-        }
-        case kTokLocal: {
-            const uint8_t t = r_.U8();
-            return "LOCAL " + TypeName(t) + "#" + std::to_string(r_.U16());
-        }
-        case kTokLit: {
-            const uint8_t t = r_.U8();
-            switch (t) {
-            case kString: return Quote(r_.Str(r_.U16()));
-            case kByte: return Num(r_.U8());
-            case kShort: return Num(r_.I16());
-            case kInteger:
-            case kLong: return Num(r_.I32());
-            case kWord: return Num(r_.U16());
-            case kSingle: return Num(r_.F32());
-            case kDouble: return Num(r_.F64());
-            default: return "LIT?" + std::to_string(t);
-            }
-        }
-        case kTokElem: {
-            const uint8_t t = r_.U8();
-            const uint16_t a = r_.U16();
-            return "ELEM " + TypeName(t) + "#" + std::to_string(a) + Subscripts(depth);
-        }
-        case kTokBuiltin: return Builtin(depth);
-        case kTokParam: {
-            const uint8_t k = r_.U8();
-            const uint8_t slot = r_.U8();
-            std::string out = "PARAM " + TypeName(k) + "@" + std::to_string(slot);
-            if (k <= kDouble || k == kVariant) return out;
-            if ((k >= kArrayKindBase && k <= kArrayKindBase + 7) || k == kArrayKindBase + 9)
-                return out + Subscripts(depth);
-            if (k == kRecordKind) {
-                const uint8_t op = r_.U8();
-                if (op == kTokField) {
-                    const uint8_t ft = r_.U8();
-                    const uint16_t fn = r_.U16();
-                    out += ".field" + std::to_string(fn) + ":" + FieldType(ft);
-                    if (ft >= 14 && ft <= 21) out += Subscripts(depth);
-                    return out;
-                }
-                if (op == kTokRecSize) return out + ".SIZE";
-                if (op == kTokRecAddr) return out + ".ADDR slot " + std::to_string(r_.U8());
-                return out + ".op" + std::to_string(op);
-            }
-            return PropertyRead("PARAM", k, ClassName(k) + "@" + std::to_string(slot), depth);
-        }
-        case kTokProp:
-        case kTokObjRef: {
-            const uint8_t cls = r_.U8();
-            const std::string ref = ObjectReference(tok, cls, depth);
-            return PropertyRead(tok == kTokProp ? "PROP" : "OBJREF", cls, ref, depth);
-        }
-        case kTokCallFn:
-        case kTokCallFnI: {
-            const uint8_t rt = r_.U8();
-            if (rt == 1 || rt >= 10) return std::string(tok == kTokCallFn ? "CALLFN" : "CALLFNI") + " bad-result-type " + std::to_string(rt);
-            const uint8_t argc = r_.U8();
-            std::string target = tok == kTokCallFn ? Addr() : Expr(depth + 1);
-            return std::string(tok == kTokCallFn ? "CALLFN " : "CALLFNI ") + TypeName(rt) + " " + target + CallArgs(argc, depth);
-        }
-        case kTokCallFnV:
-        case kTokCallFnIV: {
-            const uint8_t rt = r_.U8();
-            if (rt == 1 || rt >= 10) return std::string(tok == kTokCallFnV ? "CALLFNV" : "CALLFNIV") + " bad-result-type " + std::to_string(rt);
-            r_.U8();
-            std::string target = tok == kTokCallFnV ? Addr() : Expr(depth + 1);
-            return std::string(tok == kTokCallFnV ? "CALLFNV " : "CALLFNIV ") + TypeName(rt) + " " + target + List(depth);
-        }
-        case kTokDllFn: {
-            const uint8_t rt = r_.U8();
-            if (rt == 1 || rt > 7) return "DLLFN bad-result-type " + std::to_string(rt);
-            return "DLLFN " + TypeName(rt) + " " + DllOperands(true, depth);
-        }
-        case kTokField: {
-            const uint16_t rec = r_.U16();
-            const uint8_t one = r_.U8();
-            if (one != 1) return "FIELD #" + std::to_string(rec) + " bad-marker " + std::to_string(one);
-            const uint8_t ft = r_.U8();
-            const uint16_t fn = r_.U16();
-            std::string out = "FIELD REC#" + std::to_string(rec) + ".field" + std::to_string(fn) + ":" + FieldType(ft);
-            if (ft >= 14 && ft <= 21) out += Subscripts(depth);
-            return out;
-        }
-        case kTokElemField: {
-            const uint16_t a = r_.U16();
-            std::string subs = Subscripts(depth);
-            const uint8_t ft = r_.U8();
-            const uint16_t fn = r_.U16();
-            std::string out = "ELEMFIELD REC()#" + std::to_string(a) + subs + ".field" + std::to_string(fn) + ":" + FieldType(ft);
-            if (ft >= 14 && ft <= 21) out += Subscripts(depth);
-            return out;
-        }
-        case kTokRecSize: {
-            const uint8_t k = r_.U8();
-            const uint16_t idx = r_.U16();
-            if (k == kTokField) return "RECSIZE REC#" + std::to_string(idx);
-            return "RECSIZE REC()#" + std::to_string(idx) + Subscripts(depth);
-        }
-        case kTokRecAddr: return "RECADDR REC#" + std::to_string(r_.U16());
-        case kTokElemAddr: {
-            const uint16_t a = r_.U16();
-            return "ELEMADDR REC()#" + std::to_string(a) + Subscripts(depth);
-        }
-        default: break;
-        }
-        if (const TokenInfo* info = FindToken(tok)) return info->name;
-        return "NOP" + std::to_string(tok);
-    }
-
     static std::string FieldType(uint8_t ft) {
-        if (ft >= 14 && ft <= 21) return TypeName(ft - kArrayKindBase) + "()";
+        if (IsArrayField(ft)) return TypeName(ft - kArrayKindBase) + "()";
         return TypeName(ft);
     }
 
-    std::string Builtin(int depth) {
-        const uint8_t code = r_.U8();
+    // A field reference (kind, number, subscripts of array fields).
+    std::string Field(Fields& f) {
+        const uint8_t ft = uint8_t(f.Value());
+        const int fn = f.Value();
+        std::string out = ".field" + std::to_string(fn) + ":" + FieldType(ft);
+        if (IsArrayField(ft)) out += Subscripts(f);
+        return out;
+    }
+
+    std::string Token(const Decoded& d) {
+        Fields f(d);
+        const uint8_t tok = d.code;
+        if (!d.token) return "NOP" + std::to_string(tok);
+        switch (tok) {
+            case kTokVar:
+            case kTokLocal: {
+                const uint8_t t = uint8_t(f.Value());
+                return std::string(d.token->name) + " " + TypeName(t) + "#" + std::to_string(f.Value());
+            }
+            case kTokLit: {
+                const uint8_t t = uint8_t(f.Value());
+                if (!f.More()) return "LIT?" + std::to_string(t);
+                const Operand& v = f.Next();
+                return v.part == Part::Text ? Quote(Text(v)) : Literal(v);
+            }
+            case kTokElem: {
+                const uint8_t t = uint8_t(f.Value());
+                const int a = f.Value();
+                if (f.Stopped()) return "ELEM " + TypeName(t) + "#" + std::to_string(a);
+                return "ELEM " + TypeName(t) + "#" + std::to_string(a) + Subscripts(f);
+            }
+            case kTokBuiltin: return Builtin(f);
+            case kTokParam: {
+                const uint8_t k = uint8_t(f.Value());
+                const int slot = f.Value();
+                std::string out = "PARAM " + TypeName(k) + "@" + std::to_string(slot);
+                if (k <= kDouble || k == kVariant) return out;
+                if ((k >= kArrayKindBase && k <= kArrayKindBase + kDouble) || k == kArrayKindBase + kVariant)
+                    return out + Subscripts(f);
+                if (k == kRecordKind) {
+                    const uint8_t op = uint8_t(f.Value());
+                    if (f.Stopped()) return out + ".op" + std::to_string(op);
+                    if (op == kTokField) return out + Field(f);
+                    if (op == kTokRecSize) return out + ".SIZE";
+                    return out + ".ADDR slot " + std::to_string(f.Value());
+                }
+                return PropertyRead("PARAM", k, ClassName(k) + "@" + std::to_string(slot), f);
+            }
+            case kTokProp:
+            case kTokObjRef: {
+                const uint8_t cls = uint8_t(f.Value());
+                const int n = f.Value();
+                std::string ref;
+                if (tok == kTokProp) {
+                    ref = ClassName(cls) + "#" + std::to_string(n);
+                } else {
+                    const ClassInfo* info = FindClass(cls);
+                    ref = ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(f) : "");
+                }
+                return PropertyRead(tok == kTokProp ? "PROP" : "OBJREF", cls, ref, f);
+            }
+            case kTokCallFn:
+            case kTokCallFnI:
+            case kTokCallFnV:
+            case kTokCallFnIV: {
+                const std::string name = d.token->name;
+                const uint8_t rt = uint8_t(f.Value());
+                if (f.Stopped()) return name + " bad-result-type " + std::to_string(rt);
+                const int argc = f.Value();
+                const bool indirect = tok == kTokCallFnI || tok == kTokCallFnIV;
+                std::string target = indirect ? E(f) : "@" + std::to_string(f.Value());
+                const bool varArgs = tok == kTokCallFnV || tok == kTokCallFnIV;
+                return name + " " + TypeName(rt) + " " + target + (varArgs ? List(f) : CallArgs(argc, f));
+            }
+            case kTokDllFn: {
+                const uint8_t rt = uint8_t(f.Value());
+                if (f.Stopped()) return "DLLFN bad-result-type " + std::to_string(rt);
+                return "DLLFN " + TypeName(rt) + " " + DllOperands(true, f);
+            }
+            case kTokField: {
+                const int rec = f.Value();
+                const int one = f.Value();
+                if (f.Stopped()) return "FIELD #" + std::to_string(rec) + " bad-marker " + std::to_string(one);
+                return "FIELD REC#" + std::to_string(rec) + Field(f);
+            }
+            case kTokElemField: {
+                const int a = f.Value();
+                std::string subs = Subscripts(f);
+                return "ELEMFIELD REC()#" + std::to_string(a) + subs + Field(f);
+            }
+            case kTokRecSize: {
+                const uint8_t k = uint8_t(f.Value());
+                const int idx = f.Value();
+                if (k == kTokField) return "RECSIZE REC#" + std::to_string(idx);
+                return "RECSIZE REC()#" + std::to_string(idx) + Subscripts(f);
+            }
+            case kTokRecAddr: return "RECADDR REC#" + std::to_string(f.Value());
+            case kTokElemAddr: {
+                const int a = f.Value();
+                return "ELEMADDR REC()#" + std::to_string(a) + Subscripts(f);
+            }
+            default: break;
+        }
+        return d.token->name;  // operators: no operands
+    }
+
+    std::string Builtin(Fields& f) {
+        const uint8_t code = uint8_t(f.Value());
+        if (f.Stopped()) return "BUILTIN?" + std::to_string(code);
         const BuiltinInfo* info = FindBuiltin(code);
-        if (!info) return "BUILTIN?" + std::to_string(code);
         std::string name = info->name;
         switch (code) {
-        case kFnRnd: {
-            const uint8_t b = r_.U8();
-            if (b == kEnd) return name + "()";
-            return name + "(" + Expr(depth + 1) + ")";
-        }
-        case kFnFmt: {
-            std::string out = name + "(" + Expr(depth + 1);
-            for (;;) {
-                const uint8_t sep = r_.U8();
-                if (sep == kEnd) break;
-                out += ", " + Expr(depth + 1);
+            case kFnRnd:
+                if (f.Value() == kEnd) return name + "()";
+                return name + "(" + E(f) + ")";
+            case kFnFmt: {
+                std::string out = name + "(" + E(f);
+                while (f.Value() != kEnd) out += ", " + E(f);
+                return out + ")";
             }
-            return out + ")";
-        }
-        case kFnLbound:
-        case kFnUbound: {
-            const uint8_t b = r_.U8();
-            std::string arr;
-            if (b == kTokParam) {
-                const uint8_t slot = r_.U8();
-                const uint8_t t = r_.U8();
-                arr = "PARAM " + TypeName(t) + "()@" + std::to_string(slot);
-            } else {
-                const uint8_t t = r_.U8();
-                arr = TypeName(t) + "()#" + std::to_string(r_.U16());
+            case kFnLbound:
+            case kFnUbound: {
+                std::string arr;
+                if (f.Value() == kTokParam) {
+                    const int slot = f.Value();
+                    arr = "PARAM " + TypeName(uint8_t(f.Value())) + "()@" + std::to_string(slot);
+                } else {
+                    const uint8_t t = uint8_t(f.Value());
+                    arr = TypeName(t) + "()#" + std::to_string(f.Value());
+                }
+                return name + "(" + arr + ", " + E(f) + ")";
             }
-            return name + "(" + arr + ", " + Expr(depth + 1) + ")";
-        }
-        case kFnInstr:
-        case kFnLastPos: {  // always three operands (the two-argument form adds one)
-            std::string out = name + "(" + Expr(depth + 1);
-            out += ", " + Expr(depth + 1);
-            return out + ", " + Expr(depth + 1) + ")";
-        }
-        case kFnFixedLen: return name + "(FIXEDSTRING#" + std::to_string(r_.U16()) + ")";
-        case kFnVarKind: {
-            const uint8_t b = r_.U8();
-            if (b == 1) return name + "(VARIANT#" + std::to_string(r_.U16()) + ")";
-            if (b == 3) {
-                const uint16_t a = r_.U16();
-                return name + "(VARIANT()#" + std::to_string(a) + Subscripts(depth) + ")";
-            }
-            if (b == kTokParam) {
-                const uint8_t k = r_.U8();
-                const uint8_t s = r_.U8();
+            case kFnFixedLen: return name + "(FIXEDSTRING#" + std::to_string(f.Value()) + ")";
+            case kFnVarKind: {
+                const int b = f.Value();
+                if (b == kRefVariable) return name + "(VARIANT#" + std::to_string(f.Value()) + ")";
+                if (b == kRefArrayElement) {
+                    const int a = f.Value();
+                    return name + "(VARIANT()#" + std::to_string(a) + Subscripts(f) + ")";
+                }
+                const uint8_t k = uint8_t(f.Value());
+                const int s = f.Value();
                 if (k == kVariant) return name + "(PARAM VARIANT@" + std::to_string(s) + ")";
-                return name + "(PARAM " + TypeName(k) + "@" + std::to_string(s) + Subscripts(depth) + ")";
+                return name + "(PARAM " + TypeName(k) + "@" + std::to_string(s) + Subscripts(f) + ")";
             }
-            return name + "(?" + std::to_string(b) + ")";
+            case kFnAddrOf: {
+                const int m = f.Value();
+                const int idx = f.Value();
+                const uint8_t t = uint8_t(f.Value());
+                if (m == kTokVar) return name + "(VAR " + TypeName(t) + "#" + std::to_string(idx) + ")";
+                if (m == kTokLocal) return name + "(LOCAL " + TypeName(t) + "#" + std::to_string(idx) + ")";
+                return name + "(ELEM " + TypeName(t) + "#" + std::to_string(idx) + Subscripts(f) + ")";
+            }
+            case kFnResultValue: return name + (f.Value() ? "(number)" : "(string)");
+            case kFnCallbackAddr: {
+                const std::string a = "@" + std::to_string(f.Value());
+                return name + "(" + a + ", " + std::to_string(f.Value()) + ")";
+            }
+            default: break;
         }
-        case kFnAddrOf: {
-            const uint8_t m = r_.U8();
-            const uint16_t idx = r_.U16();
-            const uint8_t t = r_.U8();
-            if (m == kTokVar) return name + "(VAR " + TypeName(t) + "#" + std::to_string(idx) + ")";
-            if (m == kTokLocal) return name + "(LOCAL " + TypeName(t) + "#" + std::to_string(idx) + ")";
-            return name + "(ELEM " + TypeName(t) + "#" + std::to_string(idx) + Subscripts(depth) + ")";
-        }
-        case kFnResultValue: return name + (r_.U8() ? "(number)" : "(string)");
-        case kFnCallbackAddr: {
-            const std::string a = Addr();
-            return name + "(" + a + ", " + std::to_string(r_.U8()) + ")";
-        }
-        default: break;
-        }
-        // Table-driven: one expression per argument letter.
-        std::string out = name;
-        std::string_view args = info->args;
-        if (args.empty()) return out;
-        if (args == "*") r_.Fail(std::string("no decoder for the operands of ") + info->name);
-        out += "(";
-        int n = 0;
-        size_t i = 0;
-        while (i < args.size()) {
-            while (i < args.size() && args[i] == ' ') ++i;
-            if (i >= args.size()) break;
-            while (i < args.size() && args[i] != ' ') ++i;
-            if (n++) out += ", ";
-            out += Expr(depth + 1);
+        // One expression per argument of the row.
+        if (!f.More()) return name;
+        std::string out = name + "(";
+        for (int n = 0; f.More(); ++n) {
+            if (n) out += ", ";
+            out += E(f);
         }
         return out + ")";
     }
@@ -471,380 +505,351 @@ public:
         return "CLASS" + std::to_string(cls);
     }
 
-    // The class of an object statement or read; its table must exist.
-    const ClassInfo& ClassFor(uint8_t cls) {
-        const ClassInfo* info = FindClass(cls);
-        if (!info) r_.Fail("class code " + std::to_string(cls) + " is not assigned");
-        if (!info->Built()) r_.Fail(std::string("class ") + info->sourceName + " has no property table in this build");
-        return *info;
-    }
-
     static std::string PropertyLabel(const ClassInfo& cls, const PropertyInfo& p, uint8_t code) {
         const bool font = cls.code != kClsFont && code >= kFontCodeBase && code < kFontCodeBase + kFontCodeCount;
         return std::string(".") + (font ? "Font." : "") + p.Name() + "(" + std::to_string(code) + ")";
     }
 
     // Locator after a kind byte: a slot, a number, or an array number and subscripts.
-    std::string Locator(uint8_t kind, uint8_t cls, int depth) {
-        if (kind == kRefParameter) return "PARAM " + ClassName(cls) + "@" + std::to_string(r_.U8());
-        const uint16_t n = r_.U16();
+    std::string Locator(uint8_t kind, uint8_t cls, Fields& f) {
+        if (kind == kRefParameter) return "PARAM " + ClassName(cls) + "@" + std::to_string(f.Value());
+        const int n = f.Value();
         if (kind != kRefElement) return ClassName(cls) + "#" + std::to_string(n);
         const ClassInfo* info = FindClass(cls);
-        return ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(depth) : "");
-    }
-
-    // The object reference of opcode / token 8, 29 or 12 (after that byte).
-    std::string ObjectReference(uint8_t form, uint8_t cls, int depth) {
-        if (form == kOpAssignParam) return "PARAM " + ClassName(cls) + "@" + std::to_string(r_.U8());
-        const uint16_t n = r_.U16();
-        if (form == kOpObject) return ClassName(cls) + "#" + std::to_string(n);
-        const ClassInfo* info = FindClass(cls);
-        return ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(depth) : "");
+        return ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(f) : "");
     }
 
     // Property code and operands of an object statement, from the class table.
-    std::string ObjectStatement(uint8_t cls, const std::string& ref) {
-        const ClassInfo& info = ClassFor(cls);
-        const uint8_t code = r_.U8();
+    std::string ObjectStatement(uint8_t cls, const std::string& ref, Fields& f) {
+        const ClassInfo& info = *FindClass(cls);
+        const uint8_t code = uint8_t(f.Value());
         const PropertyInfo* p = FindProperty(info, code);
-        if (!p || !p->IsStatement())
-            r_.Fail(std::string("class ") + info.sourceName + " has no statement code " + std::to_string(code));
         std::string out = ref + PropertyLabel(info, *p, code);
-        std::string_view layout = p->layout;
-        for (const std::string_view f : LayoutWords(layout)) {
-            if (f == "T" || f == "b") {
-                r_.U8();
+        for (const std::string_view w : LayoutWords(p->layout)) {
+            const Form form = ObjectFormOfWord(w);
+            if (form == Form::ObjTerminator || form == Form::ObjByte) {
+                f.Next();
                 continue;
             }
             out += ' ';
-            if (f == "E") out += Expr();
-            else if (f == "u8") out += std::to_string(r_.U8());
-            else if (f == "H") out += Addr();
-            else if (f == "O") {
-                const uint8_t kind = r_.U8();
-                const uint8_t c = r_.U8();
-                out += Locator(kind, c, 0);
-            } else if (f == "OI" || f == "OL") {
-                std::string items;
-                for (int n = 0;; ++n) {
-                    const uint8_t c = r_.U8();
-                    if (c == kEnd && f == "OL") break;
-                    const uint8_t kind = r_.U8();
-                    if (n) items += ", ";
-                    items += Locator(kind, c, 0);
-                    if (f == "OI") break;
+            switch (form) {
+                case Form::Expr: out += E(f); break;
+                case Form::U8: out += std::to_string(f.Value()); break;
+                case Form::ObjHandler: out += "@" + std::to_string(f.Value()); break;
+                case Form::ObjOperand: {
+                    const uint8_t kind = uint8_t(f.Value());
+                    const uint8_t c = uint8_t(f.Value());
+                    out += Locator(kind, c, f);
+                    break;
                 }
-                out += f == "OL" ? "[" + items + "]" : items;
-            } else if (f == "R") {
-                const uint8_t c = r_.U8();
-                const uint8_t kind = r_.U8();
-                out += Locator(kind, c, 0);
-            } else if (f == "PIC") {
-                if (r_.U8() == 18) out += "RESOURCE " + std::to_string(r_.U8());
-                else out += Expr();
-            } else if (f == "VL") out += List(0);
-            else if (f == "BR") {
-                const uint8_t kind = r_.U8();
-                out += Locator(kind, kClsButton, 0);
-            } else if (f == "AR") {
-                const uint8_t k = r_.U8();
-                const uint8_t t = r_.U8();
-                if (k == 3) out += TypeName(t) + "()#" + std::to_string(r_.U16());
-                else out += "PARAM " + TypeName(t) + "()@" + std::to_string(r_.U8());
-                out += Subscripts(0);
-            } else if (f == "BA") {
-                const uint16_t a = r_.U16();
-                out += a == 0xFFFF ? "PARAM BYTE()@" + std::to_string(r_.U8()) : "BYTE()#" + std::to_string(a);
-            } else if (f == "KR") {
-                const uint8_t kind = r_.U8();
-                out += kind == kRefParameter ? "PARAM@" + std::to_string(r_.U8()) : "#" + std::to_string(r_.U16());
-            } else if (f == "AL") {
-                out += List(0);
-            } else if (f == "PV") {
-                const uint8_t put = r_.U8();
-                out += put == 1 ? "PUT " + Expr() : "CALL";
-            } else if (f == "RF") {
-                const uint8_t b = r_.U8();
-                const uint16_t rec = r_.U16();
-                if (b == kTokField) out += "REC#" + std::to_string(rec);
-                else if (b == kTokElemField) out += "REC()#" + std::to_string(rec) + Subscripts(0);
-                else return out + " (ends: record form " + std::to_string(b) + ")";
-                const uint8_t fk = r_.U8();
-                out += ".field" + std::to_string(r_.U16()) + ":" + FieldType(fk);
-            } else {
-                r_.Fail("unknown operand form in the class table");
+                case Form::ObjItem:
+                case Form::ObjList: {
+                    std::string items;
+                    for (int n = 0;; ++n) {
+                        const uint8_t c = uint8_t(f.Value());
+                        if (c == kEnd && form == Form::ObjList) break;
+                        const uint8_t kind = uint8_t(f.Value());
+                        if (n) items += ", ";
+                        items += Locator(kind, c, f);
+                        if (form == Form::ObjItem) break;
+                    }
+                    out += form == Form::ObjList ? "[" + items + "]" : items;
+                    break;
+                }
+                case Form::ObjRect: {
+                    const uint8_t c = uint8_t(f.Value());
+                    const uint8_t kind = uint8_t(f.Value());
+                    out += Locator(kind, c, f);
+                    break;
+                }
+                case Form::ObjPicture:
+                    if (f.Value() == kPictureResource) out += "RESOURCE " + std::to_string(f.Value());
+                    else out += E(f);
+                    break;
+                case Form::ObjValues:
+                case Form::ObjArgs: out += List(f); break;
+                case Form::ObjButton: {
+                    const uint8_t kind = uint8_t(f.Value());
+                    out += Locator(kind, kClsButton, f);
+                    break;
+                }
+                case Form::ObjArray: {
+                    const int k = f.Value();
+                    const uint8_t t = uint8_t(f.Value());
+                    if (k == kRefArrayElement) out += TypeName(t) + "()#" + std::to_string(f.Value());
+                    else out += "PARAM " + TypeName(t) + "()@" + std::to_string(f.Value());
+                    out += Subscripts(f);
+                    break;
+                }
+                case Form::ObjByteArray: {
+                    const int a = f.Value();
+                    out += a == kPassedOnRef ? "PARAM BYTE()@" + std::to_string(f.Value()) : "BYTE()#" + std::to_string(a);
+                    break;
+                }
+                case Form::ObjByKind: {
+                    const int kind = f.Value();
+                    out += kind == kRefParameter ? "PARAM@" + std::to_string(f.Value()) : "#" + std::to_string(f.Value());
+                    break;
+                }
+                case Form::ObjPut: out += f.Value() == 1 ? "PUT " + E(f) : "CALL"; break;
+                case Form::ObjRecordField: {
+                    const int b = f.Value();
+                    const int rec = f.Value();
+                    if (f.Stopped()) return out + " (ends: record form " + std::to_string(b) + ")";
+                    if (b == kTokField) out += "REC#" + std::to_string(rec);
+                    else out += "REC()#" + std::to_string(rec) + Subscripts(f);
+                    const uint8_t fk = uint8_t(f.Value());
+                    out += ".field" + std::to_string(f.Value()) + ":" + FieldType(fk);
+                    break;
+                }
+                default: break;
             }
         }
         return out;
     }
 
     // Property code and arguments of a read, from the class table.
-    std::string PropertyRead(const std::string& token, uint8_t cls, const std::string& ref, int depth) {
-        const ClassInfo& info = ClassFor(cls);
-        const uint8_t code = r_.U8();
+    std::string PropertyRead(const std::string& token, uint8_t cls, const std::string& ref, Fields& f) {
+        const ClassInfo& info = *FindClass(cls);
+        const uint8_t code = uint8_t(f.Value());
         const PropertyInfo* p = FindProperty(info, code);
-        if (!p || !p->IsRead())
-            r_.Fail(std::string("class ") + info.sourceName + " has no read code " + std::to_string(code));
         std::string out = token + " " + ref + PropertyLabel(info, *p, code);
         std::string args;
-        std::string_view layout = p->readArgs;
-        for (const std::string_view f : LayoutWords(layout)) {
-            if (f == "b") {
-                r_.U8();
+        for (const std::string_view w : LayoutWords(p->readArgs)) {
+            const Form form = ObjectFormOfWord(w);
+            if (form == Form::ObjByte) {
+                f.Next();
                 continue;
             }
             if (!args.empty()) args += ", ";
-            args += f == "u8" ? std::to_string(r_.U8()) : f == "AL" ? List(depth + 1) : Expr(depth + 1);
+            args += form == Form::U8 ? std::to_string(f.Value()) : form == Form::ObjArgs ? List(f) : E(f);
         }
         return args.empty() ? out : out + "(" + args + ")";
     }
 
-    // One statement at the reader's position.
-    std::string Statement() {
-        const uint8_t op = r_.U8();
-        if (op == kOpKeyword) {
-            const uint8_t sub = r_.U8();
-            const StatementInfo* info = FindSubOpcode(sub);
-            if (!info) return "NOP(0 " + std::to_string(sub) + ")";
-            if (sub == kSubRestore) return "RESTORE DATA+" + std::to_string(r_.I32());  // not a jump
-            return std::string(info->name) + Operands(info, true, sub);
-        }
-        const StatementInfo* info = op < kOpcodeLimit ? FindOpcode(op) : nullptr;
-        if (!info) return "NOP(" + std::to_string(op) + ")";
-        return std::string(info->name) + Operands(info, false, op);
-    }
+    // ------------------------------------------------------------ statements
 
-    std::string Operands(const StatementInfo* info, bool keyword, uint8_t code) {
-        std::string_view layout = info->layout;
-        if (layout == "*") return " " + Special(keyword, code);
+    std::string Operands(const char* layout, Fields& f) {
+        std::string_view l = layout;
         std::string out;
+        std::vector<std::string_view> words = LayoutWords(l);
         size_t i = 0;
-        if (layout.rfind("u8 u16", 0) == 0) {
+        const Form first = words.empty() ? Form::Invalid : FormOfWord(words[0]);
+        if (first == Form::VarType || first == Form::LocalType || l.rfind("u8 u16", 0) == 0) {
             // a type and an index: show them as one variable name
-            const uint8_t t = r_.U8();
-            const uint16_t idx = r_.U16();
-            out = " " + TypeName(t) + (layout.find('S') != std::string_view::npos ? "()" : "") + "#" + std::to_string(idx);
-            i = 6;
+            const uint8_t t = uint8_t(f.Value());
+            const int idx = f.Value();
+            out = " " + TypeName(t) + (l.find('S') != std::string_view::npos ? "()" : "") + "#" + std::to_string(idx);
+            if (f.Stopped()) return out;  // a type the statement does not handle ends it
+            i = first == Form::U8 ? 2 : 1;
         }
-        for (const std::string_view f : LayoutWords(layout.substr(i))) {
+        for (; i < words.size(); ++i) {
             out += ' ';
-            if (f == "u8") out += std::to_string(r_.U8());
-            else if (f == "u16") out += std::to_string(r_.U16());
-            else if (f == "o32") out += Off();
-            else if (f == "a32") out += Addr();
-            else if (f == "E") out += Expr();
-            else if (f == "S") out += Subscripts(0);
-            else if (f == "P") out += r_.U8() == kEnd ? ";" : "<newline>";
-            else if (f == "L") out += List(0);
-            else if (f == "D") out += DimList(0);
-            else r_.Fail("unknown layout field");
+            switch (FormOfWord(words[i])) {
+                case Form::U8:
+                case Form::U16: out += std::to_string(f.Value()); break;
+                case Form::O32: out += Off(f.Next()); break;
+                case Form::A32: out += "@" + std::to_string(f.Value()); break;
+                case Form::D32: out += "DATA+" + std::to_string(f.Value()); break;
+                case Form::Expr: out += E(f); break;
+                case Form::Subscripts: out += Subscripts(f); break;
+                case Form::Sep: out += f.Value() == kEnd ? ";" : "<newline>"; break;
+                case Form::List: out += List(f); break;
+                case Form::DimList: out += DimList(f); break;
+                default: break;
+            }
         }
         return out;
     }
 
-    std::string RecordSource() {
-        const uint8_t form = r_.U8();
-        if (form == kOpAssignParam) return "from PARAM RECORD@" + std::to_string(r_.U8());
-        if (form == kOpAssignField) return "from REC#" + std::to_string(r_.U16());
-        const uint16_t a = r_.U16();
-        return "from REC()#" + std::to_string(a) + Subscripts(0);
+    std::string RecordSource(Fields& f) {
+        const int form = f.Value();
+        if (form == kRecordSourceParameter) return "from PARAM RECORD@" + std::to_string(f.Value());
+        if (form == kRecordSourceRecord) return "from REC#" + std::to_string(f.Value());
+        const int a = f.Value();
+        return "from REC()#" + std::to_string(a) + Subscripts(f);
     }
 
-    std::string FieldList() {
+    std::string FieldList(Fields& f) {
         std::string out = "{";
         for (int n = 0;; ++n) {
-            const uint8_t k = r_.U8();
+            const uint8_t k = uint8_t(f.Value());
             if (k == kEnd) break;
-            if (n > 1000) r_.Fail("field list does not end");
             if (n) out += ", ";
-            if (k == 0) {
-                std::string dims = DimList(0);
-                const uint8_t ek = r_.U8();
-                const uint16_t arr = r_.U16();
+            if (k == kFieldArray) {
+                std::string dims = DimList(f);
+                const uint8_t ek = uint8_t(f.Value());
+                const int arr = f.Value();
                 out += TypeName(ek) + dims + " in array #" + std::to_string(arr);
-                if (ek == kArrayKindBase + kFixedString) out += " length " + Expr();
+                if (ek == kArrayKindBase + kFixedString) out += " length " + E(f);
             } else if (k == kFixedString) {
-                out += "FIXEDSTRING*" + Expr();
-            } else if (k >= 1 && k <= 7) {
-                out += TypeName(k);
+                out += "FIXEDSTRING*" + E(f);
             } else {
-                r_.Fail("unknown record field kind " + std::to_string(k));
+                out += TypeName(k);
             }
         }
         return out + "}";
     }
 
-    std::string FieldStore(uint8_t kind, uint16_t field) {
-        std::string out = ".field" + std::to_string(field) + ":" + FieldType(kind);
-        if (kind >= 14 && kind <= 21) out += Subscripts(0);
-        return out + " = " + Expr();
+    std::string FieldStore(Fields& f) {
+        std::string field = Field(f);  // before the value: the fields are read in order
+        return field + " = " + E(f);
     }
 
-    std::string Special(bool keyword, uint8_t code) {
+    // A type, an index and, for FIXEDSTRING, the length.
+    std::string TypedVariable(Fields& f, bool array, const std::string& dims) {
+        const uint8_t t = uint8_t(f.Value());
+        std::string out = TypeName(t) + (array ? "()#" : "#") + std::to_string(f.Value()) + dims;
+        if (t == kFixedString) out += " length " + E(f);
+        return out;
+    }
+
+    std::string Special(bool keyword, uint8_t code, Fields& f) {
         if (keyword) {
             switch (code) {
-            case kSubDim: {
-                const uint8_t keep = r_.U8();
-                const uint8_t form = r_.U8();
-                std::string out = "keep=" + std::to_string(keep);
-                if (form == 1) {
-                    const uint8_t t = r_.U8();
-                    out += " " + TypeName(t) + "#" + std::to_string(r_.U16());
-                    if (t == kFixedString) out += " length " + Expr();
-                } else if (form == 3) {
-                    std::string dims = DimList(0);
-                    const uint8_t t = r_.U8();
-                    out += " " + TypeName(t) + "()#" + std::to_string(r_.U16()) + dims;
-                    if (t == kFixedString) out += " length " + Expr();
-                } else {
-                    out += " form " + std::to_string(form);
-                }
-                return out;
-            }
-            case kSubCall: {
-                const uint8_t argc = r_.U8();
-                const std::string a = Addr();
-                return a + CallArgs(argc, 0);
-            }
-            case kSubCallAddress: {
-                const uint8_t argc = r_.U8();
-                const std::string a = Expr();
-                return a + CallArgs(argc, 0);
-            }
-            case kSubCase: {
-                const uint8_t count = r_.U8();
-                std::string out = "[";
-                int read = 0;
-                while (read < count) {
-                    if (read) out += ", ";
-                    const uint8_t kind = r_.U8();
-                    std::string e = Expr();
-                    ++read;
-                    if (kind == kCaseEquals) out += "= " + e;
-                    else if (kind == kCaseIs) out += "IS " + e;
-                    else {
-                        r_.U8();
-                        out += e + " TO " + Expr();
-                        ++read;
+                case kSubDim: {
+                    std::string out = "keep=" + std::to_string(f.Value());
+                    const int form = f.Value();
+                    if (form == kDimScalar) {
+                        out += " " + TypedVariable(f, false, "");
+                    } else if (form == kDimArray) {
+                        std::string dims = DimList(f);
+                        out += " " + TypedVariable(f, true, dims);
+                    } else {
+                        out += " form " + std::to_string(form);
                     }
-                }
-                return out + "] else " + Off();
-            }
-            case kSubColor: {
-                const uint8_t m = r_.U8();
-                if (m == kEnd) return "background " + Expr();
-                std::string out = "foreground " + Expr();
-                if (r_.U8() != kEnd) out += " background " + Expr();
-                return out;
-            }
-            case kSubLocate: {
-                std::string out;
-                const uint8_t m1 = r_.U8();
-                if (m1 != kEnd) {
-                    out = "row " + Expr();
-                    const uint8_t m2 = r_.U8();
-                    if (m2 == kEnd) return out;
-                    if (m2 == 2) return out + " size " + Expr();
-                    out += " column " + Expr();
-                    if (r_.U8() != kEnd) out += " size " + Expr();
                     return out;
                 }
-                const uint8_t m2 = r_.U8();
-                if (m2 == kEnd) return "size " + Expr();
-                out = "column " + Expr();
-                if (r_.U8() != kEnd) out += " size " + Expr();
-                return out;
+                case kSubCall:
+                case kSubCallAddress: {
+                    const int argc = f.Value();
+                    const std::string a = code == kSubCall ? "@" + std::to_string(f.Value()) : E(f);
+                    return a + CallArgs(argc, f);
+                }
+                case kSubCase: {
+                    const int count = f.Value();
+                    std::string out = "[";
+                    for (int read = 0; read < count;) {
+                        if (read) out += ", ";
+                        const int kind = f.Value();
+                        std::string e = E(f);
+                        ++read;
+                        if (kind == kCaseEquals) out += "= " + e;
+                        else if (kind == kCaseIs) out += "IS " + e;
+                        else {
+                            f.Next();
+                            out += e + " TO " + E(f);
+                            ++read;
+                        }
+                    }
+                    return out + "] else " + Off(f.Next());
+                }
+                case kSubColor: {
+                    if (f.Value() == kEnd) return "background " + E(f);
+                    std::string out = "foreground " + E(f);
+                    if (f.Value() != kEnd) out += " background " + E(f);
+                    return out;
+                }
+                case kSubLocate: {
+                    if (f.Value() != kEnd) {
+                        std::string out = "row " + E(f);
+                        const int m2 = f.Value();
+                        if (m2 == kEnd) return out;
+                        if (m2 == kLocateSize) return out + " size " + E(f);
+                        out += " column " + E(f);
+                        if (f.Value() != kEnd) out += " size " + E(f);
+                        return out;
+                    }
+                    if (f.Value() == kEnd) return "size " + E(f);
+                    std::string out = "column " + E(f);
+                    if (f.Value() != kEnd) out += " size " + E(f);
+                    return out;
+                }
+                case kSubRandomize:
+                    if (f.Value() == kEnd) return "(clock)";
+                    return E(f);
+                case kSubRedim: {
+                    f.Next();
+                    std::string dims = DimList(f);
+                    const int keep = f.Value();
+                    return (keep == kEnd ? "" : "PRESERVE ") + TypedVariable(f, true, dims);
+                }
+                case kSubCallDll: return DllOperands(false, f);
+                case kSubCallDllFunction: return DllOperands(true, f);
+                default: break;
             }
-            case kSubRandomize: {
-                if (r_.U8() == kEnd) return "(clock)";
-                return Expr();
-            }
-            case kSubRedim: {
-                r_.U8();
-                std::string dims = DimList(0);
-                const uint8_t keep = r_.U8();
-                const uint8_t t = r_.U8();
-                std::string out = (keep == kEnd ? "" : "PRESERVE ") + TypeName(t) + "()#" + std::to_string(r_.U16()) + dims;
-                if (t == kFixedString) out += " length " + Expr();
-                return out;
-            }
-            case kSubCallDll: return DllOperands(false, 0);
-            case kSubCallDllFunction: return DllOperands(true, 0);
-            default: break;
-            }
-            r_.Fail("no decoder for this statement");
+            throw DecodeError{0, "no listing for this statement"};
         }
         switch (code) {
-        case kOpAssignParam: {
-            const uint8_t k = r_.U8();
-            const uint8_t slot = r_.U8();
-            std::string out = TypeName(k) + "@" + std::to_string(slot);
-            if (k <= kDouble || k == kVariant) return out + " = " + Expr();
-            if ((k >= kArrayKindBase && k <= kArrayKindBase + 7) || k == kArrayKindBase + 9) {
-                out += Subscripts(0);
-                return out + " = " + Expr();
-            }
-            if (k == kRecordKind) {
-                const uint8_t a = r_.U8();
-                const uint8_t b = r_.U8();
-                if (a != kOpAssignField || b != 63) r_.Fail("record parameter store without 37 63");
-                const uint8_t fk = r_.U8();
-                const uint16_t fn = r_.U16();
-                return out + FieldStore(fk, fn);
-            }
-            return ObjectStatement(k, "PARAM " + out);
-        }
-        case kOpObject:
-        case kOpObjectElement: {
-            const uint8_t cls = r_.U8();
-            const std::string ref = ObjectReference(code, cls, 0);
-            return ObjectStatement(cls, ref);
-        }
-        case kOpAssignField: {
-            const uint8_t first = r_.U8();
-            if (first == 0) {
-                const uint8_t keep = r_.U8();
-                const uint8_t form = r_.U8();
-                std::string out = "DECLARE keep=" + std::to_string(keep);
-                if (form == 1) {
-                    out += " REC#" + std::to_string(r_.U16());
-                } else {
-                    std::string dims = DimList(0);
-                    out += " REC()#" + std::to_string(r_.U16()) + dims;
+            case kOpAssignParam: {
+                const uint8_t k = uint8_t(f.Value());
+                const int slot = f.Value();
+                std::string out = TypeName(k) + "@" + std::to_string(slot);
+                if (k <= kDouble || k == kVariant) return out + " = " + E(f);
+                if (k >= kArrayKindBase && k <= kArrayKindBase + kVariant) {
+                    out += Subscripts(f);
+                    return out + " = " + E(f);
                 }
-                return out + " " + FieldList();
+                if (k == kRecordKind) {
+                    for (int marker = 0; marker < 2; ++marker) {
+                        const int b = f.Value();
+                        if (f.Stopped()) return out + " (ends: byte " + std::to_string(b) + ")";
+                    }
+                    return out + FieldStore(f);
+                }
+                return ObjectStatement(k, "PARAM " + out, f);
             }
-            if (first != 63) return "(ends: first byte " + std::to_string(first) + ")";
-            const uint16_t rec = r_.U16();
-            const uint8_t fk = r_.U8();
-            const uint16_t fn = r_.U16();
-            return "REC#" + std::to_string(rec) + FieldStore(fk, fn);
+            case kOpObject:
+            case kOpObjectElement: {
+                const uint8_t cls = uint8_t(f.Value());
+                const int n = f.Value();
+                std::string ref;
+                if (code == kOpObject) {
+                    ref = ClassName(cls) + "#" + std::to_string(n);
+                } else {
+                    const ClassInfo* info = FindClass(cls);
+                    ref = ClassName(cls) + "()#" + std::to_string(n) + (info && info->hasArrays ? Subscripts(f) : "");
+                }
+                return ObjectStatement(cls, ref, f);
+            }
+            case kOpAssignField: {
+                const int first = f.Value();
+                if (f.Stopped()) return "(ends: first byte " + std::to_string(first) + ")";
+                if (first == kRecordDeclaration) {
+                    std::string out = "DECLARE keep=" + std::to_string(f.Value());
+                    if (f.Value() == kDimScalar) {
+                        out += " REC#" + std::to_string(f.Value());
+                    } else {
+                        std::string dims = DimList(f);
+                        out += " REC()#" + std::to_string(f.Value()) + dims;
+                    }
+                    return out + " " + FieldList(f);
+                }
+                const int rec = f.Value();
+                return "REC#" + std::to_string(rec) + FieldStore(f);
+            }
+            case kOpAssignElementField: {
+                const int first = f.Value();
+                if (f.Stopped()) return "(ends: first byte " + std::to_string(first) + ")";
+                const int a = f.Value();
+                std::string subs = Subscripts(f);
+                return "REC()#" + std::to_string(a) + subs + FieldStore(f);
+            }
+            case kOpCopyRecord: {
+                const int rec = f.Value();
+                return "REC#" + std::to_string(rec) + " " + RecordSource(f);
+            }
+            case kOpCopyRecordElement: {
+                const int a = f.Value();
+                std::string subs = Subscripts(f);
+                return "REC()#" + std::to_string(a) + subs + " " + RecordSource(f);
+            }
+            default: break;
         }
-        case kOpAssignElementField: {
-            const uint8_t first = r_.U8();
-            if (first != 63) return "(ends: first byte " + std::to_string(first) + ")";
-            const uint16_t a = r_.U16();
-            std::string subs = Subscripts(0);
-            const uint8_t fk = r_.U8();
-            const uint16_t fn = r_.U16();
-            return "REC()#" + std::to_string(a) + subs + FieldStore(fk, fn);
-        }
-        case kOpCopyRecord: {
-            const uint16_t rec = r_.U16();
-            return "REC#" + std::to_string(rec) + " " + RecordSource();
-        }
-        case kOpCopyRecordElement: {
-            const uint16_t a = r_.U16();
-            std::string subs = Subscripts(0);
-            return "REC()#" + std::to_string(a) + subs + " " + RecordSource();
-        }
-        default: break;
-        }
-        r_.Fail("no decoder for this statement");
+        throw DecodeError{0, "no listing for this statement"};
     }
 
-private:
-    Reader& r_;
+    CodeSpan span_;
 };
 
 // Lists the statements of [start, end); returns the number of failures.
@@ -896,13 +901,13 @@ std::string SourceNote(const LineTable* lines, SourceTexts* texts, size_t at) {
 
 int ListStatements(const std::vector<uint8_t>& img, size_t start, size_t end, std::ostringstream& out,
                    const LineTable* lines, SourceTexts* texts) {
-    Reader r(img, start, end);
-    Decoder d(r);
-    while (!r.atEnd()) {
-        const size_t at = r.pos();
+    Renderer d(CodeSpan{img.data(), start, end});
+    for (size_t at = start; at < end;) {
         try {
-            std::string s = d.Statement();
+            size_t next = at;
+            std::string s = d.Statement(at, &next);
             out << "  " << Hex(at) << "  " << s << SourceNote(lines, texts, at) << "\n";
+            at = next;
         } catch (const DecodeError& e) {
             out << "  " << Hex(at) << "  !! decoding failed at " << Hex(e.at) << ": " << e.message
                 << "; rest of this stream not listed\n";
@@ -915,16 +920,17 @@ int ListStatements(const std::vector<uint8_t>& img, size_t start, size_t end, st
 } // namespace
 
 std::string DisassembleExpression(const std::vector<uint8_t>& bytes, size_t* pos) {
-    Reader r(bytes, *pos, bytes.size());
-    Decoder d(r);
-    try {
-        std::string s = d.Expr();
-        *pos = r.pos();
-        return s;
-    } catch (const DecodeError& e) {
+    const CodeSpan span{bytes.data(), *pos, bytes.size()};
+    size_t next;
+    uint32_t errorAt;
+    std::string error;
+    if (!SkipExpression(span, *pos, &next, &errorAt, &error)) {
         *pos = bytes.size();
-        return "!! decoding failed at " + Hex(e.at) + ": " + e.message;
+        return "!! decoding failed at " + Hex(errorAt) + ": " + error;
     }
+    std::string s = Renderer(span).Expr(*pos);
+    *pos = next;
+    return s;
 }
 
 DisasmResult Disassemble(const std::vector<uint8_t>& img) {
@@ -1028,14 +1034,23 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
     if (haveData && dataEnd > dataStart) {
         out << "DATA items (offsets from the DATA start):\n";
         Reader r(img, dataStart, dataEnd);
-        Decoder d(r);
+        const CodeSpan span{img.data(), dataStart, dataEnd};
+        Renderer d(span);
         while (!r.atEnd()) {
             const size_t at = r.pos();
             try {
                 const uint8_t form = r.U8();
                 std::string item;
-                if (form == 2) item = Quote(r.Str(r.U16()));
-                else item = d.Expr();
+                if (form == kDataText) {
+                    item = Quote(r.Str(r.U16()));
+                } else {
+                    size_t next;
+                    uint32_t errorAt;
+                    std::string error;
+                    if (!SkipExpression(span, r.pos(), &next, &errorAt, &error)) throw DecodeError{errorAt, error};
+                    item = d.Expr(r.pos());
+                    r.set(next);
+                }
                 out << "  +" << (at - dataStart) << "  " << item << "\n";
             } catch (const DecodeError& e) {
                 out << "  +" << (at - dataStart) << "  !! decoding failed at " << Hex(e.at) << ": " << e.message << "\n";

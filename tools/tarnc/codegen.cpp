@@ -5,6 +5,7 @@
 #include "engine/codes/layout.h"
 #include "engine/codes/line_table.h"
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "tools/tarnc/sema.h"
@@ -24,13 +25,12 @@ namespace {
 
 constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
 constexpr uint8_t kNewline = 0;
-constexpr uint8_t kRangeItem = 9;      // CASE item kind for "a TO b"
-constexpr uint8_t kSubRefVariable = 1;    // sub-kind after a reference marker: a variable
-constexpr uint8_t kSubRefElement = 3;     // sub-kind: an array element, subscripts follow
-constexpr uint8_t kRecSourceParam = kOpAssignParam;     // COPYRECORD source forms
-constexpr uint8_t kRecSourceVar = kOpAssignField;
-constexpr uint8_t kRecSourceElem = kOpAssignElementField;
-constexpr uint8_t kFieldStore = 63;    // first byte of a record field store
+constexpr uint8_t kRangeItem = kCaseRange;  // CASE item kind for "a TO b"
+constexpr uint8_t kSubRefVariable = kRefVariable;    // sub-kind after a reference marker: a variable
+constexpr uint8_t kSubRefElement = kRefArrayElement;  // sub-kind: an array element, subscripts follow
+constexpr uint8_t kRecSourceParam = kRecordSourceParameter;  // COPYRECORD source forms
+constexpr uint8_t kRecSourceVar = kRecordSourceRecord;
+constexpr uint8_t kRecSourceElem = kRecordSourceElement;
 
 // Evaluator stack use of one expression stream.
 struct Track {
@@ -93,7 +93,7 @@ public:
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
             out_->Sub(kSubDim);
             out_->U8(1);  // keep: grow only
-            out_->U8(1);  // scalar
+            out_->U8(kDimScalar);
             out_->U8(t);
             out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
         }
@@ -113,7 +113,7 @@ private:
                 for (ExprPtr& e : s->exprs) {
                     CodeStream& d = w_.Data();
                     if (e->kind == EK::String) {
-                        d.U8(kTokLit);  // string item: 2, length, bytes
+                        d.U8(kDataText);  // string item: 2, length, bytes
                         d.U16(static_cast<uint16_t>(e->text.size()));
                         d.Bytes(e->text);
                     } else {
@@ -156,7 +156,7 @@ private:
             if (t == kFixedString || p->localCount[t] == 0) continue;
             out_->Sub(kSubDim);
             out_->U8(0);
-            out_->U8(1);
+            out_->U8(kDimScalar);
             out_->U8(t);
             out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
         }
@@ -490,7 +490,7 @@ private:
                     EmitTemps(b.upper.get());
                 }
                 out_->Sub(kSubRedim);
-                out_->U8(3);
+                out_->U8(kDimArray);  // not read
                 EmitDimList(*out_, d.bounds);
                 out_->U8(s.flag ? 1 : kEnd);
                 out_->U8(d.var->type.code);
@@ -510,11 +510,17 @@ private:
             out_->Sub(kSubRestore);
             out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
             break;
-        case SK::Keyword:
+        case SK::Keyword: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
             out_->Sub(s.sub);
-            for (ExprPtr& e : s.exprs) EmitStream(*out_, *e);
+            // the operands as the statement's row lays them out
+            size_t next = 0;
+            for (std::string_view w : LayoutWords(FindSubOpcode(s.sub)->layout)) {
+                if (FormOfWord(w) == Form::Sep) out_->U8(kNewline);
+                else if (next < s.exprs.size()) EmitStream(*out_, *s.exprs[next++]);
+            }
             break;
+        }
         case SK::Color: EmitColor(s); break;
         case SK::Locate: EmitLocate(s); break;
         case SK::Randomize:
@@ -774,7 +780,7 @@ private:
                     out_->U8(kEnd);
                 }
             } else if (size) {
-                out_->U8(2);
+                out_->U8(kLocateSize);
                 EmitStream(*out_, *size);
             } else {
                 out_->U8(kEnd);
@@ -885,10 +891,10 @@ private:
             out_->Sub(kSubDim);
             out_->U8(0);
             if (v->isArray) {
-                out_->U8(3);
+                out_->U8(kDimArray);
                 EmitDimList(*out_, d.bounds);
             } else {
-                out_->U8(1);
+                out_->U8(kDimScalar);
             }
             out_->U8(v->type.code);
             out_->U16(v->index);
@@ -899,10 +905,10 @@ private:
             out_->U8(0);
             out_->U8(0);
             if (v->isArray) {
-                out_->U8(3);
+                out_->U8(kDimArray);
                 EmitDimList(*out_, d.bounds);
             } else {
-                out_->U8(1);
+                out_->U8(kDimScalar);
             }
             out_->U16(v->index);
             EmitFieldList(*v);
@@ -912,7 +918,7 @@ private:
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
             out_->Sub(kSubDim);
             out_->U8(0);
-            out_->U8(3);
+            out_->U8(kDimArray);
             EmitDimList(*out_, d.bounds);
             out_->U8(v->type.code);
             out_->U16(v->index);
@@ -941,7 +947,7 @@ private:
         }
         out_->Sub(kSubDim);
         out_->U8(0);
-        out_->U8(1);
+        out_->U8(kDimScalar);
         out_->U8(t);
         out_->U16(v->index);
         if (t == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
@@ -1258,7 +1264,7 @@ private:
                 // 18 and a resource number, or a separator and the file name.
                 const Expr& a = *s.exprs[next++];
                 if (a.kind == EK::Number) {
-                    o.U8(18);
+                    o.U8(kPictureResource);
                     o.U8(static_cast<uint8_t>(a.number));
                 } else {
                     o.U8(0);
@@ -1280,7 +1286,7 @@ private:
             } else if (tok == "BA") {
                 const Variable& v = *s.exprs[next++]->var;
                 if (v.where == Where::Param) {
-                    o.U16(0xFFFF);
+                    o.U16(kPassedOnRef);
                     o.U8(v.slot);
                 } else {
                     o.U16(v.index);
@@ -1693,6 +1699,17 @@ private:
         if (withResult) o.U8(ResultType(p.result));
         for (size_t i = 0; i < call.args.size(); ++i) {
             o.U8(p.dllArgTypes[i]);
+            if (p.dllArgTypes[i] >= kFirstClassCode) {
+                // an object: its number, or the parameter slot that holds it
+                const Variable& v = *call.args[i]->var;
+                if (v.where == Where::Param) {
+                    o.U16(kPassedOnRef);
+                    o.U8(v.slot);
+                } else {
+                    o.U16(v.index);
+                }
+                continue;
+            }
             EmitStreamStatic(o, *call.args[i]);
         }
     }

@@ -1,5 +1,6 @@
 #include "tools/tarnc/compiler.h"
 
+#include "engine/codes/operands.h"
 #include "tools/tarnc/codegen.h"
 #include "tools/tarnc/lexer.h"
 #include "tools/tarnc/parser.h"
@@ -31,6 +32,12 @@ CompileResult Compile(const std::string& source, const std::string& fileName, co
     std::string error;
     SourceInfo info{fileName, options.lineTable};
     result.image = Generate(program, &error, &info);
+    uint32_t at = 0;
+    if (!result.image.empty() && !tarn::CheckStreams(result.image.data(), result.image.size(), &at, &error)) {
+        // Every statement written must decode by the code tables.
+        error = "the image does not decode at offset " + std::to_string(at) + ": " + error;
+        result.image.clear();
+    }
     if (result.image.empty()) {
         result.errors = fileName + ":1:1: error: internal compiler fault: " + error + "\n";
         result.errorCount = 1;

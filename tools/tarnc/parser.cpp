@@ -1,6 +1,8 @@
 #include "tools/tarnc/parser.h"
 
+#include "engine/codes/layout.h"
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 
 #include <algorithm>
@@ -30,9 +32,13 @@ bool IsSpecialSubOpcode(uint8_t sub) {
     }
 }
 
+// A layout of expressions (and separators) only: the statement is written
+// as the keyword and its arguments.
 bool SimpleLayout(std::string_view layout) {
-    for (char c : layout)
-        if (c != 'E' && c != 'P' && c != ' ') return false;
+    for (std::string_view word : LayoutWords(layout)) {
+        const Form f = FormOfWord(word);
+        if (f != Form::Expr && f != Form::Sep) return false;
+    }
     return true;
 }
 
@@ -403,7 +409,7 @@ private:
             s->sub = info->code;
             Next();
             int count = 0;
-            for (const char* p = info->layout; *p; ++p) count += *p == 'E';
+            for (std::string_view word : LayoutWords(info->layout)) count += FormOfWord(word) == Form::Expr;
             for (int k = 0; k < count; ++k) {
                 if (k && !ExpectSym(",")) break;
                 s->exprs.push_back(ParseExpr());

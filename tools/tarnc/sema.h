@@ -4,6 +4,7 @@
 // program that passed.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "tools/tarnc/ast.h"
 
 namespace tarnc {
@@ -11,14 +12,14 @@ namespace tarnc {
 void Check(Program& program, Diagnostics& diag);
 
 // Engine limits the checker enforces.
-inline constexpr int kMaxParams = 11;
-inline constexpr int kMaxDims = 5;
-inline constexpr int kMaxArrays = 101;          // per type, types 0..8
-inline constexpr int kMaxRefArrays = 51;        // variant arrays, record arrays
-inline constexpr int kMaxRecordVars = 51;
-inline constexpr int kMaxScalarVariants = 101;
-inline constexpr int kMaxIndex = 32768;
-inline constexpr int kMaxSelectLevel = 10;
+inline constexpr int kMaxParams = tarn::kParameterSlots;
+inline constexpr int kMaxDims = tarn::kMaxDimensions;
+inline constexpr int kMaxArrays = tarn::kArrayNumbers;          // per type, types 0..8
+inline constexpr int kMaxRefArrays = tarn::kReferenceArrayNumbers;  // variant arrays, record arrays
+inline constexpr int kMaxRecordVars = tarn::kRecordNumbers;
+inline constexpr int kMaxScalarVariants = tarn::kReservedVariantCells;
+inline constexpr int kMaxIndex = tarn::kIndexLimit;
+inline constexpr int kMaxSelectLevel = tarn::kSelectionLevels - 1;
 inline constexpr int kMaxLiteral = 2048;        // longest string literal the evaluator takes
 
 } // namespace tarnc

@@ -308,9 +308,11 @@ void Checker::DeclareProc(Stmt& s) {
         if (s.params.size() > 20) Error(s.pos, "a DLL routine takes at most 20 arguments");
         for (ParamDecl& pd : s.params) {
             Type t;
-            if (!ResolveType(pd.type, &t, pd.name, false)) continue;
-            if (pd.isArray || t.code == kVariant || t.code == kFixedString) {
-                Error(pd.pos, "DLL arguments are strings or numbers (pass addresses with ADDROF)");
+            if (!ResolveType(pd.type, &t, pd.name, true)) continue;
+            // Rect and TrayIcon objects go to the routine as the address of their bytes.
+            const bool byAddress = t.cls && (t.code == kClsRect || t.code == kClsTrayIcon);
+            if (pd.isArray || t.code == kVariant || t.code == kFixedString || t.record || (t.cls && !byAddress)) {
+                Error(pd.pos, "DLL arguments are strings, numbers, Rect or TrayIcon objects (pass addresses with ADDROF)");
                 continue;
             }
             if ((t.code == kByte || t.code == kSingle) && s.params.size() < 3) {

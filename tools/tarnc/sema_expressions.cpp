@@ -277,8 +277,14 @@ void Checker::CheckCallArgs(Expr& e, Proc& p, Expr* root) {
             for (ExprPtr& a : e.args) CheckExpr(a);
             return;
         }
-        for (size_t i = 0; i < e.args.size(); ++i)
-            Want(e.args[i], p.dllArgTypes[i] == kString ? VT::Str : VT::Num, "a DLL argument");
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            const uint8_t type = p.dllArgTypes[i];
+            if (type >= kFirstClassCode) {
+                KindReferenceOperand(e.args[i], type, "argument " + std::to_string(i + 1));
+                continue;
+            }
+            Want(e.args[i], type == kString ? VT::Str : VT::Num, "a DLL argument");
+        }
         return;
     }
     if (p.varArgs) {

@@ -27,6 +27,7 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QPaintDevice;
@@ -154,6 +155,9 @@ public:
     std::shared_ptr<IconPicture> icon;
     uint8_t sourceClass = 0;
     int32_t sourceNumber = 0;
+    // The icons behind the handles that icon reads yielded, for routines
+    // that take an icon by its handle (notification-area icons).
+    std::map<int32_t, std::weak_ptr<IconPicture>> iconHandles;
 
     // The shared bitmap refers to a control's glyph.
     void ReferTo(std::shared_ptr<Picture> glyph, uint8_t cls);

@@ -384,6 +384,7 @@ public:
             case P::Icon:
                 // The icon register now refers to this form's icon.
                 Registers(platform_).icon = icon_;
+                Registers(platform_).iconHandles[iconHandle_] = icon_;
                 out.Number(iconHandle_);
                 break;
             case P::ClientWidth: out.Number(window_->width()); break;

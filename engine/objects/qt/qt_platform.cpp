@@ -1,5 +1,6 @@
 #include "engine/objects/qt/qt_platform.h"
 #include "engine/objects/qt/socket_watch.h"
+#include "engine/objects/qt/tray_icons.h"
 
 #include "engine/errors.h"
 #include "engine/objects/events.h"
@@ -100,6 +101,7 @@ QtPlatform::QtPlatform(Runtime& rt) : rt_(rt) {
 
 QtPlatform::~QtPlatform() {
     socketWatches_.clear();
+    trayIcons_.reset();
     graphics_.reset();
     postTarget_.reset();
     app_.reset();

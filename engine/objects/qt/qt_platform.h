@@ -98,6 +98,9 @@ public:
     void WatchSocket(int socket, int32_t form, int32_t message, int32_t events) override;
     void RearmSocket(int socket) override;
     void ForgetSocket(int socket) override;
+    int32_t NotifyIcon(int32_t message, const uint8_t* record, size_t size) override;
+    // The notification-area icons that programs show (tray_icons.h).
+    class TrayIcons& Tray();
 
     // A wait that nobody can answer ends the program with an error report.
     [[noreturn]] void NoUserFor(const std::string& what);
@@ -146,6 +149,7 @@ private:
     std::deque<Posted> posted_;
     std::unique_ptr<QObject> postTarget_;
     std::map<int, std::unique_ptr<class SocketWatch>> socketWatches_;
+    std::unique_ptr<class TrayIcons> trayIcons_;
     std::unique_ptr<GraphicRegisters> graphics_;
 };
 

@@ -93,7 +93,12 @@ public:
             case P::Icon:
                 // The icon register now refers to the application's icon.
                 Registers(platform_).icon = appIcon_;
-                out.Number(appIcon_->icon.isNull() ? 0 : handle_ + 1);
+                if (appIcon_->icon.isNull()) {
+                    out.Number(0);
+                } else {
+                    Registers(platform_).iconHandles[handle_ + 1] = appIcon_;
+                    out.Number(handle_ + 1);
+                }
                 break;
             case P::Handle: out.Number(handle_); break;
             case P::ExeName: out.Text(ExecutableName()); break;
@@ -123,9 +128,15 @@ private:
 // Format numbers as programs know them.
 enum : int32_t { kFormatText = 1, kFormatBitmap = 2, kFormatOemText = 7, kFormatDib = 8, kFormatUnicode = 13 };
 
-class ClipboardObject : public Component {
+// Pictures go on the clipboard by the handle of a bitmap or image (their
+// canvas handles) under the bitmap formats; reading a bitmap format's handle
+// gives the clipboard's own handle, whose picture is the clipboard picture
+// as it was at that read (an image takes it with BitmapHandle).
+class ClipboardObject : public Component, public PictureSource {
 public:
-    ClipboardObject() : Component(kClsClipboard) {}
+    explicit ClipboardObject(QtPlatform& p) : Component(kClsClipboard), platform_(p), handle_(p.NewHandle(this)) {}
+
+    QImage SourcePicture(bool) override { return picture_; }
 
     void Apply(Runtime& rt, const PropertyInfo& p, const Operands& ops) override {
         switch (p.id) {
@@ -133,10 +144,7 @@ public:
             case P::Clear: QGuiApplication::clipboard()->clear(); break;
             case P::Open:
             case P::Close: break;  // every operation opens and closes the clipboard itself
-            case P::AsHandle:
-                // Memory handles of the graphics layer do not exist in this build.
-                ThrowError(ErrorKind::Platform, "Cannot place handle " + std::to_string(ops.I(1)) +
-                                                    " on the clipboard as format " + std::to_string(ops.I(0)));
+            case P::AsHandle: PlaceHandle(ops.I(0), ops.I(1)); break;
             default: Component::Apply(rt, p, ops); break;
         }
     }
@@ -156,8 +164,18 @@ public:
             }
             case P::AsHandle: {
                 auto f = Formats();
-                auto at = std::find(f.begin(), f.end(), args.I(0));
-                out.Number(at == f.end() ? 0 : 0x6000 + int32_t(at - f.begin()));
+                int32_t format = args.I(0);
+                auto at = std::find(f.begin(), f.end(), format);
+                if (at == f.end()) {
+                    out.Number(0);
+                } else if (IsPictureFormat(format)) {
+                    // A picture that does not decode gives no handle.
+                    picture_ = QGuiApplication::clipboard()->image();
+                    out.Number(picture_.isNull() ? 0 : handle_);
+                } else {
+                    // Text has no memory handles here: a number that names the format's place.
+                    out.Number(0x6000 + int32_t(at - f.begin()));
+                }
                 break;
             }
             case P::Format: {
@@ -172,6 +190,20 @@ public:
     }
 
 private:
+    static bool IsPictureFormat(int32_t format) { return format == kFormatBitmap || format == kFormatDib; }
+
+    // A bitmap or image of the program (by its handle) placed as a picture.
+    void PlaceHandle(int32_t format, int32_t handle) {
+        std::string what = "handle " + std::to_string(handle) + " on the clipboard as format " + std::to_string(format);
+        if (!IsPictureFormat(format))
+            ThrowError(ErrorKind::Platform, "Cannot place " + what + ": only pictures (formats 2 and 8) go by handle");
+        auto* source = dynamic_cast<PictureSource*>(platform_.ByHandle(handle));
+        if (!source) ThrowError(ErrorKind::Platform, "Cannot place " + what + ": it is not the handle of a bitmap or image");
+        QImage picture = source->SourcePicture(false);
+        if (picture.isNull()) ThrowError(ErrorKind::Platform, "Cannot place " + what + ": the picture is empty");
+        QGuiApplication::clipboard()->setImage(picture);
+    }
+
     // The text, cut to at most n bytes, through the transfer buffer.
     std::string TextUpTo(Runtime& rt, size_t n) {
         std::string text = FromQt(QGuiApplication::clipboard()->text());
@@ -189,6 +221,10 @@ private:
         if (data->hasImage()) out.insert(out.end(), {kFormatBitmap, kFormatDib});
         return out;
     }
+
+    QtPlatform& platform_;
+    int32_t handle_;
+    QImage picture_;
 };
 
 // ---- printer ----
@@ -341,7 +377,7 @@ private:
 } // namespace
 
 std::unique_ptr<Component> MakeApplication(QtPlatform& p) { return std::make_unique<ApplicationObject>(p); }
-std::unique_ptr<Component> MakeClipboard(QtPlatform&) { return std::make_unique<ClipboardObject>(); }
+std::unique_ptr<Component> MakeClipboard(QtPlatform& p) { return std::make_unique<ClipboardObject>(p); }
 std::unique_ptr<Component> MakePrinter(QtPlatform& p) { return std::make_unique<PrinterObject>(p); }
 
 } // namespace tarn

@@ -75,7 +75,14 @@ int32_t Listen(Runtime& rt, int32_t family, int32_t type, int32_t protocol, int3
         CloseSocket(rt, fd);
         return -1;
     }
-    if (type == SOCK_STREAM) ::listen(fd, 5);
+    // Programs ask for a queue of 5 waiting connections. Linux does not
+    // refuse the ones beyond it: when its queue of half-made connections is
+    // that short it answers with SYN cookies, the peer's connect completes,
+    // and when the final ACK meets a full accept queue the kernel drops it
+    // and forgets the connection. The peer then sends into nothing and gets
+    // reset later; data it believes delivered is lost. The system's own limit
+    // keeps every connection that a peer sees made until it is accepted.
+    if (type == SOCK_STREAM) ::listen(fd, SOMAXCONN);
     return fd;
 }
 

@@ -1,5 +1,9 @@
 #include "engine/objects/system/tray_icon.h"
 
+#include "engine/errors.h"
+#include "engine/objects/object_layer.h"
+#include "engine/runtime.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,6 +66,16 @@ void TrayIconRecord::Read(Runtime& rt, const PropertyInfo& p, const Operands& ar
     size_t offset = FieldOffset(p.id);
     if (offset != kTipOffset) out.Number(Field(offset));
     else Component::Read(rt, p, args, out);
+}
+
+TrayIconRecord& TrayRecordAt(Runtime& rt, int32_t number) {
+    if (number < 0 || number >= kTableEntries)
+        ThrowLimit("TrayIcon record " + std::to_string(number) + " does not exist (records are numbered 0 to " +
+                   std::to_string(kTableEntries - 1) + ")");
+    ObjectLayer& layer = Objects(rt);
+    Component*& entry = layer.Of(kClsTrayIcon).table[size_t(number)];
+    if (!entry) entry = layer.Adopt(std::make_unique<TrayIconRecord>());
+    return *static_cast<TrayIconRecord*>(entry);
 }
 
 } // namespace tarn

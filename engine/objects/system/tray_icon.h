@@ -31,4 +31,8 @@ private:
     std::array<uint8_t, kTrayRecordSize> bytes_{};
 };
 
+// Record n (0..50) as a native routine receives it; a record the program
+// never declared is all zero. Another number stops the program.
+TrayIconRecord& TrayRecordAt(Runtime& rt, int32_t number);
+
 } // namespace tarn

@@ -4,6 +4,7 @@
 // window tests and the benchmark's window driver.
 #pragma once
 
+#include "driver/file_dialog_answer.h"
 #include "support/run_image.h"
 
 #include "engine/codes/classes.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -61,7 +63,18 @@ public:
 private:
     void Step() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == answered_) return;
+        if (!modal || !modal->isVisible()) return;
+        if (modal == answered_) {
+            // A dialog that stays open after its answer (a name it would not
+            // take) is cancelled, so that the test goes on and fails on what
+            // it finds instead of waiting for ever.
+            if (answeredAt_.elapsed() > 5000) {
+                qCritical("the robot's answer did not close the %s", modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            }
+            return;
+        }
+        answeredAt_.start();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answered_ = modal;
             parents << box->parentWidget();
@@ -80,14 +93,14 @@ private:
             QString file = files_.front();
             files_.pop_front();
             chosen << file;
-            dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            AnswerFileDialog(dialog, file);
         }
     }
 
     QTimer timer_;
     std::deque<QString> files_;
     QPointer<QWidget> answered_;
+    QElapsedTimer answeredAt_;
 };
 
 // The running program's window, seen from outside.

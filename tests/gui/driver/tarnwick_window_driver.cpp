@@ -8,6 +8,7 @@
 // TARNWICK is the built converter (its attached program is run); the output
 // goes to tarnwick.out in the current directory. The exit status is the
 // program's, or 2 when the window did not behave as expected.
+#include "driver/private_home.h"
 #include "driver/tarnwick_window.h"
 
 #include <QFileInfo>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     setenv("VISUAL", "true", 1);
     setenv("EDITOR", "true", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto home = tarn::UsePrivateHome();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
