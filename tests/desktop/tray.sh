@@ -27,7 +27,7 @@ timeout 60 trayer --edge top --align right --widthtype pixel --width 120 --heigh
 trayer=$!
 sleep 1
 # (Sanitizer builds: a leak inside libdbus is not the runtime's.)
-LSAN_OPTIONS="suppressions=$(dirname "$src")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+LSAN_OPTIONS="suppressions=$(dirname "$src")/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   timeout 60 ./prog "$icon" > actual.out 2> actual.err &
 prog=$!
 

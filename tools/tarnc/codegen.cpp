@@ -70,8 +70,14 @@ public:
 
     std::vector<uint8_t> Run(std::string* error) {
         Memo().clear();
+        LayoutFault().clear();
         std::vector<uint8_t> image = RunGen(error);
         Memo().clear();
+        if (!LayoutFault().empty()) {
+            if (error) *error = LayoutFault();
+            LayoutFault().clear();
+            return {};
+        }
         return image;
     }
 
@@ -91,11 +97,7 @@ public:
         proc_ = nullptr;
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
-            out_->Sub(kSubDim);
-            out_->U8(1);  // keep: grow only
-            out_->U8(kDimScalar);
-            out_->U8(t);
-            out_->U16(static_cast<uint16_t>(prog_.globalCount[t] - 1));
+            DimStatement(/*keep=*/1, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
         }
         EmitBlock(prog_.top);
         if (!source_ || !source_->lineTable) return w_.Finish(error);
@@ -154,20 +156,19 @@ private:
         // Grow the local stores of this depth once; each DIM then resets its variable.
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || p->localCount[t] == 0) continue;
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            out_->U8(kDimScalar);
-            out_->U8(t);
-            out_->U16(static_cast<uint16_t>(p->localCount[t] - 1));
+            DimStatement(0, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
         }
         // A function that never assigns its result gives 0 or "". The
         // start value is left out when the body assigns the result before
         // anything could read it or leave the function.
         if (p->isFunction && !AssignsResultFirst(s.body)) {
-            out_->Op(kOpSetResult);
-            if (VTOfType(p->result) == VT::Str) out_->LitString("");
-            else out_->LitNumber(0);
-            out_->End();
+            Statement(kOpSetResult, [&](Form f) {
+                if (f != Form::Expr) return false;
+                if (VTOfType(p->result) == VT::Str) out_->LitString("");
+                else out_->LitNumber(0);
+                out_->End();
+                return true;
+            });
         }
         // An IF that ends the body leaves its arms by ENDPROC rather than by
         // a jump to the ENDPROC after it.
@@ -242,29 +243,38 @@ private:
         return l;
     }
 
-    void Jump(uint8_t sub, Label l) {
-        out_->Sub(sub);
-        out_->Off32(l);
+    // JUMP, GOSUB and EXITFOR: the distance to the label.
+    void Jump(SubOpcode sub, Label l) {
+        Keyword(sub, [&](Form f) {
+            if (f != Form::O32) return false;
+            out_->Off32(l);
+            return true;
+        });
     }
 
     void JumpIfFalse(Expr* cond, Label l, bool invert = false) {
         EmitTemps(cond);
-        out_->Sub(kSubJumpIfFalse);
-        Track t;
-        Emit(*out_, *cond, t);
-        if (invert) {
-            out_->LitNumber(0);
-            out_->Op(kTokEq);
-        }
-        out_->End();
-        if (copyBacks_.empty()) {
-            out_->Off32(l);
-            return;
-        }
         // variables passed to VARIANT parameters in the condition get
         // their values back on both ways out
-        Label no = out_->NewLabel(), yes = out_->NewLabel();
-        out_->Off32(no);
+        const bool copyBack = !copyBacks_.empty();
+        Label no = copyBack ? out_->NewLabel() : l, yes = copyBack ? out_->NewLabel() : l;
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr: {
+                Track t;
+                Emit(*out_, *cond, t);
+                if (invert) {
+                    out_->LitNumber(0);
+                    out_->Op(kTokEq);
+                }
+                out_->End();
+                return true;
+            }
+            case Form::O32: out_->Off32(no); return true;
+            default: return false;
+            }
+        });
+        if (!copyBack) return;
         std::vector<CopyBack> pending = std::move(copyBacks_);
         copyBacks_ = pending;
         FlushCopyBacks();
@@ -289,13 +299,20 @@ private:
 
     // Jumps to `asNumber` unless the local kind holds 2 (text).
     void JumpUnlessText(const Variable& kind, Label asNumber) {
-        out_->Sub(kSubJumpIfFalse);
-        Track t;
-        EmitVariableRead(*out_, kind, t);
-        out_->LitNumber(2);
-        out_->Op(kTokEq);
-        out_->End();
-        out_->Off32(asNumber);
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr: {
+                Track t;
+                EmitVariableRead(*out_, kind, t);
+                out_->LitNumber(2);
+                out_->Op(kTokEq);
+                out_->End();
+                return true;
+            }
+            case Form::O32: out_->Off32(asNumber); return true;
+            default: return false;
+            }
+        });
     }
 
     // keep = {kind, number, text} of the VARIANT temporary, as it is now.
@@ -489,13 +506,16 @@ private:
                     if (b.lower) EmitTemps(b.lower.get());
                     EmitTemps(b.upper.get());
                 }
-                out_->Sub(kSubRedim);
-                out_->U8(kDimArray);  // not read
-                EmitDimList(*out_, d.bounds);
-                out_->U8(s.flag ? 1 : kEnd);
-                out_->U8(d.var->type.code);
-                out_->U16(d.var->index);
-                if (d.var->type.code == kFixedString) EmitNumberStream(*out_, d.var->type.fixedLength);
+                const Declared var = DeclaredOf(*d.var, &d.bounds);
+                size_t bytes = 0;
+                Keyword(kSubRedim, [&](Form f) {
+                    switch (f) {
+                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? 1 : kEnd); return true;  // form (not read), keep
+                    case Form::DimList: WriteDimList(*out_, d.bounds); return true;
+                    case Form::TypedVar: WriteTypedVar(*out_, var); return true;
+                    default: return false;
+                    }
+                });
             }
             break;
         case SK::Read:
@@ -507,8 +527,11 @@ private:
                 });
             break;
         case SK::Restore:
-            out_->Sub(kSubRestore);
-            out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
+            Keyword(kSubRestore, [&](Form f) {
+                if (f != Form::D32) return false;
+                out_->I32(s.labelDef ? s.labelDef->dataOffset : 0);
+                return true;
+            });
             break;
         case SK::Keyword: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
@@ -525,13 +548,11 @@ private:
         case SK::Locate: EmitLocate(s); break;
         case SK::Randomize:
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
-            out_->Sub(kSubRandomize);
-            if (s.exprs.empty()) {
-                out_->U8(kEnd);
-            } else {
-                out_->U8(1);
-                EmitStream(*out_, *s.exprs[0]);
-            }
+            Keyword(kSubRandomize, [&](Form f) {
+                if (f != Form::OptExpr) return false;
+                WriteOptExpr(*out_, s.exprs.empty() ? nullptr : s.exprs[0].get());
+                return true;
+            });
             break;
         case SK::CallAddress: EmitCallAddress(s); break;
         case SK::Input: EmitInput(s); break;
@@ -555,27 +576,33 @@ private:
             EmitTemps(s.value.get());
             if (s.extra) EmitTemps(s.extra.get());
             const Variable& v = *s.target->var;
-            out_->Sub(kSubSort);
-            for (const Expr* end : {s.target.get(), s.value.get()}) {
-                out_->U8(v.type.code);
-                out_->U16(v.index);
-                EmitSubscripts(*out_, end->args);
-            }
-            if (s.extra) EmitStream(*out_, *s.extra);
-            else EmitNumberStream(*out_, 0);
+            const Expr* ends[] = {s.target.get(), s.value.get()};
+            size_t subscripts = 0;
+            Keyword(kSubSort, [&](Form f) {
+                switch (f) {
+                case Form::U8: out_->U8(v.type.code); return true;
+                case Form::U16: out_->U16(v.index); return true;
+                case Form::Subscripts: EmitSubscripts(*out_, ends[subscripts++ % 2]->args); return true;
+                case Form::Expr:
+                    if (s.extra) EmitStream(*out_, *s.extra);
+                    else EmitNumberStream(*out_, 0);
+                    return true;
+                default: return false;
+                }
+            });
             break;
         }
         case SK::FillArray: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
             const Variable& v = *s.target->var;
-            out_->Sub(kSubFillArray);
-            out_->U8(v.type.code);
-            out_->U16(v.index);
-            for (ExprPtr& e : s.exprs) {
-                out_->U8(1);
-                EmitStream(*out_, *e);
-            }
-            out_->U8(kEnd);
+            Keyword(kSubFillArray, [&](Form f) {
+                switch (f) {
+                case Form::U8: out_->U8(v.type.code); return true;
+                case Form::U16: out_->U16(v.index); return true;
+                case Form::List: WriteList(*out_, s.exprs, 0); return true;
+                default: return false;
+                }
+            });
             break;
         }
         case SK::Const:
@@ -587,13 +614,47 @@ private:
         }
     }
 
+    // Writes a keyword statement: its sub-opcode, then its row's layout
+    // words in order, each by `word`, which writes the bytes of one form
+    // and returns false for a form it does not write.
+    template <class Writer>
+    void Keyword(SubOpcode sub, Writer&& word) {
+        out_->Sub(sub);
+        ByRow(FindSubOpcode(sub)->layout, FindSubOpcode(sub)->name, word);
+    }
+    template <class Writer>
+    void Statement(Opcode op, Writer&& word) {
+        out_->Op(op);
+        ByRow(FindOpcode(op)->layout, FindOpcode(op)->name, word);
+    }
+    // An expression token, written the same way by its row in tokens.h.
+    template <class Writer>
+    static void Token(CodeStream& o, uint8_t token, Writer&& word) {
+        o.U8(token);
+        ByRow(FindToken(token)->layout, FindToken(token)->name, word);
+    }
+    template <class Writer>
+    static void ByRow(const char* layout, const char* name, Writer& word) {
+        for (std::string_view w : LayoutWords(layout))
+            if (!word(FormOfWord(w)) && LayoutFault().empty())
+                LayoutFault() = std::string("internal compiler error: no bytes for the operand ") + std::string(w) +
+                                " of " + name;
+    }
+    // The first row operand the encoder had no bytes for (the image is then not written).
+    static std::string& LayoutFault() {
+        static thread_local std::string fault;
+        return fault;
+    }
+
     // Statements that leave FOR loops other than through NEXT or EXIT FOR
     // first drop the loops' records: an EXIT FOR that jumps nowhere.
     void DropForRecords(int n) {
-        for (int i = 0; i < n; ++i) {
-            out_->Sub(kSubExitFor);
-            out_->I32(0);
-        }
+        for (int i = 0; i < n; ++i)
+            Keyword(kSubExitFor, [&](Form f) {
+                if (f != Form::O32) return false;
+                out_->Off32Raw(0);
+                return true;
+            });
     }
 
     Label LoopExit(const Stmt* loop) {
@@ -610,35 +671,42 @@ private:
         EmitTemps(s.value.get());
         EmitTemps(s.extra.get());
         if (s.step) EmitTemps(s.step.get());
-        out_->Sub(kSubFor);
-        out_->U8(v->where == Where::Global ? 1 : 0);
-        out_->U8(v->type.code);
-        out_->U16(v->index);
-        EmitStream(*out_, *s.value);
-        EmitStream(*out_, *s.extra);
-        if (s.step) EmitStream(*out_, *s.step);
-        else EmitNumberStream(*out_, 1);
-        if (copyBacks_.empty()) {
-            out_->Off32(exit);
+        // variables passed to VARIANT parameters in the header get their
+        // values back whether the body runs or not
+        const bool copyBack = !copyBacks_.empty();
+        Label skipped = copyBack ? out_->NewLabel() : exit;
+        size_t bytes = 0, exprs = 0;
+        Keyword(kSubFor, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? 1 : 0) : v->type.code); return true;
+            case Form::U16: out_->U16(v->index); return true;
+            case Form::Expr:
+                switch (exprs++) {
+                case 0: EmitStream(*out_, *s.value); break;
+                case 1: EmitStream(*out_, *s.extra); break;
+                default:
+                    if (s.step) EmitStream(*out_, *s.step);
+                    else EmitNumberStream(*out_, 1);
+                }
+                return true;
+            case Form::O32: out_->Off32(skipped); return true;
+            default: return false;
+            }
+        });
+        if (!copyBack) {
             out_->Bind(body);
             EmitBlock(s.body);
             MarkLine(s.pos);
-            out_->Sub(kSubNext);
-            out_->Off32(body);
+            Jump(kSubNext, body);
             out_->Bind(exit);
             return;
         }
-        // variables passed to VARIANT parameters in the header get their
-        // values back whether the body runs or not
-        Label skipped = out_->NewLabel();
-        out_->Off32(skipped);
         std::vector<CopyBack> pending = copyBacks_;
         FlushCopyBacks();
         out_->Bind(body);
         EmitBlock(s.body);
         MarkLine(s.pos);
-        out_->Sub(kSubNext);
-        out_->Off32(body);
+        Jump(kSubNext, body);
         Jump(kSubJump, exit);
         out_->Bind(skipped);
         copyBacks_ = std::move(pending);
@@ -649,15 +717,7 @@ private:
     void EmitSelect(Stmt& s) {
         EmitTemps(s.value.get());
         if (s.var) EmitStore(*s.var, [&](CodeStream& o) { EmitStreamStatic(o, *s.value); });
-        out_->Sub(kSubSelect);
-        out_->U8(static_cast<uint8_t>(s.level));
-        if (s.var) {
-            Track t;
-            EmitVariableRead(*out_, *s.var, t);
-            out_->End();
-        } else {
-            EmitStream(*out_, *s.value);
-        }
+        SelectStatement(s, /*reread=*/s.var != nullptr);
         FlushCopyBacks();
         Label end = out_->NewLabel();
         for (CaseClause& c : s.cases) {
@@ -667,41 +727,19 @@ private:
             }
             MarkLine(c.pos);
             Label next = out_->NewLabel();
-            int count = 0;
             for (CaseItem& i : c.items) {
-                count += i.kind == CaseItem::Range ? 2 : 1;
                 EmitTemps(i.a.get());
                 if (i.b) EmitTemps(i.b.get());
             }
             FlushCopyBacks();
-            if (c.reselect) {
-                out_->Sub(kSubSelect);
-                out_->U8(static_cast<uint8_t>(s.level));
-                Track t;
-                EmitVariableRead(*out_, *s.var, t);
-                out_->End();
-            }
-            out_->Sub(kSubCase);
-            out_->U8(static_cast<uint8_t>(count));
-            for (CaseItem& i : c.items) {
-                switch (i.kind) {
-                case CaseItem::Value:
-                    out_->U8(kCaseEquals);
-                    EmitStream(*out_, *i.a);
-                    break;
-                case CaseItem::Is:
-                    out_->U8(kCaseIs);
-                    EmitStream(*out_, *i.a);
-                    break;
-                case CaseItem::Range:
-                    out_->U8(kRangeItem);
-                    EmitStream(*out_, *i.a);
-                    out_->U8(0);
-                    EmitStream(*out_, *i.b);
-                    break;
+            if (c.reselect) SelectStatement(s, true);
+            Keyword(kSubCase, [&](Form f) {
+                switch (f) {
+                case Form::CaseItems: WriteCaseItems(*out_, c.items); return true;
+                case Form::O32: out_->Off32(next); return true;
+                default: return false;
                 }
-            }
-            out_->Off32(next);
+            });
             EmitBlock(c.body);
             Jump(kSubJump, end);
             out_->Bind(next);
@@ -710,20 +748,74 @@ private:
         out_->Sub(kSubEndSelect);
     }
 
+    // SELECT: the level and the value, read again from the variable that keeps it when reread.
+    void SelectStatement(Stmt& s, bool reread) {
+        Keyword(kSubSelect, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(static_cast<uint8_t>(s.level)); return true;
+            case Form::Expr:
+                if (reread) {
+                    Track t;
+                    EmitVariableRead(*out_, *s.var, t);
+                    out_->End();
+                } else {
+                    EmitStream(*out_, *s.value);
+                }
+                return true;
+            default: return false;
+            }
+        });
+    }
+
+    // CI: the number of expressions, then per item its kind and expression;
+    // a range ("a TO b") has a second expression behind a 0 byte.
+    static void WriteCaseItems(CodeStream& o, const std::vector<CaseItem>& items) {
+        int count = 0;
+        for (const CaseItem& i : items) count += i.kind == CaseItem::Range ? 2 : 1;
+        o.U8(static_cast<uint8_t>(count));
+        for (const CaseItem& i : items) {
+            switch (i.kind) {
+            case CaseItem::Value:
+                o.U8(kCaseEquals);
+                EmitStreamStatic(o, *i.a);
+                break;
+            case CaseItem::Is:
+                o.U8(kCaseIs);
+                EmitStreamStatic(o, *i.a);
+                break;
+            case CaseItem::Range:
+                o.U8(kRangeItem);
+                EmitStreamStatic(o, *i.a);
+                o.U8(0);
+                EmitStreamStatic(o, *i.b);
+                break;
+            }
+        }
+    }
+
     void EmitPrint(Stmt& s) {
         for (PrintItem& item : s.items)
             if (item.value) EmitTemps(item.value.get());
         if (s.target) EmitTemps(s.target.get());
         auto one = [&](const Expr* value, const char* text, bool newline) {
-            out_->Sub(s.sub);
-            if (s.target) EmitStream(*out_, *s.target);
-            if (value) {
-                EmitStream(*out_, *value);
-            } else {
-                if (*text) out_->LitString(text);
-                out_->End();
-            }
-            out_->U8(newline ? kNewline : kNoNewline);
+            size_t exprs = 0;
+            const size_t before = s.target ? 1 : 0;  // the page or channel before the value
+            Keyword(static_cast<SubOpcode>(s.sub), [&](Form f) {
+                switch (f) {
+                case Form::Expr:
+                    if (exprs++ < before) {
+                        EmitStream(*out_, *s.target);
+                    } else if (value) {
+                        EmitStream(*out_, *value);
+                    } else {
+                        if (*text) out_->LitString(text);
+                        out_->End();
+                    }
+                    return true;
+                case Form::Sep: out_->U8(newline ? kNewline : kNoNewline); return true;
+                default: return false;
+                }
+            });
         };
         if (s.items.empty()) {
             one(nullptr, "", true);
@@ -743,19 +835,28 @@ private:
         if (!fg && !bg) return;
         if (fg) EmitTemps(fg);
         if (bg) EmitTemps(bg);
-        out_->Sub(kSubColor);
+        Keyword(kSubColor, [&](Form f) {
+            if (f != Form::Color) return false;
+            WriteColor(*out_, fg, bg);
+            return true;
+        });
+    }
+
+    // CO: with a foreground, 0, it, then 0 and the background or 0x0B;
+    // else 0x0B and the background.
+    static void WriteColor(CodeStream& o, const Expr* fg, const Expr* bg) {
         if (fg) {
-            out_->U8(0);
-            EmitStream(*out_, *fg);
+            o.U8(0);
+            EmitStreamStatic(o, *fg);
             if (bg) {
-                out_->U8(0);
-                EmitStream(*out_, *bg);
+                o.U8(0);
+                EmitStreamStatic(o, *bg);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
         } else {
-            out_->U8(kEnd);
-            EmitStream(*out_, *bg);
+            o.U8(kEnd);
+            EmitStreamStatic(o, *bg);
         }
     }
 
@@ -766,49 +867,64 @@ private:
         if (!row && !col && !size) return;
         for (Expr* e : {row, col, size})
             if (e) EmitTemps(e);
-        out_->Sub(kSubLocate);
+        Keyword(kSubLocate, [&](Form f) {
+            if (f != Form::Locate) return false;
+            WriteLocate(*out_, row, col, size);
+            return true;
+        });
+    }
+
+    // LO: a marker before each of row, column and size, 1 when it follows
+    // and 0x0B when not; a size straight after the row has its own marker.
+    static void WriteLocate(CodeStream& o, const Expr* row, const Expr* col, const Expr* size) {
         if (row) {
-            out_->U8(1);
-            EmitStream(*out_, *row);
+            o.U8(1);
+            EmitStreamStatic(o, *row);
             if (col) {
-                out_->U8(1);
-                EmitStream(*out_, *col);
+                o.U8(1);
+                EmitStreamStatic(o, *col);
                 if (size) {
-                    out_->U8(1);
-                    EmitStream(*out_, *size);
+                    o.U8(1);
+                    EmitStreamStatic(o, *size);
                 } else {
-                    out_->U8(kEnd);
+                    o.U8(kEnd);
                 }
             } else if (size) {
-                out_->U8(kLocateSize);
-                EmitStream(*out_, *size);
+                o.U8(kLocateSize);
+                EmitStreamStatic(o, *size);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
             return;
         }
-        out_->U8(kEnd);
+        o.U8(kEnd);
         if (col) {
-            out_->U8(1);
-            EmitStream(*out_, *col);
+            o.U8(1);
+            EmitStreamStatic(o, *col);
             if (size) {
-                out_->U8(1);
-                EmitStream(*out_, *size);
+                o.U8(1);
+                EmitStreamStatic(o, *size);
             } else {
-                out_->U8(kEnd);
+                o.U8(kEnd);
             }
         } else {
-            out_->U8(kEnd);
-            EmitStream(*out_, *size);
+            o.U8(kEnd);
+            EmitStreamStatic(o, *size);
         }
     }
 
     void EmitInput(Stmt& s) {
         if (s.value) {
-            out_->Sub(kSubPrint);
-            out_->LitString(s.value->text);
-            out_->End();
-            out_->U8(kNoNewline);
+            Keyword(kSubPrint, [&](Form f) {
+                switch (f) {
+                case Form::Expr:
+                    out_->LitString(s.value->text);
+                    out_->End();
+                    return true;
+                case Form::Sep: out_->U8(kNoNewline); return true;
+                default: return false;
+                }
+            });
         }
         for (ExprPtr& t : s.exprs) EmitTemps(t.get());
         for (ExprPtr& t : s.exprs) {
@@ -829,24 +945,16 @@ private:
     void EmitCallAddress(Stmt& s) {
         EmitTemps(s.target.get());
         for (ExprPtr& e : s.exprs) EmitTemps(e.get());
-        if (s.flag2) {
-            out_->Sub(kSubCallAddressVarArgs);
-            out_->U8(0);
-            EmitStream(*out_, *s.target);
-            for (ExprPtr& e : s.exprs) {
-                out_->U8(1);
-                EmitStream(*out_, *e);
+        Keyword(s.flag2 ? kSubCallAddressVarArgs : kSubCallAddress, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(0); return true;  // not read
+            case Form::Count: out_->U8(static_cast<uint8_t>(s.exprs.size())); return true;
+            case Form::Expr: EmitStream(*out_, *s.target); return true;
+            case Form::Args: WriteValueArgs(*out_, s.exprs, 0); return true;
+            case Form::List: WriteList(*out_, s.exprs, 0); return true;
+            default: return false;
             }
-            out_->U8(kEnd);
-            return;
-        }
-        out_->Sub(kSubCallAddress);
-        out_->U8(static_cast<uint8_t>(s.exprs.size()));
-        EmitStream(*out_, *s.target);
-        for (ExprPtr& e : s.exprs) {
-            out_->U8(e->vt == VT::Str ? kString : kDouble);
-            EmitStream(*out_, *e);
-        }
+        });
     }
 
     void EmitCallSub(Stmt& s) {
@@ -855,26 +963,12 @@ private:
         if (!p) return;
         for (ExprPtr& a : call.args) EmitTemps(a.get());
         if (p->isDll) {
-            if (p->isFunction) {
-                out_->Sub(kSubCallDllFunction);
-                EmitDllOperands(*out_, *p, call, true);
-            } else {
-                out_->Sub(kSubCallDll);
-                EmitDllOperands(*out_, *p, call, false);
-            }
+            int names = 0;
+            Keyword(p->isFunction ? kSubCallDllFunction : kSubCallDll,
+                    [&](Form f) { return WriteDllOperand(*out_, f, *p, call, names); });
             return;
         }
-        if (p->varArgs) {
-            out_->Sub(kSubCallVarArgs);
-            out_->U8(0);
-            out_->Addr32(p->id);
-            EmitVarArgList(*out_, call.args, 0);
-            return;
-        }
-        out_->Sub(kSubCall);
-        out_->U8(static_cast<uint8_t>(call.args.size()));
-        out_->Addr32(p->id);
-        EmitCallArgs(*out_, *p, call.args);
+        Keyword(p->varArgs ? kSubCallVarArgs : kSubCall, [&](Form f) { return WriteCallOperand(*out_, f, *p, call.args); });
     }
 
     // ------------------------------------------------------------ declarations
@@ -888,89 +982,122 @@ private:
         if (v->type.cls) {
             // objects: created by the declaration (an array's elements each time it runs)
             if (v->isArray && d.bounds.empty()) return;
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            if (v->isArray) {
-                out_->U8(kDimArray);
-                EmitDimList(*out_, d.bounds);
-            } else {
-                out_->U8(kDimScalar);
-            }
-            out_->U8(v->type.code);
-            out_->U16(v->index);
+            DimStatement(0, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
             return;
         }
         if (v->type.record) {
-            out_->Op(kOpAssignField);
-            out_->U8(0);
-            out_->U8(0);
-            if (v->isArray) {
-                out_->U8(kDimArray);
-                EmitDimList(*out_, d.bounds);
-            } else {
-                out_->U8(kDimScalar);
-            }
-            out_->U16(v->index);
-            EmitFieldList(*v);
+            Statement(kOpAssignField, [&](Form f) {
+                if (f != Form::RecordStatement) return false;
+                WriteRecordDeclaration(*out_, *v, d.bounds);
+                return true;
+            });
             return;
         }
         if (v->isArray) {
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
-            out_->Sub(kSubDim);
-            out_->U8(0);
-            out_->U8(kDimArray);
-            EmitDimList(*out_, d.bounds);
-            out_->U8(v->type.code);
-            out_->U16(v->index);
-            if (v->type.code == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+            DimStatement(0, DeclaredOf(*v, &d.bounds));
             return;
         }
         const uint8_t t = v->type.code;
         if (v->where == Where::Local && t != kFixedString) {
             // the local store already has room; start the variable afresh
-            out_->Op(kOpAssignLocal);
-            out_->U8(t);
-            out_->U16(v->index);
-            if (t == kString) out_->LitString("");
-            else out_->LitNumber(0);
-            out_->End();
+            EmitStore(*v, [t](CodeStream& o) {
+                if (t == kString) o.LitString("");
+                else o.LitNumber(0);
+                o.End();
+            });
             return;
         }
         if (v->where == Where::Global && proc_) {
             // a VARIANT of a procedure lives in the global store: reset it
-            out_->Op(kOpAssign);
-            out_->U8(t);
-            out_->U16(v->index);
-            out_->LitNumber(0);
-            out_->End();
+            EmitStore(*v, [](CodeStream& o) {
+                o.LitNumber(0);
+                o.End();
+            });
             return;
         }
-        out_->Sub(kSubDim);
-        out_->U8(0);
-        out_->U8(kDimScalar);
-        out_->U8(t);
-        out_->U16(v->index);
-        if (t == kFixedString) EmitNumberStream(*out_, v->type.fixedLength);
+        DimStatement(0, DeclaredOf(*v, nullptr));
     }
 
-    void EmitFieldList(const Variable& v) {
+    // What a DIM or REDIM declares: a variable (bounds: nullptr) or an
+    // array, its type and index, and for FIXEDSTRING its length.
+    struct Declared {
+        const std::vector<Bound>* bounds;
+        uint8_t type;
+        uint16_t index;
+        int fixedLength = 0;
+    };
+
+    static Declared DeclaredOf(const Variable& v, const std::vector<Bound>* bounds) {
+        return Declared{bounds, v.type.code, v.index, v.type.code == kFixedString ? v.type.fixedLength : 0};
+    }
+
+    void DimStatement(uint8_t keep, const Declared& var) {
+        Keyword(kSubDim, [&](Form f) {
+            switch (f) {
+            case Form::U8: out_->U8(keep); return true;
+            case Form::Declaration: WriteDeclaration(*out_, var); return true;
+            default: return false;
+            }
+        });
+    }
+
+    // DM: the form, then the typed variable (an array's dimensions first).
+    static void WriteDeclaration(CodeStream& o, const Declared& var) {
+        if (var.bounds) {
+            o.U8(kDimArray);
+            WriteDimList(o, *var.bounds);
+        } else {
+            o.U8(kDimScalar);
+        }
+        WriteTypedVar(o, var);
+    }
+
+    // TV: type, index, and the length of a FIXEDSTRING.
+    static void WriteTypedVar(CodeStream& o, const Declared& var) {
+        o.U8(var.type);
+        o.U16(var.index);
+        if (var.type == kFixedString) EmitNumberStream(o, var.fixedLength);
+    }
+
+    // RDS, a declaration: 0, keep (0), the form, the record number or the
+    // dimensions and record array number, then the field list.
+    static void WriteRecordDeclaration(CodeStream& o, const Variable& v, const std::vector<Bound>& bounds) {
+        o.U8(kRecordDeclaration);
+        o.U8(0);
+        if (v.isArray) {
+            o.U8(kDimArray);
+            WriteDimList(o, bounds);
+        } else {
+            o.U8(kDimScalar);
+        }
+        o.U16(v.index);
+        WriteFieldList(o, v);
+    }
+
+    // The field list of a record declaration: per field its kind (and a
+    // FIXEDSTRING's length), or for an array field 0, the dimensions, the
+    // array kind, the array number (and length); ended by 0x0B.
+    static void WriteFieldList(CodeStream& o, const Variable& v) {
         size_t arrayField = 0;
         for (const Field& f : v.type.record->fields) {
             if (f.isArray) {
-                out_->U8(0);
-                EmitDimList(*out_, f.bounds);
-                out_->U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
-                out_->U16(v.fieldArrays[arrayField++]);
-                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+                o.U8(0);
+                WriteDimList(o, f.bounds);
+                o.U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
+                o.U16(v.fieldArrays[arrayField++]);
+                if (f.kind == kFixedString) EmitNumberStream(o, f.fixedLength);
             } else {
-                out_->U8(f.kind);
-                if (f.kind == kFixedString) EmitNumberStream(*out_, f.fixedLength);
+                o.U8(f.kind);
+                if (f.kind == kFixedString) EmitNumberStream(o, f.fixedLength);
             }
         }
-        out_->U8(kEnd);
+        o.U8(kEnd);
     }
 
-    static void EmitDimList(CodeStream& o, const std::vector<Bound>& bounds) {
+    // D: per dimension the upper bound, or the lower bound, the TO form and
+    // the upper bound; then 1 when another dimension follows, else the end.
+    static void WriteDimList(CodeStream& o, const std::vector<Bound>& bounds) {
         for (size_t i = 0; i < bounds.size(); ++i) {
             const Bound& b = bounds[i];
             if (b.lower) {
@@ -996,11 +1123,14 @@ private:
 
     // Stores into a variable (used for compiler temporaries and counters).
     void EmitStore(const Variable& v, const ValueFn& value) {
-        if (v.where == Where::Local) out_->Op(kOpAssignLocal);
-        else out_->Op(kOpAssign);
-        out_->U8(v.type.code);
-        out_->U16(v.index);
-        value(*out_);
+        Statement(v.where == Where::Local ? kOpAssignLocal : kOpAssign, [&](Form f) {
+            switch (f) {
+            case Form::VarType:
+            case Form::LocalType: WriteVar(*out_, v); return true;
+            case Form::Expr: value(*out_); return true;
+            default: return false;
+            }
+        });
     }
 
     void EmitAssignStmt(Expr& target, Expr& value) {
@@ -1023,13 +1153,19 @@ private:
     // read behind an empty string (string context), anything else as a number.
     void EmitVariantCopy(const Expr& src, const std::function<void(const ValueFn&)>& store) {
         Label asNumber = out_->NewLabel(), done = out_->NewLabel();
-        out_->Sub(kSubJumpIfFalse);
-        out_->Builtin(kFnVarKind);
-        EmitVarKindOperand(*out_, src);
-        out_->LitNumber(2);
-        out_->Op(kTokEq);
-        out_->End();
-        out_->Off32(asNumber);
+        Keyword(kSubJumpIfFalse, [&](Form f) {
+            switch (f) {
+            case Form::Expr:
+                out_->Builtin(kFnVarKind);
+                EmitVarKindOperand(*out_, src);
+                out_->LitNumber(2);
+                out_->Op(kTokEq);
+                out_->End();
+                return true;
+            case Form::O32: out_->Off32(asNumber); return true;
+            default: return false;
+            }
+        });
         store([&src](CodeStream& o) {
             Track t;
             o.LitString("");
@@ -1076,64 +1212,87 @@ private:
     void EmitAssign(const Expr& target, const ValueFn& value) {
         CodeStream& o = *out_;
         const Variable* v = target.var;
+        auto store = [&](Form f) {
+            switch (f) {
+            case Form::VarType:
+            case Form::LocalType: WriteVar(o, *v); return true;
+            case Form::Subscripts: EmitSubscripts(o, target.args); return true;
+            case Form::Expr: value(o); return true;
+            case Form::ParamStore: WriteParamStore(o, target, value); return true;
+            default: return false;
+            }
+        };
         switch (target.res) {
         case Res::FnResult:
-            o.Op(kOpSetResult);
-            value(o);
+            Statement(kOpSetResult, store);
             return;
         case Res::Scalar:
-            if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(ParamKind(v));
-                o.U8(v->slot);
-            } else {
-                o.Op(v->where == Where::Local ? kOpAssignLocal : kOpAssign);
-                o.U8(v->type.code);
-                o.U16(v->index);
-            }
-            value(o);
+            if (v->where == Where::Param) Statement(kOpAssignParam, store);
+            else Statement(v->where == Where::Local ? kOpAssignLocal : kOpAssign, store);
             return;
         case Res::Element:
-            if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(ParamKind(v));
-                o.U8(v->slot);
-            } else {
-                o.Op(kOpAssignElement);
-                o.U8(v->type.code);
-                o.U16(v->index);
-            }
-            EmitSubscripts(o, target.args);
-            value(o);
+            Statement(v->where == Where::Param ? kOpAssignParam : kOpAssignElement, store);
             return;
         case Res::Field: {
             const Expr& rec = *target.lhs;
-            const uint8_t kind = FieldKind(*target.field);
             if (v->where == Where::Param) {
-                o.Op(kOpAssignParam);
-                o.U8(kRecordKind);
-                o.U8(v->slot);
-                o.U8(kOpAssignField);
-                o.U8(kFieldStore);
+                Statement(kOpAssignParam, store);
             } else if (v->isArray) {
-                o.Op(kOpAssignElementField);
-                o.U8(kFieldStore);
-                o.U16(v->index);
-                EmitSubscripts(o, rec.args);
+                Statement(kOpAssignElementField, [&](Form f) {
+                    switch (f) {
+                    case Form::FieldMarker: o.U8(kFieldStore); return true;
+                    case Form::U16: o.U16(v->index); return true;
+                    case Form::Subscripts: EmitSubscripts(o, rec.args); return true;
+                    case Form::FieldStore: WriteFieldStore(o, target, value); return true;
+                    default: return false;
+                    }
+                });
             } else {
-                o.Op(kOpAssignField);
-                o.U8(kFieldStore);
-                o.U16(v->index);
+                Statement(kOpAssignField, [&](Form f) {
+                    if (f != Form::RecordStatement) return false;
+                    o.U8(kFieldStore);
+                    o.U16(v->index);
+                    WriteFieldStore(o, target, value);
+                    return true;
+                });
             }
-            o.U8(kind);
-            o.U16(static_cast<uint16_t>(target.fieldNumber));
-            if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
-            value(o);
             return;
         }
         default:
             return;  // the checker let nothing else through
         }
+    }
+
+    // VT and LT: the variable's type and index.
+    static void WriteVar(CodeStream& o, const Variable& v) {
+        o.U8(v.type.code);
+        o.U16(v.index);
+    }
+
+    // PST: the parameter's kind and slot, then an element's subscripts, or
+    // for a record field 37, 63 and the field store; then the value.
+    static void WriteParamStore(CodeStream& o, const Expr& target, const ValueFn& value) {
+        const Variable& v = *target.var;
+        if (target.res == Res::Field) {
+            o.U8(kRecordKind);
+            o.U8(v.slot);
+            o.U8(kOpAssignField);
+            o.U8(kFieldStore);
+            WriteFieldStore(o, target, value);
+            return;
+        }
+        o.U8(ParamKind(&v));
+        o.U8(v.slot);
+        if (target.res == Res::Element) EmitSubscripts(o, target.args);
+        value(o);
+    }
+
+    // FS: the field (FK: kind, number, an array field's subscripts), then the value.
+    static void WriteFieldStore(CodeStream& o, const Expr& target, const ValueFn& value) {
+        o.U8(FieldKind(*target.field));
+        o.U16(static_cast<uint16_t>(target.fieldNumber));
+        if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
+        value(o);
     }
 
     static uint8_t FieldKind(const Field& f) {
@@ -1142,14 +1301,19 @@ private:
 
     void EmitCopyRecord(const Expr& target, const Expr& source) {
         CodeStream& o = *out_;
-        if (target.var->isArray) {
-            o.Op(kOpCopyRecordElement);
-            o.U16(target.var->index);
-            EmitSubscripts(o, target.args);
-        } else {
-            o.Op(kOpCopyRecord);
-            o.U16(target.var->index);
-        }
+        Statement(target.var->isArray ? kOpCopyRecordElement : kOpCopyRecord, [&](Form f) {
+            switch (f) {
+            case Form::U16: o.U16(target.var->index); return true;
+            case Form::Subscripts: EmitSubscripts(o, target.args); return true;
+            case Form::RecordSource: WriteRecordSource(o, source); return true;
+            default: return false;
+            }
+        });
+    }
+
+    // RS: a record parameter's slot, a record's number, or a record array's
+    // number and the element's subscripts.
+    static void WriteRecordSource(CodeStream& o, const Expr& source) {
         const Variable& s = *source.var;
         if (s.where == Where::Param) {
             o.U8(kRecSourceParam);
@@ -1212,32 +1376,27 @@ private:
         CodeStream& o = *out_;
         EmitObjectHead(o, *m.object, s.propCode);
         size_t next = 0;
-        const char* layout = p.layout;
-        for (;;) {
-            while (*layout == ' ') ++layout;
-            if (!*layout) break;
-            const char* start = layout;
-            while (*layout && *layout != ' ') ++layout;
-            const std::string_view tok(start, static_cast<size_t>(layout - start));
-            if (tok == "T") {
+        for (std::string_view word : LayoutWords(p.layout)) {
+            const Form form = ObjectFormOfWord(word);
+            if (form == Form::ObjTerminator) {
                 o.End();
-            } else if (tok == "b") {
+            } else if (form == Form::ObjByte) {
                 o.U8(0);
-            } else if (tok == "E") {
+            } else if (form == Form::Expr) {
                 EmitStream(o, *s.exprs[next++]);
-            } else if (tok == "u8") {
+            } else if (form == Form::U8) {
                 o.U8(static_cast<uint8_t>(s.exprs[next++]->number));
-            } else if (tok == "H") {
+            } else if (form == Form::ObjHandler) {
                 const Expr& h = *s.exprs[next++];
                 if (h.proc) o.Addr32(h.proc->id);
                 else o.I32(0);
-            } else if (tok == "O") {
+            } else if (form == Form::ObjOperand) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 o.U8(ref.var->type.code);
                 EmitObjectLocator(o, ref);
-            } else if (tok == "OI" || tok == "OL") {
-                const bool list = tok == "OL";
+            } else if (form == Form::ObjItem || form == Form::ObjList) {
+                const bool list = form == Form::ObjList;
                 do {
                     const Expr& ref = *s.exprs[next++];
                     o.U8(ref.var->type.code);
@@ -1245,22 +1404,22 @@ private:
                     EmitObjectLocator(o, ref);
                 } while (list && next < s.exprs.size());
                 if (list) o.End();
-            } else if (tok == "VL") {
+            } else if (form == Form::ObjValues) {
                 while (next < s.exprs.size()) {
                     o.U8(0);  // separator
                     EmitStream(o, *s.exprs[next++]);
                 }
                 o.End();
-            } else if (tok == "BR") {
+            } else if (form == Form::ObjButton) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "R") {
+            } else if (form == Form::ObjRect) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ref.var->type.code);
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "PIC") {
+            } else if (form == Form::ObjPicture) {
                 // 18 and a resource number, or a separator and the file name.
                 const Expr& a = *s.exprs[next++];
                 if (a.kind == EK::Number) {
@@ -1270,7 +1429,7 @@ private:
                     o.U8(0);
                     EmitStream(o, a);
                 }
-            } else if (tok == "AR") {
+            } else if (form == Form::ObjArray) {
                 const Expr& a = *s.exprs[next++];
                 const Variable& v = *a.var;
                 if (v.where == Where::Param) {
@@ -1283,7 +1442,7 @@ private:
                     o.U16(v.index);
                 }
                 EmitSubscripts(o, a.args);
-            } else if (tok == "BA") {
+            } else if (form == Form::ObjByteArray) {
                 const Variable& v = *s.exprs[next++]->var;
                 if (v.where == Where::Param) {
                     o.U16(kPassedOnRef);
@@ -1291,11 +1450,11 @@ private:
                 } else {
                     o.U16(v.index);
                 }
-            } else if (tok == "KR") {
+            } else if (form == Form::ObjByKind) {
                 const Expr& ref = *s.exprs[next++];
                 o.U8(ObjectKind(ref));
                 EmitObjectLocator(o, ref);
-            } else if (tok == "AL") {
+            } else if (form == Form::ObjArgs) {
                 // With an assignment (flag) the last operand is its value.
                 const size_t end = s.flag ? s.exprs.size() - 1 : s.exprs.size();
                 while (next < end) {
@@ -1303,10 +1462,10 @@ private:
                     EmitStream(o, *s.exprs[next++]);
                 }
                 o.End();
-            } else if (tok == "PV") {
+            } else if (form == Form::ObjPut) {
                 o.U8(s.flag ? 1 : 0);
                 if (s.flag) EmitStream(o, *s.exprs[next++]);
-            } else if (tok == "RF") {
+            } else if (form == Form::ObjRecordField) {
                 const Expr& f = *s.exprs[next++];
                 const Expr& rec = *f.lhs;
                 if (f.var->isArray) {
@@ -1319,6 +1478,8 @@ private:
                 }
                 o.U8(FieldKind(*f.field));
                 o.U16(static_cast<uint16_t>(f.fieldNumber));
+            } else if (LayoutFault().empty()) {
+                LayoutFault() = "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
             }
         }
     }
@@ -1328,30 +1489,27 @@ private:
         EmitObjectHead(o, *e.object, e.propCode);
         bool text = p.read == 'T';
         size_t next = 0;
-        for (const char* l = p.readArgs; *l;) {
-            while (*l == ' ') ++l;
-            if (!*l) break;
-            const char* start = l;
-            while (*l && *l != ' ') ++l;
-            const std::string_view tok(start, static_cast<size_t>(l - start));
-            if (tok == "b") {
-                o.U8(0);
-                continue;
-            }
-            if (tok == "AL") {
+        for (std::string_view word : LayoutWords(p.readArgs)) {
+            switch (ObjectFormOfWord(word)) {
+            case Form::ObjByte: o.U8(0); break;
+            case Form::ObjArgs:
                 while (next < e.memberArgs.size()) {
                     o.U8(0);  // separator
                     EmitStreamStatic(o, *e.memberArgs[next++]);
                 }
                 o.End();
-                continue;
-            }
-            const Expr& a = *e.memberArgs[next++];
-            if (tok == "u8") {
+                break;
+            case Form::U8: {
+                const Expr& a = *e.memberArgs[next++];
                 o.U8(static_cast<uint8_t>(a.number));
                 if (p.read == 'V') text = a.number == 0;
-            } else {
-                EmitStreamStatic(o, a);
+                break;
+            }
+            case Form::Expr: EmitStreamStatic(o, *e.memberArgs[next++]); break;
+            default:
+                if (LayoutFault().empty())
+                    LayoutFault() =
+                        "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
             }
         }
         t.Push(text);
@@ -1597,43 +1755,42 @@ private:
         case Res::CallFn: {
             const Proc& p = *e.proc;
             const uint8_t r = ResultType(p.result);
-            if (p.varArgs) {
-                o.U8(kTokCallFnV);
-                o.U8(r);
-                o.U8(0);
-                o.Addr32(p.id);
-                EmitVarArgList(o, e.args, 0);
-            } else {
-                o.U8(kTokCallFn);
-                o.U8(r);
-                o.U8(static_cast<uint8_t>(e.args.size()));
-                o.Addr32(p.id);
-                EmitCallArgs(o, p, e.args);
-            }
+            Token(o, p.varArgs ? kTokCallFnV : kTokCallFn, [&](Form f) {
+                if (f == Form::FnResult) {
+                    o.U8(r);
+                    return true;
+                }
+                return WriteCallOperand(o, f, p, e.args);
+            });
             t.Push(r == kString);
             return;
         }
-        case Res::DllFn:
-            o.U8(kTokDllFn);
-            o.U8(ResultType(e.proc->result));
-            EmitDllOperands(o, *e.proc, e, true);
+        case Res::DllFn: {
+            int names = 0;
+            Token(o, kTokDllFn, [&](Form f) {
+                if (f == Form::DllResult) {
+                    o.U8(ResultType(e.proc->result));
+                    return true;
+                }
+                return WriteDllOperand(o, f, *e.proc, e, names);
+            });
             t.Push(e.proc->result.code == kString);
             return;
+        }
         case Res::Property: EmitPropertyRead(o, e, t); return;
         case Res::CallFnI: {
             const size_t argc = e.args.size() - 1;
-            o.U8(e.varArgCall ? kTokCallFnIV : kTokCallFnI);
-            o.U8(e.resultType);
-            o.U8(e.varArgCall ? 0 : static_cast<uint8_t>(argc));
-            EmitStreamStatic(o, *e.args[0]);
-            if (e.varArgCall) {
-                EmitVarArgList(o, e.args, 1);
-            } else {
-                for (size_t i = 1; i < e.args.size(); ++i) {
-                    o.U8(e.args[i]->vt == VT::Str ? kString : kDouble);
-                    EmitStreamStatic(o, *e.args[i]);
+            Token(o, e.varArgCall ? kTokCallFnIV : kTokCallFnI, [&](Form f) {
+                switch (f) {
+                case Form::FnResult: o.U8(e.resultType); return true;
+                case Form::U8: o.U8(0); return true;  // not read
+                case Form::Count: o.U8(static_cast<uint8_t>(argc)); return true;
+                case Form::Expr: EmitStreamStatic(o, *e.args[0]); return true;
+                case Form::Args: WriteValueArgs(o, e.args, 1); return true;
+                case Form::List: WriteList(o, e.args, 1); return true;
+                default: return false;
                 }
-            }
+            });
             t.Push(e.resultType == kString);
             return;
         }
@@ -1642,7 +1799,32 @@ private:
         }
     }
 
-    static void EmitVarArgList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
+    // The operands of a call of a procedure of the program (CALL, CALLVARARGS
+    // and their function tokens): the count (0, not read, before a list),
+    // the address, and the arguments as the procedure takes them.
+    static bool WriteCallOperand(CodeStream& o, Form f, const Proc& p, const std::vector<ExprPtr>& args) {
+        switch (f) {
+        case Form::U8: o.U8(0); return true;
+        case Form::Count: o.U8(static_cast<uint8_t>(args.size())); return true;
+        case Form::A32: o.Addr32(p.id); return true;
+        case Form::Args: WriteArgs(o, p, args); return true;
+        case Form::List: WriteList(o, args, 0); return true;
+        default: return false;
+        }
+    }
+
+    // OE: 1 and the expression, or 0x0B without one.
+    static void WriteOptExpr(CodeStream& o, const Expr* e) {
+        if (!e) {
+            o.U8(kEnd);
+            return;
+        }
+        o.U8(1);
+        EmitStreamStatic(o, *e);
+    }
+
+    // L: each value behind a 1 byte, then 0x0B.
+    static void WriteList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
         for (size_t i = from; i < args.size(); ++i) {
             o.U8(1);
             EmitStreamStatic(o, *args[i]);
@@ -1650,57 +1832,82 @@ private:
         o.U8(kEnd);
     }
 
-    static void EmitCallArgs(CodeStream& o, const Proc& p, const std::vector<ExprPtr>& args) {
+    // A, for a procedure: each argument as its parameter takes it.
+    static void WriteArgs(CodeStream& o, const Proc& p, const std::vector<ExprPtr>& args) {
         for (size_t i = 0; i < args.size(); ++i) {
             const Variable& param = *p.params[i];
-            const Expr& a = *args[i];
-            if (!param.byRef) {
-                o.U8(ParamKind(&param));
-                EmitStreamStatic(o, a);
-                continue;
+            WriteArg(o, ParamKind(&param), param.byRef, *args[i]);
+        }
+    }
+
+    // A, for a call by address: every argument a value, text or number.
+    static void WriteValueArgs(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
+        for (size_t i = from; i < args.size(); ++i)
+            WriteArg(o, args[i]->vt == VT::Str ? kString : kDouble, false, *args[i]);
+    }
+
+    // One argument of A: the marker, then a value's expression, or a
+    // reference: the variable, array or object number (0xFFFF and the slot
+    // for a reference parameter passed on) and for VARIANTs, records and
+    // objects whether it is an element, with the element's subscripts.
+    static void WriteArg(CodeStream& o, uint8_t marker, bool byRef, const Expr& a) {
+        o.U8(marker);
+        if (!byRef) {
+            EmitStreamStatic(o, a);
+            return;
+        }
+        const Variable& v = *a.var;
+        if (v.where == Where::Param && a.res != Res::Element) {
+            o.U16(kPassedOnRef);
+            o.U8(v.slot);
+            return;
+        }
+        o.U16(v.index);
+        if (marker >= kFirstClassCode) {
+            // an object: its number, or an element of an object array
+            if (a.res == Res::Element) {
+                o.U8(kRefElement);
+                EmitSubscripts(o, a.args);
+            } else {
+                o.U8(kRefDirect);
             }
-            const uint8_t marker = ParamKind(&param);
-            const Variable& v = *a.var;
-            o.U8(marker);
-            if (v.where == Where::Param && a.res != Res::Element) {
-                // a reference parameter passed on
-                o.U16(kPassedOnRef);
-                o.U8(v.slot);
-                continue;
-            }
-            o.U16(v.index);
-            if (marker >= kFirstClassCode) {
-                // an object: its number, or an element of an object array
-                if (a.res == Res::Element) {
-                    o.U8(kRefElement);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kRefDirect);
-                }
-                continue;
-            }
-            if (marker == kVariant || marker >= kRecordKind) {
-                if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
-                    o.U8(kSubRefElement);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kSubRefVariable);
-                }
+            return;
+        }
+        if (marker == kVariant || marker >= kRecordKind) {
+            if (a.res == Res::Element || (a.res == Res::WholeRecord && v.isArray)) {
+                o.U8(kSubRefElement);
+                EmitSubscripts(o, a.args);
+            } else {
+                o.U8(kSubRefVariable);
             }
         }
     }
 
-    static void EmitDllOperands(CodeStream& o, const Proc& p, const Expr& call, bool withResult) {
-        o.U16(static_cast<uint16_t>(p.library.size()));
-        o.Bytes(p.library);
-        o.U16(static_cast<uint16_t>(p.symbol.size()));
-        o.Bytes(p.symbol);
-        o.U8(static_cast<uint8_t>(call.args.size()));
-        if (withResult) o.U8(ResultType(p.result));
+    // The operands of a native call (CALLDLL, CALLDLLFUNCTION, DLLFN): the
+    // library and symbol names, the argument count, the result type, and
+    // the arguments as the declaration passes them.
+    // `names` counts the names written so far.
+    static bool WriteDllOperand(CodeStream& o, Form f, const Proc& p, const Expr& call, int& names) {
+        switch (f) {
+        case Form::Name: {
+            const std::string& text = names++ == 0 ? p.library : p.symbol;
+            o.U16(static_cast<uint16_t>(text.size()));
+            o.Bytes(text);
+            return true;
+        }
+        case Form::DllCount: o.U8(static_cast<uint8_t>(call.args.size())); return true;
+        case Form::U8: o.U8(ResultType(p.result)); return true;
+        case Form::DllArgs: WriteDllArgs(o, p, call); return true;
+        default: return false;
+        }
+    }
+
+    // DA: per argument its type, then a value's expression, or an object's
+    // number (0xFFFF and the slot for an object parameter passed on).
+    static void WriteDllArgs(CodeStream& o, const Proc& p, const Expr& call) {
         for (size_t i = 0; i < call.args.size(); ++i) {
             o.U8(p.dllArgTypes[i]);
             if (p.dllArgTypes[i] >= kFirstClassCode) {
-                // an object: its number, or the parameter slot that holds it
                 const Variable& v = *call.args[i]->var;
                 if (v.where == Where::Param) {
                     o.U16(kPassedOnRef);
