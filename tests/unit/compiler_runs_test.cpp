@@ -330,5 +330,52 @@ PRINT d(0); " "; d(1); " "; d(2); " "; d(3)
     EXPECT_NE(r.errors.find("FILLARRAY needs values"), std::string::npos) << r.errors;
 }
 
+std::string Repeat(const std::string& part, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += part;
+    return s;
+}
+
+// The compiler walks statements and expressions recursively: nesting up to
+// the limits compiles and runs, deeper nesting (typed, generated or
+// garbled) is refused with its place instead of exhausting the stack.
+TEST(Nesting, DeepButBoundedProgramsRunAndDeeperOnesAreRefused) {
+    std::string fors = "DIM c AS LONG\n";
+    for (int k = 0; k < 127; ++k) fors += "DIM i" + std::to_string(k) + " AS LONG\n";
+    for (int k = 0; k < 127; ++k) fors += "FOR i" + std::to_string(k) + " = 1 TO " + (k < 3 ? "2" : "1") + "\n";
+    fors += "c = c + 1\n" + Repeat("NEXT\n", 127) + "PRINT c\n";
+    ExpectOutput(fors, "8\n", "127 nested FOR loops");
+    ExpectOutput("PRINT " + Repeat("(", 255) + "7" + Repeat(")", 255) + "\n", "7\n", "255 parentheses");
+    ExpectOutput("PRINT " + Repeat("1+", 255) + "1\n", "256\n", "a chain of 255 operators");
+    ExpectOutput("PRINT " + Repeat("(2+", 120) + "1" + Repeat(")", 120) + "\n", "241\n", "nested to the right");
+    ExpectOutput("PRINT " + Repeat("-", 255) + "1; " + Repeat("NOT ", 254) + "0\n", "-10\n", "signs and NOT");
+    ExpectOutput("IF 1 THEN " + Repeat("IF 1 THEN ", 126) + "PRINT \"in\"\n", "in\n", "127 one-line IFs");
+
+    struct Case {
+        std::string src, message;
+    };
+    const std::string expr = "the expression is nested too deeply", blocks = "blocks are nested too deeply";
+    const Case cases[] = {
+        {"PRINT " + Repeat("(", 100000) + "1" + Repeat(")", 100000) + "\n", "t.bas:1:263: error: " + expr},
+        {"PRINT " + Repeat("-", 100000) + "1\n", "t.bas:1:262: error: " + expr},
+        {"PRINT " + Repeat("NOT ", 100000) + "1\n", "t.bas:1:1027: error: " + expr},
+        {"PRINT " + Repeat("1+", 100000) + "1\n", "t.bas:1:518: error: " + expr},
+        {"PRINT \"a\"" + Repeat(" + \"b\"", 50000) + "\n", "t.bas:1:1541: error: " + expr},
+        {"PRINT " + Repeat("2^", 50000) + "1\n", "t.bas:1:518: error: " + expr},
+        {"PRINT " + Repeat("ABS(", 20000) + "1" + Repeat(")", 20000) + "\n", "t.bas:1:1031: error: " + expr},
+        {"DIM s AS STRING\nPRINT s" + Repeat("[1]", 20000) + "\n", "t.bas:2:773: error: " + expr},
+        {Repeat("IF 1 THEN\n", 20000) + Repeat("END IF\n", 20000), "t.bas:129:1: error: " + blocks},
+        {"IF 1 THEN " + Repeat("IF 1 THEN ", 20000) + "PRINT 1\n", "t.bas:1:1281: error: " + blocks},
+        {"SUB S\n" + Repeat("DO\n", 5000) + Repeat("LOOP\n", 5000) + "END SUB\n", "t.bas:129:1: error: " + blocks},
+    };
+    for (const Case& c : cases) {
+        tarnc::CompileResult r = tarnc::Compile(c.src, "t.bas");
+        EXPECT_FALSE(r.ok()) << c.src.substr(0, 40);
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.src.substr(0, 40) << "\n" << r.errors;
+        // one fault, one message: the statements of the deep part add none
+        EXPECT_EQ(r.errorCount, 1) << c.src.substr(0, 40) << "\n" << r.errors;
+    }
+}
+
 } // namespace
 } // namespace tarn

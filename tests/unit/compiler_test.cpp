@@ -275,6 +275,14 @@ TEST(CompilerListing, TextSearchesListAllThreeOperands) {
         EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
 }
 
+TEST(CompilerListing, NumbersBeyondWholeDigitsListInFull) {
+    // whole numbers beyond 1E15 and the largest doubles are listed as
+    // floating numbers (the listing once converted them to a 64-bit integer first)
+    const std::string l = Listing("DIM d AS DOUBLE\nd = 7.7E69: d = -1E300: d = 123456789012345678: d = 1E15: d = 999999999999999\n");
+    for (const char* part : {"{7.7e+69}", "{1e+300 NEG}", "{1.2345678901234568e+17}", "{1e+15}", "{999999999999999}"})
+        EXPECT_NE(l.find(part), std::string::npos) << part << "\n" << l;
+}
+
 TEST(CompilerErrors, ATypeBlockCutByAnElseEnds) {
     // ELSE ends a statement inside a single-line IF, so a TYPE, SUB, loop or
     // selection opened before it never ends: the compiler must report and
@@ -314,6 +322,11 @@ TEST(CompilerErrors, MessagesCarryPositions) {
         {"DIM a(2) AS LONG\nPRINT a(1, 2)\n", "t.bas:2:7: error: 'A' has 1 dimension"},
         {"TYPE T\n  s AS STRING\nEND TYPE\n", "t.bas:2:3: error: record fields hold bytes: use STRING * n for text"},
         {"DIM LEN AS LONG\n", "t.bas:1:5: error: 'LEN' is the name of a built-in function"},
+        // a whole-number counter never moves by a fraction (STEP 0.5 looped for ever)
+        {"DIM i AS LONG\nFOR i = 1 TO 3 STEP 0.5: NEXT\n",
+         "t.bas:2:21: error: STEP 0.5 has a fraction, but the counter I is LONG and keeps whole numbers only"},
+        {"CONST HALF = 0.5\nDIM b AS BYTE\nFOR b = 9 TO 1 STEP -HALF * 3\nNEXT\n",
+         "t.bas:3:27: error: STEP -1.5 has a fraction, but the counter B is BYTE"},
     };
     for (const Case& c : cases) {
         tarnc::CompileResult r = tarnc::Compile(c.src, "t.bas");
@@ -321,6 +334,40 @@ TEST(CompilerErrors, MessagesCarryPositions) {
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << "source:\n" << c.src << "\nwant: " << c.error
                                                              << "\ngot:\n" << r.errors;
     }
+}
+
+// A bare array name is a value nowhere but as the argument of an array
+// parameter (or LBOUND, UBOUND and the like). Operators, selectors and the
+// argument lists of FMT$, IIF and variable or computed calls once took it
+// without a word and wrote an image with a missing operand; given to a record
+// parameter inside an operator it crashed the code generator (found by the
+// compiler fuzzer).
+TEST(CompilerErrors, AWholeArrayWhereAValueIsNeeded) {
+    const std::string decls =
+        "TYPE T\n  a AS LONG\nEND TYPE\nDIM s(1 TO 2) AS T, n(3) AS LONG, z AS DOUBLE\n"
+        "SUB D(x AS T)\nEND SUB\nFUNCTION V(...) AS LONG\nEND FUNCTION\n";  // 8 lines
+    struct Case {
+        const char* line;
+        const char* where;
+    } cases[] = {
+        {"D s / 3", "9:3"},
+        {"PRINT n / 3", "9:7"},
+        {"z = 1 + n", "9:9"},
+        {"SELECT CASE n: CASE 1: END SELECT", "9:13"},
+        {"PRINT FMT$(\"%d\", n)", "9:18"},
+        {"PRINT V(1, n)", "9:12"},
+        {"V n", "9:3"},
+        {"PRINT CALLFUNC(ADDRESSOF V, n)", "9:29"},
+        {"PRINT IIF(1, 2, n)", "9:17"},
+    };
+    for (const Case& c : cases) {
+        tarnc::CompileResult r = tarnc::Compile(decls + c.line + "\n", "t.bas");
+        EXPECT_FALSE(r.ok()) << c.line;
+        const std::string want = std::string("t.bas:") + c.where + ": error: an array needs its subscripts here";
+        EXPECT_NE(r.errors.find(want), std::string::npos) << c.line << "\nwant: " << want << "\ngot:\n" << r.errors;
+    }
+    // where an array is meant, it still goes
+    EXPECT_TRUE(tarnc::Compile(decls + "PRINT UBOUND(n) + LBOUND(n); V(1, n(1))\n", "t.bas").ok());
 }
 
 TEST(CompilerErrors, SeveralErrorsInOneRunInSourceOrder) {

@@ -155,6 +155,7 @@ struct Expr {
     ExprPtr lhs, rhs;          // operators; Member: lhs = object; CharIndex: lhs string, rhs index
     uint8_t op = 0;            // operator token code (tarn::Token)
     std::vector<ExprPtr> memberArgs;  // record.field(subscripts)
+    int height = 1;            // nodes on the longest path down from here
 
     // checker
     VT vt = VT::None;

@@ -5,6 +5,7 @@
 #include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -115,7 +116,7 @@ private:
     }
     void Error(Pos p, std::string m) {
         // one error per statement: the rest of a broken statement is noise
-        if (errorInStatement_) return;
+        if (errorInStatement_ || stopped_) return;
         errorInStatement_ = true;
         diag_.Error(p, std::move(m));
     }
@@ -245,7 +246,28 @@ private:
 
     // ------------------------------------------------------------ statements
 
+    // The passes after the parser walk statements and expressions
+    // recursively: nesting beyond these limits is refused before it can
+    // exhaust the stack. No written program comes near them.
+    static constexpr int kMaxBlockDepth = 128;
+    static constexpr int kMaxExprDepth = 256;
+
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    };
+
     StmtPtr ParseStatement(bool topLevel) {
+        Nesting nesting(blockDepth_);
+        if (blockDepth_ > kMaxBlockDepth) {
+            // every enclosing block would report its missing end: stop here
+            Error(Cur().pos, "blocks are nested too deeply (more than " + std::to_string(kMaxBlockDepth) +
+                                 " levels); the rest of the file is not read");
+            stopped_ = true;
+            while (Cur().kind != Tok::Eof) Next();
+            return nullptr;
+        }
         const Token& t = Cur();
         if (t.kind != Tok::Ident) {
             Error(t.pos, "expected a statement" + Found());
@@ -612,7 +634,7 @@ private:
             if (Cur().kind == Tok::Newline || Cur().kind == Tok::Eof || IsWord("ELSE")) break;
             if (IsWord("IF")) {
                 // nested single-line IF takes the rest of the line
-                b.push_back(ParseStatement(false));
+                if (StmtPtr s = ParseStatement(false)) b.push_back(std::move(s));
                 break;
             }
             if (IsWord("SUB") || IsWord("FUNCTION") || IsWord("TYPE")) {
@@ -929,10 +951,48 @@ private:
         e->op = op;
         e->lhs = std::move(l);
         e->rhs = std::move(r);
-        return e;
+        return Measured(std::move(e));
     }
 
-    ExprPtr ParseExpr() { return ParseXor(); }
+    void TooDeep(Pos p) {
+        Error(p, "the expression is nested too deeply (more than " + std::to_string(kMaxExprDepth) +
+                     " levels of operators, parentheses and calls)");
+    }
+
+    // Sets the height of a node from its operands. A node beyond the limit is
+    // replaced by a number, so that a long chain such as 1+1+...+1 stays
+    // bounded while the parser reads on to the end of the statement.
+    ExprPtr Measured(ExprPtr e) {
+        int h = 0;
+        auto take = [&h](const ExprPtr& c) {
+            if (c) h = std::max(h, c->height);
+        };
+        take(e->lhs);
+        take(e->rhs);
+        for (const ExprPtr& a : e->args) take(a);
+        for (const ExprPtr& a : e->memberArgs) take(a);
+        e->height = h + 1;
+        if (e->height <= kMaxExprDepth) return e;
+        TooDeep(e->pos);
+        // an operator or index chain keeps its left operand, and with it its kind
+        if ((e->kind == EK::Binary || e->kind == EK::CharIndex) && e->lhs) return std::move(e->lhs);
+        return MakeExpr(EK::Number, e->pos);
+    }
+
+    // Parentheses, arguments, signs and NOT parse recursively: each level
+    // counts, and the parser stops descending at the limit.
+    bool DescentTooDeep() {
+        if (exprDepth_ <= kMaxExprDepth) return false;
+        TooDeep(Cur().pos);
+        SkipToStatementEnd();
+        return true;
+    }
+
+    ExprPtr ParseExpr() {
+        Nesting nesting(exprDepth_);
+        if (DescentTooDeep()) return MakeExpr(EK::Number, Cur().pos);
+        return ParseXor();
+    }
 
     ExprPtr ParseXor() {
         ExprPtr l = ParseOr();
@@ -963,12 +1023,14 @@ private:
     }
     ExprPtr ParseNot() {
         if (IsWord("NOT")) {
+            Nesting nesting(exprDepth_);
+            if (DescentTooDeep()) return MakeExpr(EK::Number, Cur().pos);
             Pos p = Cur().pos;
             Next();
             auto e = MakeExpr(EK::Unary, p);
             e->op = kTokNot;
             e->lhs = ParseNot();
-            return e;
+            return Measured(std::move(e));
         }
         return ParseCompare();
     }
@@ -1031,17 +1093,16 @@ private:
         return l;
     }
     ExprPtr ParseUnary() {
-        if (IsSym("-")) {
+        if (IsSym("-") || IsSym("+")) {
+            Nesting nesting(exprDepth_);
+            if (DescentTooDeep()) return MakeExpr(EK::Number, Cur().pos);
+            if (AcceptSym("+")) return ParseUnary();
             Pos p = Cur().pos;
             Next();
             auto e = MakeExpr(EK::Unary, p);
             e->op = kTokNeg;
             e->lhs = ParseUnary();
-            return e;
-        }
-        if (IsSym("+")) {
-            Next();
-            return ParseUnary();
+            return Measured(std::move(e));
         }
         return ParsePower();
     }
@@ -1058,6 +1119,7 @@ private:
                 r = MakeExpr(EK::Unary, q);
                 r->op = kTokNeg;
                 r->lhs = ParsePostfix();
+                r = Measured(std::move(r));
             } else {
                 r = ParsePostfix();
             }
@@ -1088,7 +1150,7 @@ private:
                     m->parens = true;
                     ParseArgs(m->memberArgs);
                 }
-                e = std::move(m);
+                e = Measured(std::move(m));
                 continue;
             }
             if (IsSym("[")) {
@@ -1098,7 +1160,7 @@ private:
                 c->lhs = std::move(e);
                 c->rhs = ParseExpr();
                 ExpectSym("]");
-                e = std::move(c);
+                e = Measured(std::move(c));
                 continue;
             }
             break;
@@ -1142,6 +1204,7 @@ private:
                 e->kind = EK::Call;
                 e->parens = true;
                 ParseArgs(e->args);
+                return Measured(std::move(e));
             }
             return e;
         }
@@ -1155,7 +1218,10 @@ private:
     size_t i_ = 0;
     bool lineStart_ = true;
     bool errorInStatement_ = false;
+    bool stopped_ = false;  // a fault that ends the reading of the file
     int inSingleLineIf_ = 0;
+    int blockDepth_ = 0;
+    int exprDepth_ = 0;
 };
 
 } // namespace

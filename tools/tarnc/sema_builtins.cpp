@@ -40,6 +40,7 @@ VT Checker::CheckBuiltin(Expr& e) {
         for (size_t i = 1; i < e.args.size(); ++i) {
             VT t = CheckExpr(e.args[i]);
             if (t == VT::Variant) Convert(e.args[i], VT::Num);
+            else if (WholeArrayHere(e.args[i])) continue;
             else if (t != VT::Num && t != VT::Str && t != VT::None)
                 Error(e.args[i]->pos, std::string("FMT$ formats numbers and strings, not ") + VTName(t));
         }
@@ -122,6 +123,7 @@ VT Checker::CheckBuiltin(Expr& e) {
         Want(e.args[0], VT::Num, "a condition");
         VT x = CheckExpr(e.args[1]);
         VT y = CheckExpr(e.args[2]);
+        if (WholeArrayHere(e.args[1]) | WholeArrayHere(e.args[2])) return VT::None;
         if (x == VT::Variant) Convert(e.args[1], y == VT::Str ? VT::Str : VT::Num), x = e.args[1]->vt;
         if (y == VT::Variant) Convert(e.args[2], x == VT::Str ? VT::Str : VT::Num), y = e.args[2]->vt;
         if (x != y || (x != VT::Num && x != VT::Str)) {
@@ -145,6 +147,7 @@ VT Checker::CheckBuiltin(Expr& e) {
         else {
             VT t = CheckExpr(e.args[i]);
             if (t == VT::Variant) Convert(e.args[i], VT::Num);
+            else if (WholeArrayHere(e.args[i])) continue;
             else if (t != VT::Num && t != VT::Str && t != VT::None)
                 Error(e.args[i]->pos, std::string("an argument cannot be ") + VTName(t));
         }

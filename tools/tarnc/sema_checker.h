@@ -109,6 +109,9 @@ private:
     VT CheckRoot(ExprPtr& e);
     void WantRoot(ExprPtr& e, VT want, const char* what = nullptr);
     void Want(ExprPtr& e, VT want, const char* what = nullptr);
+    // A bare array name checks to no kind and reports nothing: where a value
+    // is needed, say so. True when e is one.
+    bool WholeArrayHere(const ExprPtr& e);
     void Convert(ExprPtr& e, VT want);
     VT CheckExpr(ExprPtr& ep, bool target = false);
     VT CheckBinary(Expr& e);

@@ -27,7 +27,7 @@ void Checker::WantRoot(ExprPtr& e, VT want, const char* what) {
 void Checker::Want(ExprPtr& e, VT want, const char* what) {
     VT t = CheckExpr(e);
     if (t == VT::None) {
-        if (e->res == Res::WholeArray) Error(e->pos, "an array needs its subscripts here");
+        WholeArrayHere(e);
         return;
     }
     if (want == VT::Dynamic) {
@@ -46,6 +46,12 @@ void Checker::Want(ExprPtr& e, VT want, const char* what) {
     if (want == VT::Num && t == VT::Str) hint = " (convert with VAL)";
     if (t == VT::Dynamic) hint = " (assign it to a VARIANT first)";
     Error(e->pos, w + VTName(want) + ", not " + VTName(t) + hint);
+}
+
+bool Checker::WholeArrayHere(const ExprPtr& e) {
+    if (!e || e->res != Res::WholeArray) return false;
+    Error(e->pos, "an array needs its subscripts here");
+    return true;
 }
 
 void Checker::Convert(ExprPtr& e, VT want) {
@@ -93,6 +99,8 @@ VT Checker::CheckExpr(ExprPtr& ep, bool target) {
 VT Checker::CheckBinary(Expr& e) {
     VT a = CheckExpr(e.lhs);
     VT b = CheckExpr(e.rhs);
+    WholeArrayHere(e.lhs);
+    WholeArrayHere(e.rhs);
     if (a == VT::None || b == VT::None) return VT::None;
     auto bad = [&](VT t) { return t == VT::Record || t == VT::ProcRef || t == VT::Dynamic || t == VT::Object; };
     if (bad(a) || bad(b)) {
@@ -284,6 +292,7 @@ void Checker::CheckCallArgs(Expr& e, Proc& p, Expr* root) {
         for (ExprPtr& a : e.args) {
             VT t = CheckExpr(a);
             if (t == VT::Variant) Convert(a, VT::Num);
+            else if (WholeArrayHere(a)) continue;
             else if (t != VT::Num && t != VT::Str && t != VT::None)
                 Error(a->pos, std::string("a variable argument list takes numbers and strings, not ") + VTName(t));
         }
@@ -432,6 +441,7 @@ VT Checker::CheckComputedCall(Expr& e) {
     for (size_t i = 1; i < e.args.size(); ++i) {
         VT t = CheckExpr(e.args[i]);
         if (t == VT::Variant) Convert(e.args[i], VT::Num);
+        else if (WholeArrayHere(e.args[i])) continue;
         else if (t != VT::Num && t != VT::Str && t != VT::None)
             Error(e.args[i]->pos, std::string("a computed call passes numbers and strings, not ") + VTName(t));
     }

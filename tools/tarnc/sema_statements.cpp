@@ -1,6 +1,9 @@
 // The checker: statements, blocks, jumps and loops.
 #include "tools/tarnc/sema_checker.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace tarnc::sema {
 
 // ------------------------------------------------------------ statements
@@ -347,6 +350,18 @@ void Checker::CheckFor(Stmt& s) {
     WantRoot(s.value, VT::Num);
     WantRoot(s.extra, VT::Num);
     if (s.step) WantRoot(s.step, VT::Num);
+    if (s.var && s.var->type.code != kSingle && s.var->type.code != kDouble) {
+        // a whole-number counter keeps no fraction: STEP 0.5 would leave it
+        // where it is for ever, STEP 1.5 would move it by 1
+        auto step = Fold(s.step.get());
+        if (step && !step->isStr && std::isfinite(step->num) && step->num != std::trunc(step->num)) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", step->num);
+            Error(s.step->pos, std::string("STEP ") + shown + " has a fraction, but the counter " + c->text +
+                                   " is " + TypeText(s.var->type) +
+                                   " and keeps whole numbers only: declare it SINGLE or DOUBLE");
+        }
+    }
     loops_.push_back(&s);
     CheckBlock(s.body);
     loops_.pop_back();
@@ -354,6 +369,7 @@ void Checker::CheckFor(Stmt& s) {
 
 void Checker::CheckSelect(Stmt& s) {
     VT t = CheckRoot(s.value);
+    WholeArrayHere(s.value);
     if (t == VT::Variant) {
         // a VARIANT selector is compared as text when the first value is text
         bool text = false;
