@@ -177,6 +177,14 @@ private:
             ops.pop_back();
             return true;
         }
+        if (last.code == kNLiteral && op.code == kNMod && last.value > -2147483648.5 && last.value < 2147483647.5 &&
+            Whole(last.value) != 0) {
+            // The divisor's whole value cannot fail and is the same every time.
+            last.code = kNModWhole;
+            last.b = Whole(last.value);
+            last.token = token;
+            return true;
+        }
         if (last.code == kNLiteral || last.code == kGlobalDouble) {
             last.code = uint8_t(op.code + (last.code == kNLiteral ? kNOperatorForms : 2 * kNOperatorForms));
             last.token = token;
@@ -295,6 +303,11 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
             default: return LoadTyped<kDouble>(rt, op, sp, t);
         }
     }
+    if (op.code == kNModWhole) {
+        const int32_t x = Whole(t);
+        t = op.b == -1 ? 0 : x % op.b;
+        return sp;
+    }
     if (op.code >= kNVarAddLit) {
         *sp++ = t;
         const double a = GlobalDouble(rt, op.a);
@@ -344,7 +357,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     static void* const kLabels[kNCodeCount] = {
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
-        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit,
+        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -411,6 +424,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
     OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
     OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
+    OP(modWhole, kNModWhole) : { const int32_t x = Whole(t); t = op->b == -1 ? 0 : x % op->b; NEXT(); }
 #else
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif

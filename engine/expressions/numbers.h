@@ -45,6 +45,8 @@ enum NCode : uint8_t {
     kNAddVar, kNSubVar, kNMulVar, kNDivVar, kNModVar, kNCompareVar, kNBinaryVar,
     // A global DOUBLE (a) with a literal (value) added, subtracted, ..., pushed.
     kNVarAddLit, kNVarSubLit, kNVarMulLit, kNVarDivLit,
+    // MOD by a literal whose whole value (b) is known and not 0.
+    kNModWhole,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

@@ -265,7 +265,11 @@ void AssignParam(Runtime& rt, const Instr& in) {
 
 [[noreturn, gnu::noinline, gnu::cold]] static void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
 
-// Every statement starts the same way: traced, reported and counted.
+// Every statement starts the same way: traced, reported and counted. In
+// the dispatch loop itself where it is optimised.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 static inline void Begin(Runtime& rt, const Instr& in) {
     if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in.at);
     rt.statementStart = in.at;
