@@ -118,6 +118,8 @@ void DeclareArray(Runtime& rt, uint8_t type, int arrayNo, const Bounds& bounds, 
 // linear order, within the type's array store.
 void CopyElements(Runtime& rt, uint8_t type, const ArrayDescriptor& from, const ArrayDescriptor& to,
                   int64_t count, int32_t fixedLength) {
+    // Nothing to carry over: an empty store may have no storage at all.
+    if (count <= 0) return;
     ArrayStore& a = rt.arrays;
     switch (type) {
         case kString:
