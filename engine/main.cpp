@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,43 @@ uint64_t TraceLimitFromEnvironment() {
 }
 
 } // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+// A leak inside a system library is not the runtime's: libdbus, which Qt
+// loads on an X display, keeps a buffer to the end.
+// (Quietly, so that a program's standard error reads the same in every build.)
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+// The leak check at exit suspends every thread and reads its thread-local
+// storage. A toolkit helper thread (the message bus's) is told to stop by a
+// static destructor, which returns once the thread has said it is finished,
+// while the thread is still freeing its storage; the checker then reads freed
+// tables and crashes. This object is made before any toolkit state, so its
+// destructor runs after the toolkit's and just before the check: it waits
+// (two seconds at most) until the main thread is the only one left.
+namespace {
+struct AwaitHelperThreads {
+    static int Threads() {
+        DIR* dir = opendir("/proc/self/task");
+        if (dir == nullptr) return 1;
+        int n = 0;
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.') ++n;
+        }
+        closedir(dir);
+        return n;
+    }
+    ~AwaitHelperThreads() {
+        for (int i = 0; i < 200 && Threads() > 1; ++i) usleep(10000);
+    }
+} awaitHelperThreads;
+} // namespace
+#endif
+#endif
 
 int main(int argc, char** argv) {
     RaiseStackLimit();

@@ -26,9 +26,7 @@ unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 timeout 60 trayer --edge top --align right --widthtype pixel --width 120 --height 32 --transparent false > trayer.log 2>&1 &
 trayer=$!
 sleep 1
-# (Sanitizer builds: a leak inside libdbus is not the runtime's.)
-LSAN_OPTIONS="suppressions=$(dirname "$src")/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-  timeout 60 ./prog "$icon" > actual.out 2> actual.err &
+timeout 60 ./prog "$icon" > actual.out 2> actual.err &
 prog=$!
 
 # Waits until the program's output has the line.

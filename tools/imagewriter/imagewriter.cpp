@@ -244,8 +244,24 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out, std::string* e
         if (error) *error = "cannot open '" + path + "'";
         return false;
     }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Read in one block: a stub is tens of megabytes and a byte-wise copy
+    // through stream iterators costs seconds in an instrumented build.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) {
+        // Not seekable (a pipe): read it as a stream.
+        in.clear();
+        out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            if (error) *error = "cannot read '" + path + "'";
+            return false;
+        }
+        return true;
+    }
+    out->resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(size)) {
         if (error) *error = "cannot read '" + path + "'";
         return false;
     }
