@@ -22,6 +22,9 @@ inline constexpr uint8_t kLocateSize = 2;    // LOCATE: after the row, the curso
 // A DATA item: this byte, then a u16 length and the text; any other byte,
 // then an expression.
 inline constexpr uint8_t kDataText = 2;
+inline constexpr uint8_t kDataExpression = 1;  // as the compiler writes it
+// The layout of one DATA item (operands.h): the word DI.
+inline constexpr const char* kDataItemLayout = "DI";
 
 // DIM forms.
 inline constexpr uint8_t kDimScalar = 1;
@@ -76,5 +79,7 @@ inline constexpr int kIndexLimit = 32768;         // u16 indices are read signed
 inline constexpr int kSelectionLevels = 11;       // SELECT levels 0..10
 inline constexpr int kGosubDepth = 101;
 inline constexpr int kMaxDecodeDepth = 64;        // expressions nested deeper are not decoded
+inline constexpr int kExpressionStackDepth = 8;   // values one expression stream may hold at once, per kind
+inline constexpr int kMaxLiteralText = 2048;      // longest text literal
 
 } // namespace tarn
