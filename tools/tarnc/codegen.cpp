@@ -24,7 +24,7 @@ using iw::Label;
 namespace {
 
 constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
-constexpr uint8_t kNewline = 0;
+constexpr uint8_t kNewline = kPrintNewline;
 constexpr uint8_t kRangeItem = kCaseRange;  // CASE item kind for "a TO b"
 constexpr uint8_t kSubRefVariable = kRefVariable;    // sub-kind after a reference marker: a variable
 constexpr uint8_t kSubRefElement = kRefArrayElement;  // sub-kind: an array element, subscripts follow
@@ -97,7 +97,7 @@ public:
         proc_ = nullptr;
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
-            DimStatement(/*keep=*/1, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
+            DimStatement(kDimKeep, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
         }
         EmitBlock(prog_.top);
         if (!source_ || !source_->lineTable) return w_.Finish(error);
@@ -162,7 +162,7 @@ private:
         // Grow the local stores of this depth once; each DIM then resets its variable.
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || p->localCount[t] == 0) continue;
-            DimStatement(0, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
+            DimStatement(kDimFresh, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
         }
         // A function that never assigns its result gives 0 or "". The
         // start value is left out when the body assigns the result before
@@ -518,7 +518,7 @@ private:
                 size_t bytes = 0;
                 Keyword(kSubRedim, [&](Form f) {
                     switch (f) {
-                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? 1 : kEnd); return true;  // form (not read), keep
+                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? kRedimPreserve : kEnd); return true;  // form (not read), keep
                     case Form::DimList: WriteDimList(*out_, d.bounds); return true;
                     case Form::TypedVar: WriteTypedVar(*out_, var); return true;
                     default: return false;
@@ -761,7 +761,7 @@ private:
         size_t bytes = 0, exprs = 0;
         Keyword(kSubFor, [&](Form f) {
             switch (f) {
-            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? 1 : 0) : v->type.code); return true;
+            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? kForGlobal : kForLocal) : v->type.code); return true;
             case Form::U16: out_->U16(v->index); return true;
             case Form::Expr:
                 switch (exprs++) {
@@ -869,7 +869,7 @@ private:
             case CaseItem::Range:
                 o.U8(kRangeItem);
                 EmitStreamStatic(o, *i.a);
-                o.U8(0);
+                o.U8(kCaseRangeTo);
                 EmitStreamStatic(o, *i.b);
                 break;
             }
@@ -929,10 +929,10 @@ private:
     // else 0x0B and the background.
     static void WriteColor(CodeStream& o, const Expr* fg, const Expr* bg) {
         if (fg) {
-            o.U8(0);
+            o.U8(kColorGiven);
             EmitStreamStatic(o, *fg);
             if (bg) {
-                o.U8(0);
+                o.U8(kColorGiven);
                 EmitStreamStatic(o, *bg);
             } else {
                 o.U8(kEnd);
@@ -961,13 +961,13 @@ private:
     // and 0x0B when not; a size straight after the row has its own marker.
     static void WriteLocate(CodeStream& o, const Expr* row, const Expr* col, const Expr* size) {
         if (row) {
-            o.U8(1);
+            o.U8(kLocateGiven);
             EmitStreamStatic(o, *row);
             if (col) {
-                o.U8(1);
+                o.U8(kLocateGiven);
                 EmitStreamStatic(o, *col);
                 if (size) {
-                    o.U8(1);
+                    o.U8(kLocateGiven);
                     EmitStreamStatic(o, *size);
                 } else {
                     o.U8(kEnd);
@@ -982,10 +982,10 @@ private:
         }
         o.U8(kEnd);
         if (col) {
-            o.U8(1);
+            o.U8(kLocateGiven);
             EmitStreamStatic(o, *col);
             if (size) {
-                o.U8(1);
+                o.U8(kLocateGiven);
                 EmitStreamStatic(o, *size);
             } else {
                 o.U8(kEnd);
@@ -1033,7 +1033,7 @@ private:
         for (ExprPtr& e : s.exprs) EmitTemps(e.get());
         Keyword(s.flag2 ? kSubCallAddressVarArgs : kSubCallAddress, [&](Form f) {
             switch (f) {
-            case Form::U8: out_->U8(0); return true;  // not read
+            case Form::U8: out_->U8(kUnread); return true;
             case Form::Count: out_->U8(static_cast<uint8_t>(s.exprs.size())); return true;
             case Form::Expr: EmitStream(*out_, *s.target); return true;
             case Form::Args: WriteValueArgs(*out_, s.exprs, 0); return true;
@@ -1068,7 +1068,7 @@ private:
         if (v->type.cls) {
             // objects: created by the declaration (an array's elements each time it runs)
             if (v->isArray && d.bounds.empty()) return;
-            DimStatement(0, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
+            DimStatement(kDimFresh, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
             return;
         }
         if (v->type.record) {
@@ -1081,7 +1081,7 @@ private:
         }
         if (v->isArray) {
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
-            DimStatement(0, DeclaredOf(*v, &d.bounds));
+            DimStatement(kDimFresh, DeclaredOf(*v, &d.bounds));
             return;
         }
         const uint8_t t = v->type.code;
@@ -1102,7 +1102,7 @@ private:
             });
             return;
         }
-        DimStatement(0, DeclaredOf(*v, nullptr));
+        DimStatement(kDimFresh, DeclaredOf(*v, nullptr));
     }
 
     // What a DIM or REDIM declares: a variable (bounds: nullptr) or an
@@ -1150,7 +1150,7 @@ private:
     // dimensions and record array number, then the field list.
     static void WriteRecordDeclaration(CodeStream& o, const Variable& v, const std::vector<Bound>& bounds) {
         o.U8(kRecordDeclaration);
-        o.U8(0);
+        o.U8(kDimFresh);  // keep: not read
         if (v.isArray) {
             o.U8(kDimArray);
             WriteDimList(o, bounds);
@@ -1168,7 +1168,7 @@ private:
         size_t arrayField = 0;
         for (const Field& f : v.type.record->fields) {
             if (f.isArray) {
-                o.U8(0);
+                o.U8(kFieldArray);
                 WriteDimList(o, f.bounds);
                 o.U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
                 o.U16(v.fieldArrays[arrayField++]);
@@ -1192,9 +1192,9 @@ private:
                 EmitStreamStatic(o, *b.upper);
             } else {
                 EmitStreamStatic(o, *b.upper);
-                o.U8(0);
+                o.U8(kDimUpperOnly);
             }
-            o.U8(i + 1 < bounds.size() ? 1 : kEnd);
+            o.U8(i + 1 < bounds.size() ? kDimNext : kEnd);
         }
     }
 
@@ -1490,7 +1490,7 @@ private:
             if (form == Form::ObjTerminator) {
                 o.End();
             } else if (form == Form::ObjByte) {
-                o.U8(0);
+                o.U8(kObjectSeparator);
             } else if (form == Form::Expr) {
                 EmitStreamStatic(o, *s.exprs[next++]);
             } else if (form == Form::U8) {
@@ -1515,7 +1515,7 @@ private:
                 if (list) o.End();
             } else if (form == Form::ObjValues) {
                 while (next < s.exprs.size()) {
-                    o.U8(0);  // separator
+                    o.U8(kObjectSeparator);
                     EmitStreamStatic(o, *s.exprs[next++]);
                 }
                 o.End();
@@ -1535,7 +1535,7 @@ private:
                     o.U8(kPictureResource);
                     o.U8(static_cast<uint8_t>(a.number));
                 } else {
-                    o.U8(0);
+                    o.U8(kObjectSeparator);
                     EmitStreamStatic(o, a);
                 }
             } else if (form == Form::ObjArray) {
@@ -1567,12 +1567,12 @@ private:
                 // With an assignment (flag) the last operand is its value.
                 const size_t end = s.flag ? s.exprs.size() - 1 : s.exprs.size();
                 while (next < end) {
-                    o.U8(0);  // separator
+                    o.U8(kObjectSeparator);
                     EmitStreamStatic(o, *s.exprs[next++]);
                 }
                 o.End();
             } else if (form == Form::ObjPut) {
-                o.U8(s.flag ? 1 : 0);
+                o.U8(s.flag ? kPutValue : 0);
                 if (s.flag) EmitStreamStatic(o, *s.exprs[next++]);
             } else if (form == Form::ObjRecordField) {
                 const Expr& f = *s.exprs[next++];
@@ -1612,10 +1612,10 @@ private:
         size_t next = 0;
         for (std::string_view word : LayoutWords(p.readArgs)) {
             switch (ObjectFormOfWord(word)) {
-            case Form::ObjByte: o.U8(0); break;
+            case Form::ObjByte: o.U8(kObjectSeparator); break;
             case Form::ObjArgs:
                 while (next < e.memberArgs.size()) {
-                    o.U8(0);  // separator
+                    o.U8(kObjectSeparator);
                     EmitStreamStatic(o, *e.memberArgs[next++]);
                 }
                 o.End();
@@ -1885,7 +1885,7 @@ private:
         case Res::FnResult:
             Builtin(o, kFnResultValue, [&](Form f, std::string_view) {
                 if (f != Form::U8) return false;
-                o.U8(e.vt == VT::Str ? 0 : 1);  // the text or the number
+                o.U8(e.vt == VT::Str ? kResultText : kResultNumber);
                 return true;
             });
             t.Push(e.vt == VT::Str);
@@ -1922,7 +1922,7 @@ private:
             Token(o, e.varArgCall ? kTokCallFnIV : kTokCallFnI, [&](Form f) {
                 switch (f) {
                 case Form::FnResult: o.U8(e.resultType); return true;
-                case Form::U8: o.U8(0); return true;  // not read
+                case Form::U8: o.U8(kUnread); return true;
                 case Form::Count: o.U8(static_cast<uint8_t>(argc)); return true;
                 case Form::Expr: EmitStreamStatic(o, *e.args[0]); return true;
                 case Form::Args: WriteValueArgs(o, e.args, 1); return true;
@@ -1943,7 +1943,7 @@ private:
     // the address, and the arguments as the procedure takes them.
     static bool WriteCallOperand(CodeStream& o, Form f, const Proc& p, const std::vector<ExprPtr>& args) {
         switch (f) {
-        case Form::U8: o.U8(0); return true;
+        case Form::U8: o.U8(kUnread); return true;  // the count before a list
         case Form::Count: o.U8(static_cast<uint8_t>(args.size())); return true;
         case Form::A32: o.Addr32(p.id); return true;
         case Form::Args: WriteArgs(o, p, args); return true;
@@ -1958,14 +1958,14 @@ private:
             o.U8(kEnd);
             return;
         }
-        o.U8(1);
+        o.U8(kOptionGiven);
         EmitStreamStatic(o, *e);
     }
 
     // L: each value behind a 1 byte, then 0x0B.
     static void WriteList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
         for (size_t i = from; i < args.size(); ++i) {
-            o.U8(1);
+            o.U8(kListItem);
             EmitStreamStatic(o, *args[i]);
         }
         o.U8(kEnd);
