@@ -32,8 +32,8 @@ inline constexpr uint8_t kDimArray = 3;
 
 // Flag and marker bytes as the compiler writes them. The readers tell most
 // of them only from 0 or from the 0x0B end byte.
-inline constexpr uint8_t kDimFresh = 0;         // DIM: a fresh (local) variable; any other: keep, grow only
-inline constexpr uint8_t kDimKeep = 1;
+inline constexpr uint8_t kDimFresh = 0;         // DIM keep byte: the variable starts afresh
+inline constexpr uint8_t kDimKeep = 1;          // any other: the global store grows, the value stays
 inline constexpr uint8_t kRedimPreserve = 1;    // REDIM: keep the elements (0x0B: start afresh)
 inline constexpr uint8_t kDimUpperOnly = 0;     // D: only an upper bound (kBoundForm: a lower one too)
 inline constexpr uint8_t kDimNext = 1;          // D: another dimension follows
