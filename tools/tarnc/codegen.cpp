@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarnc {
 
@@ -673,8 +674,24 @@ private:
     }
     template <class Writer>
     static void ByRow(const char* layout, const char* name, Writer&& word) {
+        for (const RowWord& w : RowWords(layout, false))
+            if (!word(w.form)) NoBytesFor(w.text, name);
+    }
+    // A row's words with their forms, parsed once per row (builtinArgs:
+    // the argument words of builtins.h).
+    struct RowWord {
+        std::string_view text;
+        Form form;
+    };
+    static const std::vector<RowWord>& RowWords(const char* layout, bool builtinArgs) {
+        static thread_local std::unordered_map<const char*, std::vector<RowWord>> parsed[2];
+        auto& rows = parsed[builtinArgs ? 1 : 0];
+        auto it = rows.find(layout);
+        if (it != rows.end()) return it->second;
+        std::vector<RowWord> words;
         for (std::string_view w : LayoutWords(layout))
-            if (!word(FormOfWord(w))) NoBytesFor(w, name);
+            words.push_back({w, builtinArgs ? ArgumentFormOfWord(w) : FormOfWord(w)});
+        return rows.emplace(layout, std::move(words)).first->second;
     }
     static void NoBytesFor(std::string_view word, const std::string& name) {
         if (LayoutFault().empty())
@@ -715,8 +732,8 @@ private:
         Token(o, kTokBuiltin, [&](Form f) {
             if (f != Form::Builtin) return false;
             o.U8(code);
-            for (std::string_view w : LayoutWords(b->args))
-                if (!arg(ArgumentFormOfWord(w), w)) NoBytesFor(w, b->name);
+            for (const RowWord& w : RowWords(b->args, true))
+                if (!arg(w.form, w.text)) NoBytesFor(w.text, b->name);
             return true;
         });
     }
