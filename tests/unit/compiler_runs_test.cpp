@@ -330,6 +330,42 @@ PRINT d(0); " "; d(1); " "; d(2); " "; d(3)
     EXPECT_NE(r.errors.find("FILLARRAY needs values"), std::string::npos) << r.errors;
 }
 
+// NEXT k, j closes the inner loop, then the one around it, as two NEXT
+// statements would: on separate lines, on one line, in a procedure, with
+// EXIT FOR and a GOTO past the inner loops to a label in the outer one.
+TEST(Loops, OneNextClosesSeveralLoops) {
+    ExpectOutput(R"(
+DIM i AS LONG, j AS LONG, k AS LONG, t AS STRING
+FOR i = 1 TO 2
+  FOR j = 1 TO 3
+    FOR k = 1 TO 2
+      t = t + STR$(i * 100 + j * 10 + k) + " "
+    NEXT k, j
+  t = t + "/ "
+NEXT i
+PRINT t; i; j; k
+FOR i = 1 TO 2: FOR j = 5 TO 6: PRINT i * 10 + j; " ";: NEXT j, i
+PRINT
+Walk 3
+END
+SUB Walk(n AS LONG)
+  DIM a AS LONG, b AS LONG
+  FOR a = 1 TO n
+    FOR b = 1 TO n
+      IF b > a THEN EXIT FOR
+      IF a = 3 THEN GOTO Skip
+      PRINT a; b; " ";
+    NEXT b, a
+  PRINT "done"
+  EXIT SUB
+Skip:
+  PRINT "skip at"; a; b
+END SUB
+)",
+                 "111 112 121 122 131 132 / 211 212 221 222 231 232 / 343\n15 16 25 26 \n11 21 22 skip at31\n",
+                 "next list");
+}
+
 std::string Repeat(const std::string& part, int n) {
     std::string s;
     for (int k = 0; k < n; ++k) s += part;

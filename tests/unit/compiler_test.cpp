@@ -327,6 +327,29 @@ TEST(CompilerErrors, MessagesCarryPositions) {
          "t.bas:2:21: error: STEP 0.5 has a fraction, but the counter I is LONG and keeps whole numbers only"},
         {"CONST HALF = 0.5\nDIM b AS BYTE\nFOR b = 9 TO 1 STEP -HALF * 3\nNEXT\n",
          "t.bas:3:27: error: STEP -1.5 has a fraction, but the counter B is BYTE"},
+        // one NEXT closing several loops names them innermost first
+        {"DIM i AS LONG, j AS LONG\nFOR i = 1 TO 2\nFOR j = 1 TO 2\nNEXT i, j\n",
+         "t.bas:4:6: error: NEXT I does not match FOR J"},
+        {"DIM i AS LONG, j AS LONG\nFOR i = 1 TO 2\nFOR j = 1 TO 2\nNEXT i, j\n",
+         "t.bas:4:9: error: NEXT J does not match FOR I"},
+        {"DIM i AS LONG, j AS LONG\nFOR j = 1 TO 2\nNEXT j, i\n",
+         "t.bas:3:9: error: NEXT I: no FOR loop is open around the one closed before it"},
+        {"DIM i AS LONG, j AS LONG\nFOR i = 1 TO 2\nWHILE 1\nFOR j = 1 TO 2\nNEXT j, i\nWEND\nNEXT\n",
+         "t.bas:5:9: error: NEXT I: no FOR loop is open around the one closed before it: the block open here "
+         "ends with WEND"},
+        {"DIM j AS LONG\nFOR j = 1 TO 2\nNEXT j,\n",
+         "t.bas:3:8: error: expected the counter of an enclosing FOR after the comma"},
+        // a constant the runtime could not compute is refused at its operator
+        {"CONST BIG = 2 ^ 2000\n", "t.bas:1:15: error: this constant cannot be computed: the result of ^ overflows"},
+        {"CONST Z = 0\nCONST Q = 1 / Z\n", "t.bas:2:13: error: this constant cannot be computed: division by zero"},
+        {"CONST Q = 1E200 * -1E200\n", "t.bas:1:17: error: this constant cannot be computed: the result of * overflows"},
+        {"CONST Q = 2 + 0 / 0\n", "t.bas:1:17: error: this constant cannot be computed: 0 / 0 is not a number"},
+        {"CONST Q = (-8) ^ 0.5\n", "t.bas:1:16: error: this constant cannot be computed: the result of ^ is not a number"},
+        {"CONST Q = 3E9 OR 1\n", "t.bas:1:15: error: this constant cannot be computed: OR needs whole numbers"},
+        {"CONST Q = NOT -3E9\n", "t.bas:1:11: error: this constant cannot be computed: NOT needs a whole number"},
+        {"DATA 1, 1E300 * 1E300\n", "t.bas:1:15: error: this constant cannot be computed: the result of * overflows"},
+        {"TYPE T\n  s AS STRING * (4 / 0)\nEND TYPE\n",
+         "t.bas:2:20: error: this constant cannot be computed: division by zero"},
     };
     for (const Case& c : cases) {
         tarnc::CompileResult r = tarnc::Compile(c.src, "t.bas");

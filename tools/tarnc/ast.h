@@ -234,7 +234,8 @@ struct ParamDecl {
 struct Stmt {
     SK kind;
     Pos pos;
-    std::string name;         // label, procedure, keyword, type name (upper case)
+    std::string name;         // label, procedure, keyword, type name (upper case); For: the name after NEXT
+    Pos namePos;              // For: where that name is written
     ExprPtr target, value, extra, step;  // Assign: target/value; For: target=counter value=from extra=to step
     std::vector<ExprPtr> exprs;          // arguments / DATA items / READ targets / optional operands (null = omitted)
     Block body;

@@ -667,7 +667,7 @@ private:
                                                 : DecodeDataItem(span, start, &d);
         if (ok && d.end == o.size()) return;
         const size_t written = o.size() - start;
-        LayoutFault() = "internal compiler error: " + std::string(name) + " (" + std::to_string(written) +
+        LayoutFault() = std::string(name) + " (" + std::to_string(written) +
                         " bytes) does not decode as written: " +
                         (ok ? "it ends after " + std::to_string(d.end - start) + " bytes"
                             : d.error + " at byte " + std::to_string(d.errorAt - start));
@@ -695,7 +695,7 @@ private:
     }
     static void NoBytesFor(std::string_view word, const std::string& name) {
         if (LayoutFault().empty())
-            LayoutFault() = "internal compiler error: no bytes for the operand " + std::string(word) + " of " + name;
+            LayoutFault() = "no bytes for the operand " + std::string(word) + " of " + name;
     }
     // The writer of a row without operands: any word it names is a fault.
     static bool NoOperands(Form) { return false; }

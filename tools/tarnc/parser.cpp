@@ -210,6 +210,14 @@ private:
             const size_t before = i_;
             StmtPtr s = ParseStatement(topLevel);
             if (s) block.push_back(std::move(s));
+            if (!pendingNext_.empty()) {
+                // NEXT j, i: the block of the FOR around it ends here too
+                if (terms.size() == 1 && terms[0] == "NEXT") break;
+                const Token& name = pendingNext_.front();
+                Error(name.pos, "NEXT " + name.upper + ": no FOR loop is open around the one closed before it" +
+                                    (terms.empty() ? std::string() : ": the block open here ends with " + terms.back()));
+                pendingNext_.clear();
+            }
             if (!AtStatementEnd()) {
                 Error(Cur().pos, "expected the end of the statement" + Found());
                 SkipToStatementEnd();
@@ -660,13 +668,31 @@ private:
         s->extra = ParseExpr();
         if (AcceptWord("STEP")) s->step = ParseExpr();
         s->body = ParseBlock({"NEXT"});
+        if (!pendingNext_.empty()) {
+            // the NEXT of an inner loop named this one too: NEXT j, i
+            s->name = pendingNext_.front().upper;
+            s->namePos = pendingNext_.front().pos;
+            pendingNext_.erase(pendingNext_.begin());
+            return s;
+        }
         if (!AcceptWord("NEXT")) {
             Error(Cur().pos, "missing NEXT for the FOR at line " + std::to_string(s->pos.line));
             return s;
         }
         if (Cur().kind == Tok::Ident && !AtStatementEnd()) {
             s->name = Cur().upper;  // checked against the counter
+            s->namePos = Cur().pos;
             Next();
+            // NEXT j, i closes this loop and then the ones around it, in
+            // the order named: the enclosing FORs take the other names.
+            while (AcceptSym(",")) {
+                if (Cur().kind != Tok::Ident || Reserved().count(Cur().upper)) {
+                    Error(Cur().pos, "expected the counter of an enclosing FOR after the comma" + Found());
+                    break;
+                }
+                pendingNext_.push_back(Cur());
+                Next();
+            }
         }
         return s;
     }
@@ -1220,6 +1246,7 @@ private:
     bool errorInStatement_ = false;
     bool stopped_ = false;  // a fault that ends the reading of the file
     int inSingleLineIf_ = 0;
+    std::vector<Token> pendingNext_;  // NEXT j, i: the names still to close
     int blockDepth_ = 0;
     int exprDepth_ = 0;
 };

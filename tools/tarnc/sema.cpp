@@ -118,7 +118,13 @@ std::optional<ConstVal> Checker::Fold(const Expr* e) {
         auto v = Fold(e->lhs.get());
         if (!v || v->isStr) return std::nullopt;
         if (e->op == kTokNeg) return ConstVal{false, -v->num, {}};
-        if (e->op == kTokNot) return ConstVal{false, static_cast<double>(~Whole(v->num)), {}};
+        if (e->op == kTokNot) {
+            if (!FitsWhole(v->num)) {
+                FoldFault(e, "NOT needs a whole number within the 32-bit range");
+                return std::nullopt;
+            }
+            return ConstVal{false, static_cast<double>(~Whole(v->num)), {}};
+        }
         return std::nullopt;
     }
     case EK::Binary: {
@@ -130,22 +136,70 @@ std::optional<ConstVal> Checker::Fold(const Expr* e) {
             return std::nullopt;
         }
         const double x = a->num, y = b->num;
+        const char* sign = e->op == kTokAdd ? "+" : e->op == kTokSub ? "-" : e->op == kTokMul ? "*"
+                         : e->op == kTokDiv ? "/" : e->op == kTokPow ? "^" : e->op == kTokAnd ? "AND"
+                         : e->op == kTokOr  ? "OR" : "XOR";
+        double r;
         switch (e->op) {
-        case kTokAdd: return ConstVal{false, x + y, {}};
-        case kTokSub: return ConstVal{false, x - y, {}};
-        case kTokMul: return ConstVal{false, x * y, {}};
+        case kTokAdd: r = x + y; break;
+        case kTokSub: r = x - y; break;
+        case kTokMul: r = x * y; break;
         case kTokDiv:
-            if (y == 0) return std::nullopt;
-            return ConstVal{false, x / y, {}};
-        case kTokPow: return ConstVal{false, std::pow(x, y), {}};
-        case kTokAnd: return ConstVal{false, static_cast<double>(Whole(x) & Whole(y)), {}};
-        case kTokOr: return ConstVal{false, static_cast<double>(Whole(x) | Whole(y)), {}};
-        case kTokXor: return ConstVal{false, static_cast<double>(Whole(x) ^ Whole(y)), {}};
+            if (y == 0) {
+                FoldFault(e, x == 0 ? "0 / 0 is not a number" : "division by zero");
+                return std::nullopt;
+            }
+            r = x / y;
+            break;
+        case kTokPow: r = std::pow(x, y); break;
+        case kTokAnd:
+        case kTokOr:
+        case kTokXor:
+            if (!FitsWhole(x) || !FitsWhole(y)) {
+                FoldFault(e, std::string(sign) + " needs whole numbers within the 32-bit range");
+                return std::nullopt;
+            }
+            return ConstVal{false,
+                            static_cast<double>(e->op == kTokAnd  ? Whole(x) & Whole(y)
+                                                : e->op == kTokOr ? Whole(x) | Whole(y)
+                                                                  : Whole(x) ^ Whole(y)),
+                            {}};
         default: return std::nullopt;
         }
+        // the runtime refuses a result beyond the range of a number, and
+        // one that is no number at all (a fractional power of a negative)
+        if (std::isinf(r)) {
+            FoldFault(e, std::string("the result of ") + sign + " overflows the range of a number");
+            return std::nullopt;
+        }
+        if (std::isnan(r)) {
+            FoldFault(e, std::string("the result of ") + sign + " is not a number");
+            return std::nullopt;
+        }
+        return ConstVal{false, r, {}};
     }
     default: return std::nullopt;
     }
+}
+
+void Checker::FoldFault(const Expr* e, std::string message) {
+    if (!foldFault_) foldFault_ = Fault{e->pos, std::move(message)};
+}
+
+std::optional<ConstVal> Checker::FoldConstant(const Expr* e, bool* faulted) {
+    foldFault_.reset();
+    auto v = Fold(e);
+    *faulted = false;
+    if (!v && foldFault_) {
+        Error(foldFault_->pos, "this constant cannot be computed: " + foldFault_->message);
+        *faulted = true;
+    }
+    foldFault_.reset();
+    return v;
+}
+
+bool Checker::FitsWhole(double v) {
+    return v > -2147483648.5 && v < 2147483647.5;
 }
 
 int32_t Checker::Whole(double v) {
@@ -155,7 +209,9 @@ int32_t Checker::Whole(double v) {
 
 // A positive whole constant (STRING * n, record array bounds).
 bool Checker::ConstInt(const Expr* e, int lo, int hi, int* out, const char* what) {
-    auto v = Fold(e);
+    bool faulted = false;
+    auto v = FoldConstant(e, &faulted);
+    if (faulted) return false;
     if (!v || v->isStr || v->num != std::trunc(v->num)) {
         Error(e ? e->pos : Pos{}, std::string(what) + " must be a whole constant");
         return false;

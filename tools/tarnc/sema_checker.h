@@ -58,6 +58,11 @@ public:
 
 private:
     static Symbol ConstSym(double v);
+    struct Fault {
+        Pos pos;
+        std::string message;
+    };
+    std::optional<Fault> foldFault_;  // the first refused operation of the running fold
     void Error(Pos p, std::string m) { diag_.Error(p, std::move(m)); }
 
     // ------------------------------------------------------------ lookup (sema.cpp)
@@ -67,7 +72,14 @@ private:
 
     // ------------------------------------------------------------ constants (sema.cpp)
     std::optional<ConstVal> Fold(const Expr* e);
+    // Fold for a place that needs a constant: an operation the runtime would
+    // refuse (overflow, division by zero, an invalid operation) is reported
+    // here, at the operator, and *faulted is set so that the caller adds no
+    // second message.
+    std::optional<ConstVal> FoldConstant(const Expr* e, bool* faulted);
+    void FoldFault(const Expr* e, std::string message);
     static int32_t Whole(double v);
+    static bool FitsWhole(double v);
     bool ConstInt(const Expr* e, int lo, int hi, int* out, const char* what);
 
     // ------------------------------------------------------------ types (sema_declarations.cpp)

@@ -248,7 +248,9 @@ void Checker::DeclareType(Stmt& s) {
 void Checker::CheckConst(Stmt& s, Scope& scope) {
     for (size_t i = 0; i < s.decls.size(); ++i) {
         DimDecl& d = s.decls[i];
-        auto v = Fold(s.exprs[i].get());
+        bool faulted = false;
+        auto v = FoldConstant(s.exprs[i].get(), &faulted);
+        if (faulted) continue;
         if (!v) {
             Error(s.exprs[i] ? s.exprs[i]->pos : d.pos, "the value of CONST " + d.name + " must be a constant");
             continue;

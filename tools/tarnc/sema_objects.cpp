@@ -64,7 +64,9 @@ const PropertyInfo* Checker::ResolveMember(Expr& m, bool forRead) {
 
 // A constant byte operand (u8 in a layout); the expression becomes a number.
 bool Checker::ByteOperand(ExprPtr& e, const std::string& what, int* value) {
-    auto v = Fold(e.get());
+    bool faulted = false;
+    auto v = FoldConstant(e.get(), &faulted);
+    if (faulted) return false;
     if (!v || v->isStr || v->num != std::trunc(v->num) || v->num < 0 || v->num > 255) {
         Error(e->pos, what + " must be a whole constant from 0 to 255");
         return false;

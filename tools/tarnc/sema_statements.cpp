@@ -89,7 +89,9 @@ void Checker::CheckStmt(Stmt& s) {
         break;
     case SK::Data:
         for (ExprPtr& e : s.exprs) {
-            auto v = Fold(e.get());
+            bool faulted = false;
+            auto v = FoldConstant(e.get(), &faulted);
+            if (faulted) continue;
             if (!v) {
                 Error(e->pos, "DATA items are constants");
                 continue;
@@ -346,7 +348,7 @@ void Checker::CheckFor(Stmt& s) {
         }
     }
     if (!s.name.empty() && c->kind == EK::Name && s.name != c->text)
-        Error(s.pos, "NEXT " + s.name + " does not match FOR " + c->text);
+        Error(s.namePos, "NEXT " + s.name + " does not match FOR " + c->text + " (NEXT closes the innermost loop first)");
     WantRoot(s.value, VT::Num);
     WantRoot(s.extra, VT::Num);
     if (s.step) WantRoot(s.step, VT::Num);
