@@ -34,12 +34,12 @@ int32_t ResolveReferenceElement(Runtime& rt, uint8_t marker, int32_t arrayNo) {
     return 0;
 }
 
-void CheckAddress(Runtime& rt, int64_t address) {
+} // namespace
+
+void CheckCallAddress(Runtime& rt, int64_t address) {
     if (address < 0 || address + 4 > rt.size)
         ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
 }
-
-} // namespace
 
 size_t GrowToArgumentSlot(Runtime& rt, int64_t i) {
     if (i < 0) ThrowLimit("Parameter slot outside a procedure");
@@ -107,7 +107,7 @@ void CallStatement(Runtime& rt, bool computed) {
     int64_t address = computed ? Truncated(EvaluateNumber(rt)) : rt.I32();
     int32_t depth = rt.callDepth + 1;
     for (int k = 0; k < argc; ++k) ReadCallArgument(rt, depth, k);
-    CheckAddress(rt, address);
+    CheckCallAddress(rt, address);
     int32_t returnTo = rt.pos;
     rt.returnStack.push_back(returnTo);
     rt.PushCallFrame();
@@ -119,7 +119,7 @@ void CallVarArgsStatement(Runtime& rt, bool computed) {
     rt.U8();  // not used
     int64_t address = computed ? Truncated(EvaluateNumber(rt)) : rt.I32();
     ReadVarArgs(rt);
-    CheckAddress(rt, address);
+    CheckCallAddress(rt, address);
     int32_t returnTo = rt.pos;
     rt.returnStack.push_back(returnTo);
     rt.PushCallFrame();
