@@ -20,13 +20,13 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
         return true;
     }
     if (op.code >= kNGlobal && op.code < kNElement) {
-        v.kind = op.code < kNLocal ? kQGlobal : kQLocal;
+        v.kind = uint8_t((op.code < kNLocal ? kQGlobal : kQLocal) + op.type - kByte);
         v.type = op.type;
         v.index = op.a;
         return true;
     }
     if (op.code == kNParam) {
-        v.kind = kQParam;
+        v.kind = op.type == kSingle || op.type == kDouble ? kQParamAsIs : kQParam;
         v.type = op.type;
         v.index = op.a;
         return true;
@@ -36,7 +36,7 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
 
 QuickValue GlobalDouble(int32_t index) {
     QuickValue v;
-    v.kind = kQGlobal;
+    v.kind = kQGlobal + kDouble - kByte;
     v.type = kDouble;
     v.index = index;
     return v;

@@ -58,12 +58,14 @@ enum ICode : uint8_t {
 // literal, a numeric variable, local or parameter), or one operator on a
 // value and a literal or a second value. Anything longer runs as NExpr.
 struct QuickValue {
-    uint8_t kind = 0;   // kQLiteral, kQGlobal, kQLocal, kQParam
+    uint8_t kind = 0;   // how it is read: one of the codes below
     uint8_t type = 0;   // numeric type, or the parameter kind
     int32_t index = 0;
     double value = 0;   // the literal
 };
-enum : uint8_t { kQLiteral, kQGlobal, kQLocal, kQParam };
+// A literal; a global or a local of each numeric type (+ type - 1); a
+// parameter read as it is (SINGLE, DOUBLE) or rounded to its kind.
+enum : uint8_t { kQLiteral, kQGlobal, kQLocal = kQGlobal + 7, kQParamAsIs = kQLocal + 7, kQParam };
 struct Quick {
     uint8_t form = 0;   // kQNone, kQOne, kQTwo
     uint8_t op = 0;     // kNAdd ... kNBinary, or kNModWhole (right: the divisor's whole value)
@@ -104,6 +106,9 @@ struct Instr {
 class DecodedCode {
 public:
     // The instruction at an offset, decoded on first request.
+#if TARN_COMPUTED_GOTO
+    [[gnu::always_inline]]
+#endif
     Instr* At(const Runtime& rt, int32_t offset) {
         Instr*& recent = recent_[uint32_t(offset) % kRecent];
         if (recent != nullptr && recent->at == offset) return recent;

@@ -172,36 +172,51 @@ inline double LoadCell(NumericStores& s, int32_t index) {
     return double(cells[size_t(index)]);
 }
 
-inline double LoadNumber(NumericStores& s, uint8_t type, int32_t index) {
-    switch (type) {
-        case kDouble: return LoadCell<kDouble>(s, index);
-        case kLong: return LoadCell<kLong>(s, index);
-        case kInteger: return LoadCell<kInteger>(s, index);
-        case kSingle: return LoadCell<kSingle>(s, index);
-        case kByte: return LoadCell<kByte>(s, index);
-        case kShort: return LoadCell<kShort>(s, index);
-        default: return LoadCell<kWord>(s, index);
-    }
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double ParamSlot(Runtime& rt, int32_t slot) {
+    if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
+    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (__builtin_expect(i >= int64_t(rt.frames.numbers.size()), 0)) ThrowListIndex(i);
+    return rt.frames.numbers[size_t(i)];
+}
+
+inline NumericStores& LocalCells(Runtime& rt) {
+    if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
+    return rt.Locals().numbers;
 }
 
 // One value of a short expression, read as the number loop reads it.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline double QuickLoad(Runtime& rt, const QuickValue& v) {
     switch (v.kind) {
         case kQLiteral: return v.value;
-        case kQGlobal: return LoadNumber(rt.globals.numbers, v.type, v.index);
-        case kQLocal:
-            if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
-            return LoadNumber(rt.Locals().numbers, v.type, v.index);
-        default: {
-            if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
-            const int64_t i = CallFrames::SlotIndex(rt.callDepth, v.index);
-            if (__builtin_expect(i >= int64_t(rt.frames.numbers.size()), 0)) ThrowListIndex(i);
-            return ReadParameterNumber(v.type, rt.frames.numbers[size_t(i)]);
-        }
+        case kQParamAsIs: return ParamSlot(rt, v.index);
+        case kQGlobal + 0: return LoadCell<kByte>(rt.globals.numbers, v.index);
+        case kQGlobal + 1: return LoadCell<kShort>(rt.globals.numbers, v.index);
+        case kQGlobal + 2: return LoadCell<kInteger>(rt.globals.numbers, v.index);
+        case kQGlobal + 3: return LoadCell<kWord>(rt.globals.numbers, v.index);
+        case kQGlobal + 4: return LoadCell<kLong>(rt.globals.numbers, v.index);
+        case kQGlobal + 5: return LoadCell<kSingle>(rt.globals.numbers, v.index);
+        case kQGlobal + 6: return LoadCell<kDouble>(rt.globals.numbers, v.index);
+        case kQLocal + 0: return LoadCell<kByte>(LocalCells(rt), v.index);
+        case kQLocal + 1: return LoadCell<kShort>(LocalCells(rt), v.index);
+        case kQLocal + 2: return LoadCell<kInteger>(LocalCells(rt), v.index);
+        case kQLocal + 3: return LoadCell<kWord>(LocalCells(rt), v.index);
+        case kQLocal + 4: return LoadCell<kLong>(LocalCells(rt), v.index);
+        case kQLocal + 5: return LoadCell<kSingle>(LocalCells(rt), v.index);
+        case kQLocal + 6: return LoadCell<kDouble>(LocalCells(rt), v.index);
+        default: return ReadParameterNumber(v.type, ParamSlot(rt, v.index));
     }
 }
 
 // A short expression: its left value, then its right one, then the operator.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline double QuickRun(Runtime& rt, const Quick& q) {
     double t = QuickLoad(rt, q.left);
     if (q.form == kQOne) return t;
@@ -224,24 +239,42 @@ inline double QuickRun(Runtime& rt, const Quick& q) {
     }
 }
 
-// The value of an instruction's expression: short ones in place.
+// A short expression, left where an evaluation leaves it.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double QuickValueOf(Runtime& rt, const Quick& q) {
+    rt.evalString.clear();
+    const double v = QuickRun(rt, q);
+    rt.evalNumber = v;
+    return v;
+}
+[[gnu::noinline]] double QuickApart(Runtime& rt, const Quick& q) { return QuickValueOf(rt, q); }
+
+// The value of an instruction's expression: short ones in place (in the
+// instruction itself where it is hot, apart from it where it is one of many).
+template <bool InPlace = false>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline double Eval(Runtime& rt, const Instr& in) {
-    if (in.quick.form != kQNone) {
-        rt.evalString.clear();
-        const double v = QuickRun(rt, in.quick);
-        rt.evalNumber = v;
-        return v;
-    }
+    if (in.quick.form != kQNone) return InPlace ? QuickValueOf(rt, in.quick) : QuickApart(rt, in.quick);
     return Value(rt, *in.value);
 }
 
 template <uint8_t T>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline void AssignGlobal(Runtime& rt, const Instr& in) {
     const double v = Eval(rt, in);
     StoreTyped<T>(rt.globals.numbers, in.a, v);
 }
 
 template <uint8_t T>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline void AssignLocal(Runtime& rt, const Instr& in) {
     const double v = Eval(rt, in);
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable assigned outside a procedure");
@@ -484,7 +517,9 @@ static void Run(Runtime& rt, Instr* start) {
             CASE(endProc, kIEndProc) :
                 BEGIN();
                 rt.pos = in->at + 1;
-                EndProcStatement(rt);
+                if (__builtin_expect(rt.callDepth < 1 || rt.returnStack.empty(), 0)) EndProcStatement(rt);
+                --rt.callDepth;
+                rt.returnStack.pop_back();
                 return;
             CASE(jump, kIJump) :
                 BEGIN();
@@ -492,7 +527,7 @@ static void Run(Runtime& rt, Instr* start) {
                 DISPATCH();
             CASE(jumpIfFalse, kIJumpIfFalse) :
                 BEGIN();
-                if (Eval(rt, *in) == 0) JUMP();
+                if (Eval<true>(rt, *in) == 0) JUMP();
                 else FOLLOW();
                 DISPATCH();
             CASE(next, kINext) :
@@ -502,7 +537,7 @@ static void Run(Runtime& rt, Instr* start) {
                 DISPATCH();
             CASE(setResult, kISetResult) : {
                 BEGIN();
-                const double v = Eval(rt, *in);
+                const double v = Eval<true>(rt, *in);
                 rt.functionResult.isString = false;
                 rt.functionResult.number = v;
                 FOLLOW();

@@ -5,6 +5,7 @@
 
 #include "engine/codes/types.h"
 #include "engine/errors.h"
+#include "engine/expressions/numbers.h"
 #include "engine/expressions/values.h"
 #include "engine/runtime.h"
 
@@ -38,6 +39,9 @@ inline double StepCounter(NumericStores& n, int index, double step) {
 
 // One NEXT: true when the loop goes on, false when it has ended (its
 // record is then taken off the stack).
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline bool StepLoop(Runtime& rt) {
     if (__builtin_expect(rt.forStack.empty(), 0)) ThrowLimit("NEXT without a running FOR loop");
     const ForRecord& r = rt.forStack.back();
