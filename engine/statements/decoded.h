@@ -3,10 +3,13 @@
 //
 // A statement is decoded at the offset the executor arrives at, whatever
 // that offset is: the start of a stream, a jump target, or a place inside
-// another statement's bytes. Statements of the common kinds (numeric stores
-// to globals, locals, parameters and array elements, the function result,
-// jumps, conditional jumps and NEXT) become typed instructions whose numeric
-// expressions are decoded into operations on a stack of numbers. Every other
+// another statement's bytes, and read through the code tables' decoder.
+// Statements of the common kinds (numeric stores to globals, locals,
+// parameters and array elements, the function result, jumps, conditional
+// jumps, FOR, NEXT, EXIT FOR, GOSUB, RETURN, SELECT, CASE, END SELECT and
+// CALL with value arguments) become typed instructions whose numeric
+// expressions are decoded into operations on a stack of numbers, or, when
+// they are short, kept in the instruction itself. Every other
 // statement, and every statement whose bytes do not decode that way (a text
 // expression, a truncated operand, a malformed stream), becomes a generic
 // instruction that runs the statement's routine over the image bytes; a

@@ -377,7 +377,6 @@ TARN_APART bool CaseMatches(Runtime& rt, const Instr& in) {
 
 } // namespace
 
-static void Run(Runtime& rt, Instr* start);
 
 namespace {
 
@@ -397,7 +396,7 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
     const int32_t statement = rt.statementStart;
     rt.pos = in.a + 4;
     if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
-    Run(rt, in.entry);
+    Execute(rt, in.entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
 }
@@ -457,7 +456,7 @@ static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
 
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
-static void Run(Runtime& rt, Instr* start) {
+void Execute(Runtime& rt, Instr* start) {
     ExecLevel level(rt);
     rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;
@@ -609,8 +608,6 @@ static void Run(Runtime& rt, Instr* start) {
 #undef JUMP
 #undef TYPED
 }
-
-void Execute(Runtime& rt) { Run(rt, nullptr); }
 
 void RunHandler(Runtime& rt, int32_t address) {
     int32_t saved = rt.pos;

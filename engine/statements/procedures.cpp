@@ -85,16 +85,6 @@ void ReadVarArgs(Runtime& rt) {
     rt.varArgs.stringCount = int(strings.size());
 }
 
-void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo) {
-    // A fault after the call returns belongs to the caller's statement (a
-    // fault inside leaves the callee's in place for the report).
-    const int32_t statement = rt.statementStart;
-    rt.pos = address + 4;
-    Execute(rt);
-    rt.pos = returnTo;
-    rt.statementStart = statement;
-}
-
 void RunCallContinuation(Runtime& rt) {
     if (rt.pos < rt.size && rt.code[rt.pos] == kCallContinuation) {
         ++rt.pos;
