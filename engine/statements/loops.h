@@ -24,7 +24,7 @@ inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
 template <uint8_t T>
 inline double StepCounter(NumericStores& n, int index, double step) {
     auto& cells = n.Of<T>();
-    if (__builtin_expect(index < 0 || size_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
     auto& c = cells[size_t(index)];
     if constexpr (T == kSingle) {
         c = float(double(c) + step);
@@ -48,14 +48,16 @@ inline bool StepLoop(Runtime& rt) {
     if (__builtin_expect(IsNumericType(r.type), 1)) {
         NumericStores& n = CounterStore(rt, r.scope).numbers;
         double value;
-        switch (r.type) {
-            case kDouble: value = StepCounter<kDouble>(n, r.index, r.step); break;
+        if (__builtin_expect(r.type == kDouble, 1)) {
+            value = StepCounter<kDouble>(n, r.index, r.step);
+        } else switch (r.type) {
             case kLong: value = StepCounter<kLong>(n, r.index, r.step); break;
             case kInteger: value = StepCounter<kInteger>(n, r.index, r.step); break;
             case kByte: value = StepCounter<kByte>(n, r.index, r.step); break;
             case kShort: value = StepCounter<kShort>(n, r.index, r.step); break;
             case kWord: value = StepCounter<kWord>(n, r.index, r.step); break;
-            default: value = StepCounter<kSingle>(n, r.index, r.step); break;
+            case kSingle: value = StepCounter<kSingle>(n, r.index, r.step); break;
+            default: value = StepCounter<kDouble>(n, r.index, r.step); break;
         }
         if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return true;
     }
