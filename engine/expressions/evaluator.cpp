@@ -542,7 +542,9 @@ again:
             case kEBuiltin:
                 sync();
                 rt.pos = op.a + 2;
+                st.args = op.args;
                 RunBuiltin(rt, op.token, st);
+                st.args = nullptr;
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;
@@ -584,8 +586,11 @@ elsewhere:
 } // namespace
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
+    return EvaluateCode(rt, rt.expressions.Find(rt, rt.pos), number, text);
+}
+
+Kind EvaluateCode(Runtime& rt, const ExprCode* c, double& number, std::string& text) {
     text.clear();
-    const ExprCode* c = rt.expressions.Find(rt, rt.pos);
     if (c != nullptr && c->numbers != nullptr) {
         number = RunNumbers(rt, *c->numbers);
         rt.pos = c->end;
@@ -602,11 +607,23 @@ std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
 
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind) {
     const ExprCode* c = rt.expressions.Find(rt, rt.pos);
+    bool laterPlain = true;
     if (c != nullptr && c->loneText) {
+        int32_t next = c->end;
+        for (int k = 0; laterPlain && k < later; ++k) {
+            const ExprCode* after = rt.expressions.Find(rt, next);
+            if (!after || !after->plain) laterPlain = false;
+            else next = after->end;
+        }
+    }
+    return ArgViewOf(rt, c, laterPlain, place, number, kind);
+}
+
+std::string_view ArgViewOf(Runtime& rt, const ExprCode* c, bool laterPlain, std::string& place, double& number,
+                           Kind& kind) {
+    if (c != nullptr && c->loneText && laterPlain) {
         const EOp& op = c->ops[0];
         const std::string* text = nullptr;
-        std::string_view literal;
-        bool found = false;
         switch (op.code) {
             case kEGlobalText:
                 if (op.a >= 0 && size_t(op.a) < rt.globals.strings.size()) text = &rt.globals.strings[size_t(op.a)];
@@ -621,25 +638,19 @@ std::string_view ArgView(Runtime& rt, std::string& place, int later, double& num
                 break;
             }
             default:  // kELiteralText
-                literal = std::string_view(reinterpret_cast<const char*>(rt.code + op.a), op.n2);
-                found = true;
-                break;
+                rt.pos = c->end;
+                number = 0;
+                kind = Kind::String;
+                return std::string_view(reinterpret_cast<const char*>(rt.code + op.a), op.n2);
         }
-        found = found || text != nullptr;
-        int32_t next = c->end;
-        for (int k = 0; found && k < later; ++k) {
-            const ExprCode* after = rt.expressions.Find(rt, next);
-            if (!after || !after->plain) found = false;
-            else next = after->end;
-        }
-        if (found) {
+        if (text) {
             rt.pos = c->end;
             number = 0;
             kind = Kind::String;
-            return text ? std::string_view(*text) : literal;
+            return *text;
         }
     }
-    kind = Evaluate(rt, number, place);
+    kind = EvaluateCode(rt, c, number, place);
     return place;
 }
 

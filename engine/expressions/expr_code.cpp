@@ -93,7 +93,7 @@ bool IsText(uint8_t code) {
 
 } // namespace
 
-void DecodeMixed(const Runtime& rt, ExprCode& c) {
+void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
     c.mixedDecoded = true;
     c.ops.clear();
     const CodeSpan span{rt.code, 0, size_t(rt.size)};
@@ -191,6 +191,7 @@ void DecodeMixed(const Runtime& rt, ExprCode& c) {
                 case kTokBuiltin:
                     op.code = kEBuiltin;
                     op.token = rt.code[pos + 1];
+                    op.args = DecodeArguments(rt, d);
                     break;
                 default:
                     break;
@@ -206,6 +207,28 @@ void DecodeMixed(const Runtime& rt, ExprCode& c) {
     c.loneText = c.end >= 0 && c.ops.size() == 1 && IsText(c.ops[0].code);
 }
 
+const ArgCodes* ExprStore::DecodeArguments(const Runtime& rt, const Decoded& call) {
+    // The first operand is the function code; the rest must all be expressions.
+    const size_t n = call.operands.size();
+    if (n < 2 || n - 1 > size_t(ArgCodes::kMax)) return nullptr;
+    ArgCodes a;
+    for (size_t i = 1; i < n; ++i) {
+        const Operand& o = call.operands[i];
+        if (o.part != Part::Expr) return nullptr;
+        // The decoder has checked the nesting of these streams, so decoding
+        // them here recurses no deeper than that limit.
+        const ExprCode* code = Find(rt, int32_t(o.at));
+        if (code == nullptr || code->end != int32_t(o.end)) return nullptr;
+        a.code[a.count++] = code;
+    }
+    uint8_t plain = 0;
+    for (int i = a.count - 1; i >= 0; --i) {
+        a.plainAfter[i] = plain;
+        plain = a.code[i]->plain ? uint8_t(plain + 1) : 0;
+    }
+    return &args_.emplace_back(a);
+}
+
 const ExprCode* ExprStore::FindSlow(const Runtime& rt, int32_t offset) {
     if (offset < 0 || offset >= rt.size) return nullptr;
     ExprCode*& slot = byOffset_[offset];
@@ -218,6 +241,11 @@ const ExprCode* ExprStore::FindSlow(const Runtime& rt, int32_t offset) {
             c.numbers = &numbers_.emplace_back(std::move(e));
             c.end = end;
             c.plain = !c.numbers->calls;
+            const std::vector<NOp>& ops = c.numbers->ops;
+            if (ops.size() == 2 && ops[0].code == kNLiteral && ops[1].code == kNEnd) {
+                c.isConstant = true;
+                c.constant = ops[0].value;
+            }
         } else {
             DecodeMixed(rt, c);
         }
@@ -243,6 +271,7 @@ void ExprStore::Clear() {
     byOffset_.clear();
     codes_.clear();
     numbers_.clear();
+    args_.clear();
 }
 
 } // namespace tarn

@@ -31,7 +31,18 @@
 namespace tarn {
 
 class Runtime;
+struct Decoded;
+struct ExprCode;
 
+// The argument streams of a built-in call whose operands are all
+// expressions, decoded with the call: the built-in's argument reader takes
+// them from here instead of looking them up by offset.
+struct ArgCodes {
+    static constexpr int kMax = 6;
+    uint8_t count = 0;
+    const ExprCode* code[kMax] = {};
+    uint8_t plainAfter[kMax] = {};  // how many of the streams after each are plain
+};
 enum ECode : uint8_t {
     kEGlobalDouble,
     kEGlobalNumber,   // type: BYTE .. SINGLE
@@ -61,6 +72,7 @@ struct EOp {
     int32_t next = 0;
     uint32_t n2 = 0;
     double value = 0;
+    const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
 };
 
 struct ExprCode {
@@ -81,6 +93,9 @@ struct ExprCode {
     // The stream is one text load (variable, local, parameter, literal):
     // a built-in that only looks at it may read it without a copy.
     bool loneText = false;
+    // A stream of numbers that is one literal: its value is `constant`.
+    bool isConstant = false;
+    double constant = 0;
 };
 
 class ExprStore {
@@ -100,6 +115,8 @@ public:
 
 private:
     const ExprCode* FindSlow(const Runtime& rt, int32_t offset);
+    void DecodeMixed(const Runtime& rt, ExprCode& code);
+    const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
     static constexpr uint32_t kRecent = 256;
     struct Recent {
         int32_t offset = -1;
@@ -109,9 +126,7 @@ private:
     std::unordered_map<int32_t, ExprCode*> byOffset_;
     std::deque<ExprCode> codes_;
     std::deque<NExpr> numbers_;
+    std::deque<ArgCodes> args_;
 };
-
-// Decodes the value operations of the stream at code->start (used by the store).
-void DecodeMixed(const Runtime& rt, ExprCode& code);
 
 } // namespace tarn
