@@ -11,6 +11,7 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 
+#include <memory>
 #include <string>
 
 namespace tarn {
@@ -30,7 +31,7 @@ public:
     std::string& Place() {
         if (next_ < kEvalStackSize) return st_.strings[next_++];
         if (spareUsed_ >= kSpares - 1) ThrowLimit("Built-in uses too many text places");
-        return spare_[spareUsed_++];
+        return Spares()[spareUsed_++];
     }
 
     // A text argument; a number expression contributes the empty text.
@@ -75,7 +76,7 @@ public:
     }
 
     // A text place for values that are evaluated and then dropped; not kept.
-    std::string& Scratch() { return next_ < kEvalStackSize ? st_.strings[next_] : spare_[kSpares - 1]; }
+    std::string& Scratch() { return next_ < kEvalStackSize ? st_.strings[next_] : Spares()[kSpares - 1]; }
 
     // Pushes text as the result (moved to the top of the stack, not copied).
     void PushText(std::string& text) {
@@ -109,7 +110,13 @@ private:
     int spareUsed_ = 0;
     const ArgCodes* args_;
     int argNo_ = 0;
-    std::string spare_[kSpares];
+    // Made only when the stack is full, which is rare: a call does not pay
+    // for constructing them.
+    std::unique_ptr<std::string[]> spare_;
+    std::string* Spares() {
+        if (!spare_) spare_ = std::make_unique<std::string[]>(kSpares);
+        return spare_.get();
+    }
 };
 
 } // namespace tarn

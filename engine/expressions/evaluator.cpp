@@ -8,6 +8,7 @@
 #include "engine/expressions/expr_code.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/numbers.h"
+#include "engine/expressions/text_calls.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
@@ -542,9 +543,11 @@ again:
             case kEBuiltin:
                 sync();
                 rt.pos = op.a + 2;
-                st.args = op.args;
-                RunBuiltin(rt, op.token, st);
-                st.args = nullptr;
+                if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) {
+                    st.args = op.args;
+                    RunBuiltin(rt, op.token, st);
+                    st.args = nullptr;
+                }
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;

@@ -1,5 +1,7 @@
 #include "engine/expressions/expr_code.h"
 
+#include "engine/expressions/text_calls.h"
+
 #include "engine/codes/builtins.h"
 #include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
@@ -192,6 +194,7 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                     op.code = kEBuiltin;
                     op.token = rt.code[pos + 1];
                     op.args = DecodeArguments(rt, d);
+                    op.direct = op.args != nullptr && IsDirectTextCall(op.token);
                     break;
                 default:
                     break;

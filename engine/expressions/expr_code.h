@@ -73,6 +73,7 @@ struct EOp {
     uint32_t n2 = 0;
     double value = 0;
     const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+    bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
 };
 
 struct ExprCode {
