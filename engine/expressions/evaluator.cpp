@@ -595,8 +595,7 @@ Kind Evaluate(Runtime& rt, double& number, std::string& text) {
 Kind EvaluateCode(Runtime& rt, const ExprCode* c, double& number, std::string& text) {
     text.clear();
     if (c != nullptr && c->numbers != nullptr) {
-        number = RunNumbers(rt, *c->numbers);
-        rt.pos = c->end;
+        number = EvaluateCodeNumber(rt, c, text);
         return Kind::Number;
     }
     return EvaluateOnStacks(rt, c, number, text);

@@ -2,6 +2,8 @@
 // stack, with a value kind that follows the last value produced.
 #pragma once
 
+#include "engine/errors.h"
+#include "engine/expressions/values.h"
 #include "engine/runtime.h"
 
 #include <string>
@@ -61,6 +63,16 @@ inline double EvaluateCodeNumber(Runtime& rt, const ExprCode* c, std::string& sc
     if (c->isConstant) {
         rt.pos = c->end;
         return c->constant;
+    }
+    if (c->singleLoad) {
+        ScalarStore* store = &rt.globals;
+        if (c->singleLoad == 2) {
+            if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable read outside a procedure");
+            store = &rt.Locals();
+        }
+        const double n = store->numbers.Get(c->loadType, NumericVar(*store, c->loadType, c->loadIndex));
+        rt.pos = c->end;
+        return n;
     }
     if (c->numbers) {
         double n = RunNumbers(rt, *c->numbers);

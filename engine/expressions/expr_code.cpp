@@ -249,6 +249,11 @@ const ExprCode* ExprStore::FindSlow(const Runtime& rt, int32_t offset) {
                 c.isConstant = true;
                 c.constant = ops[0].value;
             }
+            if (ops.size() == 2 && ops[1].code == kNEnd && ops[0].code >= kNGlobal && ops[0].code < kNElement) {
+                c.singleLoad = ops[0].code < kNLocal ? 1 : 2;
+                c.loadType = uint8_t(kByte + (ops[0].code - kNGlobal) % 7);
+                c.loadIndex = ops[0].a;
+            }
         } else {
             DecodeMixed(rt, c);
         }

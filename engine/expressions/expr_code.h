@@ -97,6 +97,11 @@ struct ExprCode {
     // A stream of numbers that is one literal: its value is `constant`.
     bool isConstant = false;
     double constant = 0;
+    // A stream of numbers that is one numeric variable (1) or local (2) of
+    // type loadType, index loadIndex.
+    uint8_t singleLoad = 0;
+    uint8_t loadType = 0;
+    int32_t loadIndex = 0;
 };
 
 class ExprStore {
