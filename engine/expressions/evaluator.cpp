@@ -577,7 +577,18 @@ elsewhere:
     EvalLevel level(rt);
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
-    if (c != nullptr) RunCode(rt, c, st, 0);
+    if (c != nullptr) {
+        if (c->ops.size() == 1 && c->ops[0].direct) {
+            const EOp& op = c->ops[0];
+            // One text call (an argument of another, as a rule): without the loop.
+            rt.pos = op.a + 2;
+            if (!RunDirectTextCall(rt, op.token, *op.args, st)) RunCode(rt, c, st, 0);
+            else if (rt.pos == op.next) rt.pos = c->end;
+            else if (const ExprCode* rest = rt.expressions.FindMixed(rt, rt.pos)) RunCode(rt, rest, st, 0);
+        } else {
+            RunCode(rt, c, st, 0);
+        }
+    }
     if (st.isString) {
         if (st.stringCount > 0) text.swap(st.strings[0]);
         return Kind::String;
@@ -664,7 +675,9 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     ExprCode::Append want = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     if (!c || c->append != want || c->appendIndex != index) {
         Evaluate(rt);
-        variable() = rt.evalString;  // found again: the evaluation may have grown the store
+        // Found again: the evaluation may have grown the store. The result
+        // is not read again, so it is handed over rather than copied.
+        variable().swap(rt.evalString);
         return;
     }
     // Nothing in an appending expression can declare variables, so the
