@@ -269,8 +269,18 @@ const ExprCode* ExprStore::FindMixed(const Runtime& rt, int32_t offset) {
     const ExprCode* found = Find(rt, offset);
     if (found == nullptr || found->mixedDecoded) return found;
     ExprCode* c = byOffset_[offset];
+    // A stream of numbers keeps its end and what it is known to do for the
+    // number loop; the value operations are only entered in the middle of
+    // an evaluation, which goes on from the position each token leaves.
+    const int32_t end = c->end;
+    const bool plain = c->plain;
     DecodeMixed(rt, *c);
-    if (c->numbers) c->end = found->end;  // the same bytes: the same end
+    if (c->numbers) {
+        c->end = end;
+        c->plain = plain;
+        c->append = ExprCode::Append::No;
+        c->loneText = false;
+    }
     return c;
 }
 
