@@ -335,10 +335,10 @@ SUB ConvertData
   DIM FieldCount AS DOUBLE, First AS DOUBLE, Last AS DOUBLE
   DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
   DIM StartTime AS DOUBLE, ModelSize AS DOUBLE, NextEvents AS DOUBLE, TimeTop AS DOUBLE
-  DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
+  DIM OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM AgeAt() AS DOUBLE, NulByte AS STRING
+  DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -439,10 +439,17 @@ SUB ConvertData
   REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
   REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
   REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
-  ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
   NulByte = CHR$(0)
+  ' A history character's stratum is its position in LiveLookup, 0 when it
+  ' is no live code. A "0" among the live codes means "not captured", so it
+  ' is blotted out with a byte 0, which no record holds.
+  LiveLookup = SUBST$(LiveCodes, "0", NulByte)
+  ' Records of the LDLD format, and age and group fields, need the checks
+  ' of the general path; an LLLL record without them does too when it has
+  ' recovery fields.
+  Special = LDLD OR AgeCount > 1 OR GroupCount > 1
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
@@ -451,7 +458,7 @@ SUB ConvertData
 
   FOR k = 1 TO RecordCount
     ' A byte 0 is never part of a text file.
-    IF INSTR(CurrentRecord, NulByte) > 0 THEN
+    IF INSTR(CurrentRecord, NulByte) THEN
       RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
       EXIT SUB
     END IF
@@ -460,7 +467,8 @@ SUB ConvertData
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
     WEND
     FieldCount = COUNTOF(CurrentRecord, " ") + 1 + (RIGHT$(CurrentRecord, 1) = " ")
-    IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
+    ' (Only a record that sorts before "!" can be empty or start with a blank.)
+    IF CurrentRecord < "!" THEN IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -474,8 +482,9 @@ SUB ConvertData
     ' A count of up to four characters that starts with a digit is safe to
     ' read at once (no exponent can reach the range's limits); plain digits
     ' need no more. FieldNumber looks at the others.
+    ' (A text from "0" up to, but not including, ":" starts with a digit.)
     d = PIECE$(CurrentRecord, " ", FieldCount)
-    IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
     IF Individuals < 0 OR STR$(Individuals) <> d THEN
       Individuals = FieldNumber(d)
       IF FieldState THEN
@@ -483,69 +492,76 @@ SUB ConvertData
         IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
       END IF
     END IF
-    ' The recovery fields; both are 0 again after each record (see below).
-    IF LDLD = 0 AND FieldCount > 4 THEN
-      d = PIECE$(CurrentRecord, " ", FieldCount - 2)
-      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
-      IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
-        RecoveryTime = FieldNumber(d)
-        IF FieldState THEN
-          Problem = FieldProblem("recovery time", d, k)
-          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
-        END IF
-      END IF
-      d = PIECE$(CurrentRecord, " ", FieldCount - 1)
-      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
-      IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
-        RecoveryStratum = FieldNumber(d)
-        IF FieldState THEN
-          Problem = FieldProblem("recovery stratum", d, k)
-          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
-        END IF
-      END IF
-    END IF
-
     ' The capture history is the first field; occasions past its end count
-    ' as not captured. An LDLD history gives its live codes to the loops
-    ' below and its last dead code to the recovery.
+    ' as not captured.
     History = PIECE$(CurrentRecord, " ", 1)
-    IF LDLD THEN
-      OddLength = LEN(History) MOD 2
-      Text = ""
-      FOR i = 1 TO OccasionCount
-        Text = Text + History[2 * i - 1]
-        d = History[2 * i]
-        IF d <> "0" AND d <> "" THEN
-          RecoveryTime = i
-          RecoveryStratum = FieldNumber(d)
+
+    ' Recovery fields, LDLD histories, age and group codes: an LLLL record
+    ' of one age class and at most one group, with no more than four
+    ' fields, has none of them, and nothing of it can be out of range.
+    IF FieldCount > 4 OR Special THEN
+      ' The recovery fields; both are 0 again after each record (see below).
+      IF LDLD = 0 AND FieldCount > 4 THEN
+        d = PIECE$(CurrentRecord, " ", FieldCount - 2)
+        IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
+        IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
+          RecoveryTime = FieldNumber(d)
           IF FieldState THEN
-            Problem = FieldProblem("dead code", d, k)
+            Problem = FieldProblem("recovery time", d, k)
             IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
           END IF
         END IF
-      NEXT
-      History = Text
-    END IF
-    IF AgeCount > 1 OR GroupCount > 1 THEN
-      IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
-      IF GroupCount > 1 THEN
-        IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+        d = PIECE$(CurrentRecord, " ", FieldCount - 1)
+        IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
+        IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
+          RecoveryStratum = FieldNumber(d)
+          IF FieldState THEN
+            Problem = FieldProblem("recovery stratum", d, k)
+            IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+          END IF
+        END IF
       END IF
-    END IF
 
-    ' A record that would count outside the tables stops the conversion
-    ' before anything is written.
-    IF OddLength OR a < 0 OR g < 0 OR RecoveryTime < 0 OR RecoveryTime > TimeTop OR RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
-      IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
-      IF RecoveryTime < 0 OR RecoveryTime > TimeTop THEN Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), TimeTop)
-      IF g < 0 THEN
-        IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3) ELSE Text = PIECE$(CurrentRecord, " ", 2)
-        Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
+      ' An LDLD history gives its live codes to the loops below and its last
+      ' dead code to the recovery.
+      IF LDLD THEN
+        OddLength = LEN(History) MOD 2
+        Text = ""
+        FOR i = 1 TO OccasionCount
+          Text = Text + History[2 * i - 1]
+          d = History[2 * i]
+          IF d <> "0" AND d <> "" THEN
+            RecoveryTime = i
+            RecoveryStratum = FieldNumber(d)
+            IF FieldState THEN
+              Problem = FieldProblem("dead code", d, k)
+              IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+            END IF
+          END IF
+        NEXT
+        History = Text
       END IF
-      IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
-      IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
-      RefuseLine InputName, k, Problem
-      EXIT SUB
+      IF AgeCount > 1 OR GroupCount > 1 THEN
+        IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+        IF GroupCount > 1 THEN
+          IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+        END IF
+      END IF
+
+      ' A record that would count outside the tables stops the conversion
+      ' before anything is written.
+      IF OddLength OR a < 0 OR g < 0 OR RecoveryTime < 0 OR RecoveryTime > TimeTop OR RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
+        IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
+        IF RecoveryTime < 0 OR RecoveryTime > TimeTop THEN Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), TimeTop)
+        IF g < 0 THEN
+          IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3) ELSE Text = PIECE$(CurrentRecord, " ", 2)
+          Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
+        END IF
+        IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
+        IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
+        RefuseLine InputName, k, Problem
+        EXIT SUB
+      END IF
     END IF
 
     ' Each capture is a release, and the live recapture of the capture
@@ -558,8 +574,8 @@ SUB ConvertData
     IF AgeCount = 1 THEN
       ' One age class: every capture is in class 0.
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, History[i])
-        IF p > 0 AND p <> ZeroCode THEN
+        p = INSTR(LiveLookup, History[i])
+        IF p THEN
           ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
           RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
           Last = i: LastCell = (p - 1) * CellStride
@@ -570,8 +586,8 @@ SUB ConvertData
       ' on and stays in the oldest class.
       First = 0: LastAge = 0
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, History[i])
-        IF p > 0 AND p <> ZeroCode THEN
+        p = INSTR(LiveLookup, History[i])
+        IF p THEN
           IF First = 0 THEN First = i
           m = AgeAt(a + i - First)
           ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
@@ -593,8 +609,8 @@ SUB ConvertData
   InputFile.Close
   InputOpen = 0
   ReadSummary = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
-  ' Fields that are no numbers were read as the Parts of a record are read
-  ' (VAL's reading, 0 for a missing one); the user hears of them.
+  ' Fields that are no numbers were read as far as VAL reads them (0 for
+  ' a missing one); the user hears of them.
   IF LenientCount > 0 THEN
     WarningText = FMT$("warning: %s: fields that are not numbers were read as numbers on line", InputName)
     IF LenientCount > 1 THEN WarningText = WarningText + "s"
