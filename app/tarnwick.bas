@@ -33,6 +33,7 @@ DIM ParameterCount AS DOUBLE          ' running parameter number of the model
 DIM ReleaseTable() AS DOUBLE          ' (group, age, occasion, stratum)
 DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell)
 DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
+DIM ReleasesCounted AS LONG           ' 1: ReleaseTable counts every release itself
 DIM InitialValues() AS DOUBLE         ' initial parameter values
 DIM MessageText AS STRING             ' texts of the help and About boxes
 DIM LineBreak AS STRING               ' line separator of message texts
@@ -323,6 +324,31 @@ FUNCTION SizeRefused(InputName AS STRING) AS LONG
   SizeRefused = 1
 END FUNCTION
 
+' The releases of one age class, from the live recaptures: every capture of
+' a record is counted in RecaptureTable, at release occasion 0 when it is the
+' record's first, so the releases at occasion i in stratum s are the sum of
+' the recaptures at i into s, over every earlier occasion and every stratum
+' before. The sum is the same in any order while every count added was a
+' whole number of at most four digits; ConvertData counts the releases
+' directly from the first count that is not (see ReleasesCounted).
+SUB CountReleasesFromRecaptures
+  DIM g AS DOUBLE, i AS DOUBLE, s AS DOUBLE, last AS DOUBLE, before AS DOUBLE, total AS DOUBLE
+  FOR g = 0 TO IIF(GroupCount > 1, GroupCount - 1, 0)
+    FOR i = 1 TO OccasionCount
+      FOR s = 1 TO StratumCount
+        total = 0
+        FOR last = 0 TO i - 1
+          FOR before = 0 TO StratumCount - 1
+            total = total + RecaptureTable(g, 0, last, i, before * CellStride + s)
+          NEXT
+        NEXT
+        ReleaseTable(g, 0, i, s) = total
+      NEXT
+    NEXT
+  NEXT
+  ReleasesCounted = 1
+END SUB
+
 ' ---------------------------------------------------------------------------
 ' Reads the chosen input file, counts releases, live recaptures and dead
 ' recoveries, and writes the BRAMLING input file.
@@ -450,6 +476,10 @@ SUB ConvertData
   ' of the general path; an LLLL record without them does too when it has
   ' recovery fields.
   Special = LDLD OR AgeCount > 1 OR GroupCount > 1
+  ' With more than one age class a release's class is not that of the
+  ' recapture, so the releases are always counted directly.
+  ReleasesCounted = 0
+  IF AgeCount > 1 THEN ReleasesCounted = 1
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
@@ -485,11 +515,16 @@ SUB ConvertData
     ' (A text from "0" up to, but not including, ":" starts with a digit.)
     d = PIECE$(CurrentRecord, " ", FieldCount)
     IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
-    IF Individuals < 0 OR STR$(Individuals) <> d THEN
+    ' (A count that is not a whole number up to 9999 comes here as well, so
+    ' that the releases are counted directly from then on.)
+    IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN
       Individuals = FieldNumber(d)
       IF FieldState THEN
         Problem = FieldProblem("count", d, k)
         IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+      END IF
+      IF ReleasesCounted = 0 THEN
+        IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
       END IF
     END IF
     ' The capture history is the first field; occasions past its end count
@@ -572,15 +607,27 @@ SUB ConvertData
     ' release occasion 0 lands in a cell of the table all the same.
     Last = 0
     IF AgeCount = 1 THEN
-      ' One age class: every capture is in class 0.
-      FOR i = 1 TO OccasionCount
-        p = INSTR(LiveLookup, History[i])
-        IF p THEN
-          ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
-          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-          Last = i: LastCell = (p - 1) * CellStride
-        END IF
-      NEXT
+      ' One age class: every capture is in class 0. The releases follow
+      ' from the recaptures once all records are read, unless a count
+      ' asked for them to be counted directly.
+      IF ReleasesCounted THEN
+        FOR i = 1 TO OccasionCount
+          p = INSTR(LiveLookup, History[i])
+          IF p THEN
+            ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
+            RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
+            Last = i: LastCell = (p - 1) * CellStride
+          END IF
+        NEXT
+      ELSE
+        FOR i = 1 TO OccasionCount
+          p = INSTR(LiveLookup, History[i])
+          IF p THEN
+            RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
+            Last = i: LastCell = (p - 1) * CellStride
+          END IF
+        NEXT
+      END IF
     ELSE
       ' The age class advances with every occasion from the first capture
       ' on and stays in the oldest class.
@@ -608,6 +655,7 @@ SUB ConvertData
   NEXT
   InputFile.Close
   InputOpen = 0
+  IF ReleasesCounted = 0 THEN CountReleasesFromRecaptures
   ReadSummary = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
   ' Fields that are no numbers were read as far as VAL reads them (0 for
   ' a missing one); the user hears of them.

@@ -186,6 +186,11 @@ def valid_cases():
         ("fractional recovery time and stratum", b"ABA 2\nAB0 x 2.7 1.5 3\nA00 x 3.5 2 4\n",
          codes("AB")),
         ("stratum 0 and time T+1", ab_fixture, codes("AB")),
+        # Counts whose sums depend on the order of the additions: a huge
+        # count, then small ones, then a fraction.
+        ("a huge count and a fraction after whole counts",
+         b"AB 3\nBA 4\nAB 1e16\n" + b"A0 1\nAB 1\n" * 20 + b"AB 0.1\nBA 0.7\n" * 3 + b"AB 9999\n",
+         codes("AB")),
         ("stratum 0 and time T+1, R>S", ab_fixture, codes("AB", "123")),
         ("blank lines and a record starting with a blank",
          b"ABC 5\n\n AB 3\nA0C 2\n  \nCBA  4 \n", []),
