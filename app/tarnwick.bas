@@ -35,6 +35,8 @@ DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell
 DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
 DIM ReleasesCounted AS LONG           ' 1: ReleaseTable counts every release itself
 DIM InitialValues() AS DOUBLE         ' initial parameter values
+DIM HistoryBytes() AS BYTE            ' the current history, a byte per occasion
+DIM StratumOfByte() AS DOUBLE         ' (byte) its live stratum, 0 for none
 DIM MessageText AS STRING             ' texts of the help and About boxes
 DIM LineBreak AS STRING               ' line separator of message texts
 
@@ -365,6 +367,7 @@ SUB ConvertData
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
+  DIM NoCaptures AS STRING
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -458,6 +461,8 @@ SUB ConvertData
     IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
   NEXT
   REDIM InitialValues(121) AS DOUBLE
+  REDIM HistoryBytes(OccasionCount) AS BYTE
+  REDIM StratumOfByte(255) AS DOUBLE
   ' The count tables come last: every array created after them would move
   ' the whole array store, tables included, to a larger place.
   ' They are no larger than the indices below reach: group 0 when there are
@@ -470,8 +475,14 @@ SUB ConvertData
   NulByte = CHR$(0)
   ' A history character's stratum is its position in LiveLookup, 0 when it
   ' is no live code. A "0" among the live codes means "not captured", so it
-  ' is blotted out with a byte 0, which no record holds.
+  ' is blotted out with a byte 0, which no record holds. The occasion loops
+  ' read the history as bytes (see below) and look them up in StratumOfByte;
+  ' the byte 0 stands for the occasions past the history's end.
   LiveLookup = SUBST$(LiveCodes, "0", NulByte)
+  FOR i = 1 TO 255
+    StratumOfByte(i) = INSTR(LiveLookup, CHR$(i))
+  NEXT
+  NoCaptures = STRING$(OccasionCount, 0)
   ' Records of the LDLD format, and age and group fields, need the checks
   ' of the general path; an LLLL record without them does too when it has
   ' recovery fields.
@@ -605,6 +616,13 @@ SUB ConvertData
     ' 0, which is never written out.
     ' LastCell may still hold the previous record's cell: the recapture of
     ' release occasion 0 lands in a cell of the table all the same.
+    ' The history's bytes, one per occasion and 0 past its end, go through
+    ' a memory stream into HistoryBytes: the loops then work on numbers
+    ' instead of cutting a text for every occasion.
+    HistoryStream.Position = 0
+    HistoryStream.WriteString History + NoCaptures, OccasionCount
+    HistoryStream.Position = 0
+    HistoryStream.ReadArray HistoryBytes(1), OccasionCount
     Last = 0
     IF AgeCount = 1 THEN
       ' One age class: every capture is in class 0. The releases follow
@@ -612,7 +630,7 @@ SUB ConvertData
       ' asked for them to be counted directly.
       IF ReleasesCounted THEN
         FOR i = 1 TO OccasionCount
-          p = INSTR(LiveLookup, History[i])
+          p = StratumOfByte(HistoryBytes(i))
           IF p THEN
             ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
             RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
@@ -621,7 +639,7 @@ SUB ConvertData
         NEXT
       ELSE
         FOR i = 1 TO OccasionCount
-          p = INSTR(LiveLookup, History[i])
+          p = StratumOfByte(HistoryBytes(i))
           IF p THEN
             RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
             Last = i: LastCell = (p - 1) * CellStride
@@ -633,7 +651,7 @@ SUB ConvertData
       ' on and stays in the oldest class.
       First = 0: LastAge = 0
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveLookup, History[i])
+        p = StratumOfByte(HistoryBytes(i))
         IF p THEN
           IF First = 0 THEN First = i
           m = AgeAt(a + i - First)
@@ -1121,6 +1139,7 @@ END IF
 ' Files, the open dialog, the form and its controls. They are declared once
 ' the command line has been read: a batch run builds them without a display.
 DIM InputFile AS File, OutputFile AS File
+DIM HistoryStream AS MemoryStream
 DIM OpenDialog AS OpenDialog
 DIM MainForm AS Form
 DIM MainMenu AS MainMenu
