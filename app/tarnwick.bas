@@ -367,7 +367,7 @@ SUB ConvertData
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
-  DIM NoCaptures AS STRING
+  DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -439,6 +439,17 @@ SUB ConvertData
     Refuse InputName + ": no records", InputName + " holds no records (a record is a line ended by a line feed). Nothing was written."
     EXIT SUB
   END IF
+  ' A byte 0 is never part of a text file. The file is looked through for
+  ' one in large blocks first; only when it holds one is every record
+  ' looked at, to name the first line that does.
+  NulByte = CHR$(0)
+  NulInFile = 0
+  DO
+    Block = InputFile.ReadString(65536)
+    IF INSTR(Block, NulByte) THEN NulInFile = 1: EXIT DO
+  LOOP UNTIL InputFile.EOF
+  Block = ""
+  InputFile.Position = 0
   CurrentRecord = InputFile.ReadLine
   OccasionCount = LEN(PIECE$(CurrentRecord, " ", 1))
   IF LDLD THEN OccasionCount = OccasionCount / 2
@@ -472,7 +483,6 @@ SUB ConvertData
   REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
   TimeTop = OccasionCount + 1
 
-  NulByte = CHR$(0)
   ' A history character's stratum is its position in LiveLookup, 0 when it
   ' is no live code. A "0" among the live codes means "not captured", so it
   ' is blotted out with a byte 0, which no record holds. The occasion loops
@@ -498,10 +508,11 @@ SUB ConvertData
   RecoveryTime = 0: RecoveryStratum = 0
 
   FOR k = 1 TO RecordCount
-    ' A byte 0 is never part of a text file.
-    IF INSTR(CurrentRecord, NulByte) THEN
-      RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
-      EXIT SUB
+    IF NulInFile THEN
+      IF INSTR(CurrentRecord, NulByte) THEN
+        RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
+        EXIT SUB
+      END IF
     END IF
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
     WHILE INSTR(CurrentRecord, "  ") > 0
@@ -624,28 +635,27 @@ SUB ConvertData
     HistoryStream.Position = 0
     HistoryStream.ReadArray HistoryBytes(1), OccasionCount
     Last = 0
-    IF AgeCount = 1 THEN
-      ' One age class: every capture is in class 0. The releases follow
-      ' from the recaptures once all records are read, unless a count
-      ' asked for them to be counted directly.
-      IF ReleasesCounted THEN
-        FOR i = 1 TO OccasionCount
-          p = StratumOfByte(HistoryBytes(i))
-          IF p THEN
-            ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
-            RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-            Last = i: LastCell = (p - 1) * CellStride
-          END IF
-        NEXT
-      ELSE
-        FOR i = 1 TO OccasionCount
-          p = StratumOfByte(HistoryBytes(i))
-          IF p THEN
-            RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-            Last = i: LastCell = (p - 1) * CellStride
-          END IF
-        NEXT
-      END IF
+    IF ReleasesCounted = 0 THEN
+      ' One age class, every capture in class 0, and the releases follow
+      ' from the recaptures once all records are read.
+      FOR i = 1 TO OccasionCount
+        p = StratumOfByte(HistoryBytes(i))
+        IF p THEN
+          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
+          Last = i: LastCell = (p - 1) * CellStride
+        END IF
+      NEXT
+    ELSEIF AgeCount = 1 THEN
+      ' The same, with the releases counted directly since a count asked
+      ' for it.
+      FOR i = 1 TO OccasionCount
+        p = StratumOfByte(HistoryBytes(i))
+        IF p THEN
+          ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
+          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
+          Last = i: LastCell = (p - 1) * CellStride
+        END IF
+      NEXT
     ELSE
       ' The age class advances with every occasion from the first capture
       ' on and stays in the oldest class.
