@@ -176,6 +176,8 @@ def valid_cases():
         ("no final LF", g("nolf", T=6, filler="x", final_lf=False), []),
         ("no final LF, unprocessed last record out of range",
          g("nolf bad", T=6, filler="x") + b"ABCABC x 99 1 5", []),
+        ("no final LF, unprocessed last record with a byte 0",
+         g("nolf nul", T=6, filler="x") + b"ABC\x00BC 5", []),
         ("short histories", g("short", T=8, filler="x", short=0.4), []),
         ("short histories, LDLD", g("short ldld", T=8, fmt="ldld", short=0.4), codes(fmt="ldld")),
         ("first record shorter than the others", b"AB 3\n" + g("longer", T=5, live="AB"),
