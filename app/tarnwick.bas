@@ -31,7 +31,13 @@ DIM RecordCount AS DOUBLE             ' records in the input file
 DIM CellStride AS DOUBLE              ' cells per live stratum: max(S, R)
 DIM ParameterCount AS DOUBLE          ' running parameter number of the model
 DIM ReleaseTable() AS DOUBLE          ' (group, age, occasion, stratum)
-DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell)
+DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell) in one
+                                      ' dimension: the cell's index is
+                                      ' (group * A + age) * RecaptureClass + release *
+                                      ' RecaptureRow + next * RecaptureCells + cell
+DIM RecaptureCells AS DOUBLE          ' cells per next capture occasion: S * max(S, R) + 1
+DIM RecaptureRow AS DOUBLE            ' cells per release occasion
+DIM RecaptureClass AS DOUBLE          ' cells per group and age class
 DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
 DIM ReleasesCounted AS LONG           ' 1: ReleaseTable counts every release itself
 DIM InitialValues() AS DOUBLE         ' initial parameter values
@@ -341,7 +347,7 @@ SUB CountReleasesFromRecaptures
         total = 0
         FOR last = 0 TO i - 1
           FOR before = 0 TO StratumCount - 1
-            total = total + RecaptureTable(g, 0, last, i, before * CellStride + s)
+            total = total + RecaptureTable(g * RecaptureClass + last * RecaptureRow + i * RecaptureCells + before * CellStride + s)
           NEXT
         NEXT
         ReleaseTable(g, 0, i, s) = total
@@ -367,7 +373,7 @@ SUB ConvertData
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
-  DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE
+  DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE, Row AS DOUBLE, GroupRow AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -479,7 +485,10 @@ SUB ConvertData
   ' They are no larger than the indices below reach: group 0 when there are
   ' fewer than two groups, the cells of live strata 1 to S.
   REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
-  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
+  RecaptureCells = StratumCount * CellStride + 1
+  RecaptureRow = (OccasionCount + 1) * RecaptureCells
+  RecaptureClass = (OccasionCount + 1) * RecaptureRow
+  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount, 1) * AgeCount * RecaptureClass - 1) AS DOUBLE
   REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
   TimeTop = OccasionCount + 1
 
@@ -504,7 +513,7 @@ SUB ConvertData
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
-  OddLength = 0: a = 0: g = 0: LastAge = 0: LastCell = 0
+  OddLength = 0: a = 0: g = 0: LastAge = 0: LastCell = 0: GroupRow = 0
   RecoveryTime = 0: RecoveryStratum = 0
 
   FOR k = 1 TO RecordCount
@@ -602,6 +611,7 @@ SUB ConvertData
         IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
         IF GroupCount > 1 THEN
           IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+          GroupRow = g * RecaptureClass
         END IF
       END IF
 
@@ -621,12 +631,6 @@ SUB ConvertData
       END IF
     END IF
 
-    ' Each capture is a release, and the live recapture of the capture
-    ' before it; the last one may be followed by a dead recovery. Before the
-    ' first capture, Last is 0 and the recapture lands in release occasion
-    ' 0, which is never written out.
-    ' LastCell may still hold the previous record's cell: the recapture of
-    ' release occasion 0 lands in a cell of the table all the same.
     ' The history's bytes, one per occasion and 0 past its end, go through
     ' a memory stream into HistoryBytes: the loops then work on numbers
     ' instead of cutting a text for every occasion.
@@ -634,15 +638,24 @@ SUB ConvertData
     HistoryStream.WriteString History + NoCaptures, OccasionCount
     HistoryStream.Position = 0
     HistoryStream.ReadArray HistoryBytes(1), OccasionCount
-    Last = 0
+
+    ' Each capture is a release, and the live recapture of the capture
+    ' before it; the last one may be followed by a dead recovery. Before the
+    ' first capture, Last is 0 and the recapture lands in release occasion
+    ' 0, which is never written out.
+    ' With one age class Row is where the recaptures of the last capture
+    ' are counted: the group's part of the table (from GroupRow on),
+    ' release occasion Last and the cells of its stratum (LastCell); Last
+    ' and LastCell are worked out from it when a recovery needs them.
+    Row = GroupRow
     IF ReleasesCounted = 0 THEN
       ' One age class, every capture in class 0, and the releases follow
       ' from the recaptures once all records are read.
       FOR i = 1 TO OccasionCount
         p = StratumOfByte(HistoryBytes(i))
         IF p THEN
-          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-          Last = i: LastCell = (p - 1) * CellStride
+          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
         END IF
       NEXT
     ELSEIF AgeCount = 1 THEN
@@ -652,26 +665,33 @@ SUB ConvertData
         p = StratumOfByte(HistoryBytes(i))
         IF p THEN
           ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
-          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-          Last = i: LastCell = (p - 1) * CellStride
+          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
         END IF
       NEXT
     ELSE
       ' The age class advances with every occasion from the first capture
-      ' on and stays in the oldest class.
-      First = 0: LastAge = 0
+      ' on and stays in the oldest class. LastCell may still hold the
+      ' previous record's cell: the recapture of release occasion 0 lands
+      ' in a cell of the table all the same.
+      Last = 0: First = 0: LastAge = 0
       FOR i = 1 TO OccasionCount
         p = StratumOfByte(HistoryBytes(i))
         IF p THEN
           IF First = 0 THEN First = i
           m = AgeAt(a + i - First)
           ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
-          RecaptureTable(g, LastAge, Last, i, LastCell + p) = RecaptureTable(g, LastAge, Last, i, LastCell + p) + Individuals
+          Cell = (g * AgeCount + LastAge) * RecaptureClass + Last * RecaptureRow + i * RecaptureCells + LastCell + p
+          RecaptureTable(Cell) = RecaptureTable(Cell) + Individuals
           Last = i: LastAge = m: LastCell = (p - 1) * CellStride
         END IF
       NEXT
     END IF
     IF RecoveryTime <> 0 OR RecoveryStratum <> 0 THEN
+      IF AgeCount = 1 THEN
+        Last = INT((Row - GroupRow) / RecaptureRow)
+        LastCell = Row - GroupRow - Last * RecaptureRow
+      END IF
       IF Last > 0 AND RecoveryTime > 0 THEN
         Cell = LastCell + RecoveryStratum
         RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
@@ -732,7 +752,7 @@ SUB ConvertData
           Text = "cohort=" + Fixed(Released) + "; "
           FOR j = i + 1 TO OccasionCount
             FOR s2 = 1 TO StratumCount
-              Cell = RecaptureTable(g, a, i, j, (s - 1) * CellStride + s2)
+              Cell = RecaptureTable((g * AgeCount + a) * RecaptureClass + i * RecaptureRow + j * RecaptureCells + (s - 1) * CellStride + s2)
               Text = Text + FMT$("%f", Cell) + ":;"
               Released = Released - Cell
             NEXT
