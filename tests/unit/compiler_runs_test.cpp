@@ -366,6 +366,39 @@ END SUB
                  "next list");
 }
 
+// A SINGLE parameter holds what a SINGLE variable would: the argument
+// rounded to single precision, and so does every value assigned to it;
+// by direct calls, in expressions, through a procedure address, and in
+// recursion. A DOUBLE parameter keeps the whole double.
+TEST(SingleParameters, RoundLikeSingleVariables) {
+    ExpectOutput(R"(
+DIM s AS SINGLE, d AS DOUBLE
+s = 0.1
+d = 0.1
+SUB Check(x AS SINGLE, y AS DOUBLE)
+  PRINT x = s; y = d; x = y;
+  x = 1 / 3
+  s = 1 / 3
+  PRINT x = s; x = 1 / 3
+  s = 0.1
+END SUB
+FUNCTION Same(x AS SINGLE) AS LONG
+  Same = (x = s)
+END FUNCTION
+FUNCTION Third(x AS SINGLE, depth AS LONG) AS DOUBLE
+  IF depth = 0 THEN Third = x: EXIT FUNCTION
+  Third = Third(x / 3, depth - 1)
+END FUNCTION
+Check 0.1, 0.1
+PRINT Same(d); Same(0.1 + 0); CALLFUNC(ADDRESSOF Same, d)
+CALLADDRESS ADDRESSOF Check, d, d
+s = 1
+s = s / 3: s = s / 3
+PRINT Third(1, 2) = s; Third(1, 2) = 1 / 9
+)",
+                 "-1-10-10\n-1-1-1\n-1-10-10\n-10\n", "single parameters");
+}
+
 std::string Repeat(const std::string& part, int n) {
     std::string s;
     for (int k = 0; k < n; ++k) s += part;

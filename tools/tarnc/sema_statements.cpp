@@ -215,7 +215,44 @@ void Checker::CheckProcBody(Stmt& s) {
     cur_ = &scope;
     auto savedLoops = std::move(loops_);
     loops_.clear();
+    // A number arrives in its parameter slot as a double and a SINGLE
+    // parameter would keep all of it: the procedure works on a SINGLE local
+    // of the same name instead, given the argument on entry, so that the
+    // value is rounded to single precision as in any SINGLE variable, on
+    // entry and on every assignment.
+    Block entry;
+    for (Variable* v : proc->params) {
+        if (v->byRef || v->isArray || v->type.code != kSingle || v->type.record || v->type.cls) continue;
+        auto it = scope.names.find(v->name);
+        if (it == scope.names.end() || it->second.var != v) continue;
+        Variable* local = NewVariable(v->name, v->pos, v->type);
+        local->declared = true;
+        Allocate(local, v->pos);
+        const std::string shadow = std::string("\x01") + v->name;  // no source text spells it
+        Symbol sym;
+        sym.var = local;
+        scope.names[shadow] = sym;
+        auto copy = std::make_unique<Stmt>();
+        copy->kind = SK::Assign;
+        copy->pos = v->pos;
+        copy->target = std::make_unique<Expr>();
+        copy->target->kind = EK::Name;
+        copy->target->pos = v->pos;
+        copy->target->text = shadow;
+        copy->value = std::make_unique<Expr>();
+        copy->value->kind = EK::Name;
+        copy->value->pos = v->pos;
+        copy->value->text = v->name;
+        CheckStmt(*copy);
+        scope.names.erase(shadow);
+        it->second.var = local;
+        entry.push_back(std::move(copy));
+    }
     CheckBlock(s.body);
+    if (!entry.empty()) {
+        for (StmtPtr& st : s.body) entry.push_back(std::move(st));
+        s.body = std::move(entry);
+    }
     ResolveJumps(scope);
     loops_ = std::move(savedLoops);
     cur_ = saved;
