@@ -337,6 +337,8 @@ TEST(CompilerErrors, MessagesCarryPositions) {
         {"DIM i AS LONG, j AS LONG\nFOR i = 1 TO 2\nWHILE 1\nFOR j = 1 TO 2\nNEXT j, i\nWEND\nNEXT\n",
          "t.bas:5:9: error: NEXT I: no FOR loop is open around the one closed before it: the block open here "
          "ends with WEND"},
+        {"DIM i AS LONG, j AS LONG\nFOR i = 1 TO 2\nIF i THEN FOR j = 1 TO 2: NEXT j, i\nNEXT\n",
+         "t.bas:3:35: error: NEXT I inside a one-line IF cannot close a loop opened before it"},
         {"DIM j AS LONG\nFOR j = 1 TO 2\nNEXT j,\n",
          "t.bas:3:8: error: expected the counter of an enclosing FOR after the comma"},
         // a constant the runtime could not compute is refused at its operator

@@ -653,6 +653,13 @@ private:
             }
             StmtPtr s = ParseStatement(false);
             if (s) b.push_back(std::move(s));
+            if (!pendingNext_.empty()) {
+                // the statements of a one-line IF are one block: a loop
+                // opened before the IF cannot end inside it
+                const Token& name = pendingNext_.front();
+                Error(name.pos, "NEXT " + name.upper + " inside a one-line IF cannot close a loop opened before it");
+                pendingNext_.clear();
+            }
             if (!AcceptSym(":")) break;
         }
         return b;
