@@ -92,6 +92,24 @@ const Case kCases[] = {
     {"counter read from DATA", "DIM i AS LONG\nDATA 5\nFOR i = 1 TO 3\n  READ i\nNEXT\n", "w.bas:4:8: warning: 'I' is the counter"},
     {"counter only read, other variable changed",
      "DIM i AS LONG, t AS LONG\nFOR i = 1 TO 3\n  t = t + i\nNEXT\nPRINT t\n", ""},
+
+    // FMT$ formats whose typing of the arguments differs from their use.
+    {"FMT$ percent before a float letter", "PRINT FMT$(\"%d%% over %d\", 1, 2)\n",
+     "w.bas:1:12: warning: this FMT$ format stops the program with a format error: its argument 2 is prepared for "
+     "'e' but formatted by %d"},
+    {"FMT$ percent before an integer letter", "PRINT FMT$(\"%f%% done %f\", 1, 2)\n",
+     "w.bas:1:12: warning: this FMT$ format stops the program with a format error: its argument 2 is prepared for "
+     "'d' but formatted by %f"},
+    {"FMT$ percent before the word of a later directive", "PRINT FMT$(\"%.1f%% of %d\", 1.5, 2)\n",
+     "w.bas:1:12: warning: this FMT$ format stops the program with a format error: its argument 2 is prepared for "
+     "'f' but formatted by %d"},
+    {"FMT$ u prepares no argument", "PRINT FMT$(\"%d|%u\", 1, 2)\n",
+     "w.bas:1:12: warning: this FMT$ format stops the program: its directive %u has no argument prepared for it"},
+    {"FMT$ too few arguments", "PRINT FMT$(\"%d and %d\", 1)\n",
+     "w.bas:1:12: warning: this FMT$ format stops the program: its directive %d has no argument (1 given)"},
+    {"FMT$ percent at the end", "PRINT FMT$(\"%.1f of %d%%\", 1.5, 2)\n", ""},
+    {"FMT$ percent whose letter matches by chance", "PRINT FMT$(\"%s%% done, %d left\", \"a\", 3)\n", ""},
+    {"FMT$ ordinary directives", "PRINT FMT$(\"%-8s|%3d|%x|%.2e|%5.1f\", \"ab\", 5, 255, 1.5, 7)\n", ""},
 };
 
 TEST(CompilerWarnings, EachMistakeWarnsAndCorrectCodeStaysQuiet) {

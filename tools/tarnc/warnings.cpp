@@ -1,9 +1,11 @@
 #include "tools/tarnc/warnings.h"
 
+#include "engine/codes/builtins.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -261,10 +263,79 @@ private:
     void Use(const Expr* e) {
         if (!e) return;
         if (e->var) used_.insert(e->var);
+        if (e->res == Res::Builtin && e->builtin && e->builtin->code == tarn::kFnFmt && !e->args.empty() &&
+            e->args[0] && e->args[0]->kind == EK::String)
+            FormatTyping(*e->args[0], e->args.size() - 1);
         for (const ExprPtr& a : e->args) Use(a.get());
         for (const ExprPtr& a : e->memberArgs) Use(a.get());
         Use(e->lhs.get());
         Use(e->rhs.get());
+    }
+
+    // ---------------------------------------------------------------- FMT$
+
+    // FMT$ types its arguments by one reading of the format and formats
+    // them by another: for the typing "%%" opens a directive that stays open
+    // up to the next type letter, and "u" and "p" are no type letters. A
+    // constant format whose two readings disagree stops the program with a
+    // format error when it runs; say so when compiling.
+    static char TypingClass(char c) {
+        switch (c | 0x20) {
+        case 'g': case 'f': case 'e': case 'n': case 'm': return 'f';
+        case 'd': case 'x': return 'd';
+        case 's': return 's';
+        default: return 0;
+        }
+    }
+
+    void FormatTyping(const Expr& format, size_t argc) {
+        const std::string& f = format.text;
+        std::vector<std::pair<char, char>> typed;  // class, letter
+        bool open = false;
+        for (char c : f) {
+            if (!open) {
+                open = c == '%';
+                continue;
+            }
+            if (char k = TypingClass(c)) {
+                typed.push_back({k, c});
+                open = false;
+            }
+        }
+        size_t slot = 0;
+        for (size_t i = 0; i < f.size(); ++i) {
+            if (f[i] != '%') continue;
+            if (i + 1 < f.size() && f[i + 1] == '%') {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < f.size() && (std::isdigit(static_cast<unsigned char>(f[j])) || f[j] == '-' || f[j] == '.'))
+                ++j;
+            if (j < f.size() && (f[j] == ':' || f[j] == '*')) return;  // slots chosen otherwise: not followed here
+            if (j >= f.size()) return;
+            const char letter = f[j];
+            const char want = (letter | 0x20) == 'u' ? 'd' : TypingClass(letter);
+            if (!want) return;
+            if (slot >= std::min(typed.size(), argc)) {
+                diag_.Warning(format.pos, "this FMT$ format stops the program: its directive %" + f.substr(i + 1, j - i) +
+                                              " has no argument" +
+                                              (slot < argc ? std::string(" prepared for it (\"u\" and \"p\" prepare none)")
+                                                           : std::string(" (") + std::to_string(argc) + " given)"));
+                return;
+            }
+            if (typed[slot].first != want) {
+                diag_.Warning(format.pos, "this FMT$ format stops the program with a format error: its argument " +
+                                              std::to_string(slot + 1) + " is prepared for '" +
+                                              std::string(1, typed[slot].second) + "' but formatted by %" +
+                                              f.substr(i + 1, j - i) +
+                                              " (\"%%\" keeps the preparation open up to the next letter d, e, f, "
+                                              "g, m, n, s or x; give the percent sign as an argument of %s)");
+                return;
+            }
+            ++slot;
+            i = j;
+        }
     }
 
     // ---------------------------------------------------------------- unused
