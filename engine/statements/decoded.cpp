@@ -36,7 +36,7 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
 
 QuickValue GlobalDouble(int32_t index) {
     QuickValue v;
-    v.kind = kQGlobal + kDouble - kByte;
+    v.kind = uint8_t(kQGlobal + int(kDouble) - int(kByte));
     v.type = kDouble;
     v.index = index;
     return v;
