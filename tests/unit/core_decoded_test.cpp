@@ -128,6 +128,39 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Variable 7 of type LONG is not declared"},
+        {"text join without operands, after a built-in code without a row",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.Builtin(200);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
+        {"nine texts on one stack",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             for (int k = 0; k < 9; ++k) m.LitString("t");
+             m.End();
+             m.U8(1);
+         },
+         "Expression too complex"},
+        {"a text variable of a type that ends the token early",
+         [](CodeStream& m) {
+             // VAR with type 20 is read as a token of four bytes; the two
+             // index bytes here are an ADD and a no-operation byte.
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokVar);
+             m.U8(20);
+             m.U8(kTokAdd);
+             m.U8(4);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
         {"jump before the image",
          [](CodeStream& m) {
              m.Sub(kSubJumpIfFalse);
