@@ -3,6 +3,7 @@
 // loop goes on. Used by the NEXT routine and by the decoded NEXT.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "engine/codes/types.h"
 #include "engine/errors.h"
 #include "engine/expressions/numbers.h"
@@ -14,7 +15,7 @@
 namespace tarn {
 
 inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
-    if (scope == 1) return rt.globals;
+    if (scope == kForGlobal) return rt.globals;
     if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local loop counter outside a procedure");
     return rt.Locals();
 }
