@@ -36,7 +36,7 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
 
 QuickValue GlobalDouble(int32_t index) {
     QuickValue v;
-    v.kind = kQGlobal + kDouble - kByte;
+    v.kind = uint8_t(kQGlobal + int(kDouble) - int(kByte));
     v.type = kDouble;
     v.index = index;
     return v;
@@ -183,8 +183,10 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (!DecodeSubscripts(code, size, int32_t(o[3].at), count, subs, end) || end != int32_t(o[3 + count].at))
                     return false;
                 if (!expression(o[3 + size_t(count)], in.value)) return false;
+                if (count == 1) in.index = ShortForm(subs);
                 exprs_.push_back(std::move(subs));
                 in.subscripts = &exprs_.back();
+                keepShort();
                 in.code = uint8_t(kIAssignElement + o[0].value - kByte);
                 in.a = index16(o[1]);
                 in.n = uint8_t(count);

@@ -95,6 +95,7 @@ struct Instr {
     const NExpr* value = nullptr;       // the expression
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     Quick quick;                        // the expression, when it is short
+    Quick index;                        // an element store's one subscript, when it is short
     Instr* follow = nullptr;  // the instruction at next, once known
     Instr* jump = nullptr;    // the instruction at target, once known
     // FOR's limit and step; a call's arguments; a CASE's items.

@@ -1,6 +1,7 @@
 #include "engine/statements/executor.h"
 
 #include "engine/codes/opcodes.h"
+#include "engine/codes/tokens.h"
 #include "engine/errors.h"
 #include "engine/expressions/arithmetic.h"
 #include "engine/expressions/evaluator.h"
@@ -234,7 +235,16 @@ inline double QuickRun(Runtime& rt, const Quick& q) {
             const int32_t x = Whole(t);
             return WholeModulo(x, Whole(b));
         }
-        case kNCompare: return CompareNumbers(q.token, t, b);
+        case kNCompare:
+            // Each comparison by its own token, which the compiler folds in.
+            switch (q.token) {
+                case kTokEq: return CompareNumbers(kTokEq, t, b);
+                case kTokNe: return CompareNumbers(kTokNe, t, b);
+                case kTokGt: return CompareNumbers(kTokGt, t, b);
+                case kTokLt: return CompareNumbers(kTokLt, t, b);
+                case kTokGe: return CompareNumbers(kTokGe, t, b);
+                default: return CompareNumbers(q.token, t, b);
+            }
         default: return NumberBinary(q.token, t, b);
     }
 }
@@ -287,10 +297,16 @@ template <uint8_t T>
 [[gnu::noinline]] void AssignElement(Runtime& rt, const Instr& in) {
     double stack[kDecodedStack];
     rt.evalString.clear();
-    const double* subscripts = RunSubscripts(rt, *in.subscripts, in.n, stack);
+    const double* subscripts;
+    if (in.index.form != kQNone) {
+        stack[0] = QuickRun(rt, in.index);
+        subscripts = stack;
+    } else {
+        subscripts = RunSubscripts(rt, *in.subscripts, in.n, stack);
+    }
     rt.evalNumber = subscripts[in.n - 1];
     const size_t entry = ElementEntry(rt, T, in.a, subscripts, in.n);
-    const double v = Value(rt, *in.value);
+    const double v = in.quick.form != kQNone ? QuickValueOf(rt, in.quick) : Value(rt, *in.value);
     // By entry, not by reference: a call in the value may have grown the store.
     rt.arrays.numbers.Of<T>()[entry] = Narrowed<T>(v);
 }

@@ -3,6 +3,7 @@
 // loop goes on. Used by the NEXT routine and by the decoded NEXT.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "engine/codes/types.h"
 #include "engine/errors.h"
 #include "engine/expressions/numbers.h"
@@ -14,7 +15,7 @@
 namespace tarn {
 
 inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
-    if (scope == 1) return rt.globals;
+    if (scope == kForGlobal) return rt.globals;
     if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local loop counter outside a procedure");
     return rt.Locals();
 }
@@ -45,22 +46,25 @@ inline double StepCounter(NumericStores& n, int index, double step) {
 inline bool StepLoop(Runtime& rt) {
     if (__builtin_expect(rt.forStack.empty(), 0)) ThrowLimit("NEXT without a running FOR loop");
     const ForRecord& r = rt.forStack.back();
-    if (__builtin_expect(IsNumericType(r.type), 1)) {
+    double value;
+    if (r.type == kDouble) {
+        value = StepCounter<kDouble>(CounterStore(rt, r.scope).numbers, r.index, r.step);
+    } else if (r.type == kLong) {
+        value = StepCounter<kLong>(CounterStore(rt, r.scope).numbers, r.index, r.step);
+    } else if (IsNumericType(r.type)) {
         NumericStores& n = CounterStore(rt, r.scope).numbers;
-        double value;
-        if (__builtin_expect(r.type == kDouble, 1)) {
-            value = StepCounter<kDouble>(n, r.index, r.step);
-        } else switch (r.type) {
-            case kLong: value = StepCounter<kLong>(n, r.index, r.step); break;
+        switch (r.type) {
             case kInteger: value = StepCounter<kInteger>(n, r.index, r.step); break;
             case kByte: value = StepCounter<kByte>(n, r.index, r.step); break;
             case kShort: value = StepCounter<kShort>(n, r.index, r.step); break;
             case kWord: value = StepCounter<kWord>(n, r.index, r.step); break;
-            case kSingle: value = StepCounter<kSingle>(n, r.index, r.step); break;
-            default: value = StepCounter<kDouble>(n, r.index, r.step); break;
+            default: value = StepCounter<kSingle>(n, r.index, r.step); break;
         }
-        if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return true;
+    } else {
+        rt.forStack.pop_back();
+        return false;
     }
+    if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return true;
     rt.forStack.pop_back();
     return false;
 }
