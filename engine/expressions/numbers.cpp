@@ -1,10 +1,12 @@
 #include "engine/expressions/numbers.h"
 
+#include "engine/codes/format.h"
 #include "engine/codes/tokens.h"
 #include "engine/expressions/arithmetic.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/runtime.h"
+#include "engine/state/records.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -102,6 +104,41 @@ public:
                     if (!Push(n, base)) return false;
                     Emit({kNCall, 0, 0, 0, address, r_.p});
                     out_.calls = true;
+                    break;
+                }
+                case kTokElemField: {
+                    int16_t arrayNo;
+                    uint8_t count;
+                    if (!r_.Read(arrayNo) || !r_.Read(count) || count < 1 || count > kMaxDims) return false;
+                    std::vector<NOp>& ops = out_.ops;
+                    const size_t check = ops.size();
+                    Emit({kNRecordArray, 0, 0, 0, arrayNo});
+                    for (int j = 0; j < count; ++j)
+                        if (!Stream(base + n + j)) return false;
+                    uint8_t type;
+                    uint16_t field;
+                    if (!r_.Read(type) || !r_.Read(field) || !IsNumericType(type) || !Push(n, base)) return false;
+                    NOp op{kNElemField, type, 0, count, arrayNo, field};
+                    const uint8_t load = ops.back().code;
+                    if (count == 1 && ops.size() == check + 2 && load >= kNGlobal && load < kNElement) {
+                        // The variable is read by the field load, after the array's check.
+                        const NOp v = ops.back();
+                        ops.resize(check);
+                        op.code = kNElemFieldVar;
+                        op.token = uint8_t(v.type + (load >= kNLocal ? 8 : 0));
+                        op.a = int32_t(uint32_t(uint16_t(arrayNo)) | (uint32_t(v.a) << 16));
+                    }
+                    Emit(op);
+                    break;
+                }
+                case kTokField: {
+                    int16_t record;
+                    uint8_t marker, type;
+                    uint16_t field;
+                    if (!r_.Read(record) || !r_.Read(marker) || marker != kFieldReadMarker || !r_.Read(type) ||
+                        !r_.Read(field) || !IsNumericType(type) || !Push(n, base))
+                        return false;
+                    Emit({kNField, type, 0, 0, record, field});
                     break;
                 }
                 case kTokSub:
@@ -250,6 +287,30 @@ inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
     return double(rt.arrays.numbers.Of<T>()[ElementEntry(rt, T, op.a, subscripts, op.n)]);
 }
 
+// A numeric variable of any type, as its typed load reads it.
+inline double LoadAny(NumericStores& s, uint8_t type, int32_t index) {
+    switch (type) {
+        case kByte: return Load<kByte>(s, index);
+        case kShort: return Load<kShort>(s, index);
+        case kInteger: return Load<kInteger>(s, index);
+        case kWord: return Load<kWord>(s, index);
+        case kLong: return Load<kLong>(s, index);
+        case kSingle: return Load<kSingle>(s, index);
+        default: return Load<kDouble>(s, index);
+    }
+}
+
+// A field of an element whose one subscript is a variable: the array
+// checked, then the variable read, then the element and its field.
+inline double ElementFieldOfVariable(Runtime& rt, const NOp& op) {
+    const int arrayNo = int16_t(uint32_t(op.a) & 0xffff);
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    const uint8_t type = op.token & 7;
+    const double s = LoadAny(op.token & 8 ? LocalNumbers(rt) : rt.globals.numbers, type, op.a >> 16);
+    const int64_t entry = RecordElementEntry(rt, d, arrayNo, &s, 1, true);
+    return ReadFieldNumber(rt.records->records[size_t(entry)], entry, op.b, op.type);
+}
+
 // A call of a program function with a number result; the arguments are in
 // the next depth's slots. Apart from the loop in an unoptimised build.
 #if TARN_COMPUTED_GOTO
@@ -358,6 +419,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
         &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole,
+        &&recordArray, &&elemField, &&elemFieldVar, &&field,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -412,6 +474,25 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         NEXT();
     }
     OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
+    OP(recordArray, kNRecordArray) : RecordArray(rt, op->a); NEXT();
+    OP(elemField, kNElemField) : {
+        *sp = t;
+        sp -= op->n - 1;
+        t = ElementFieldNumber(rt, op->a, sp, op->n, op->type, op->b);
+        NEXT();
+    }
+    OP(elemFieldVar, kNElemFieldVar) : {
+        const double v = ElementFieldOfVariable(rt, *op);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
+    OP(field, kNField) : {
+        const double v = ReadFieldNumber(RecordOf(rt, op->a), op->a, op->b, op->type);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
 #if TARN_COMPUTED_GOTO
     FORMS(Add, kNAdd, t = Checked(t + b, t, b))
     FORMS(Sub, kNSub, t = Checked(t - b, t, b))

@@ -47,6 +47,12 @@ enum NCode : uint8_t {
     kNVarAddLit, kNVarSubLit, kNVarMulLit, kNVarDivLit,
     // MOD by a literal whose whole value (b) is known and not 0.
     kNModWhole,
+    // Record fields (type: the field's numeric type, b: the field). The array
+    // of an element field is checked before its subscripts run.
+    kNRecordArray,   // a: record array, checked to be declared
+    kNElemField,     // a: record array, n: subscript count (the numbers below it)
+    kNElemFieldVar,  // one subscript, a numeric variable: a = array | index << 16, token = its type (+ 8: local)
+    kNField,         // a: record variable
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

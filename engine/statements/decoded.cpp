@@ -130,6 +130,19 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
                 }
                 break;
             }
+            case kOpAssignField:
+            case kOpAssignElementField:
+            case kOpCopyRecord:
+            case kOpCopyRecordElement: {
+                auto keep = [&](NExpr&& e) {
+                    exprs_.push_back(std::move(e));
+                    return &exprs_.back();
+                };
+                typed = DecodeRecordStatement(code, size, at, in, keep);
+                in.code = kIRecord;
+                r.p = in.next;
+                break;
+            }
             default: break;
         }
         if (typed) {

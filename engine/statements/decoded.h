@@ -41,17 +41,20 @@ enum ICode : uint8_t {
     kIAssignGlobal,   // + type - 1
     kIAssignLocal = kIAssignGlobal + 7,
     kIAssignElement = kIAssignLocal + 7,
-    kICodeCount = kIAssignElement + 7,
+    kIRecord = kIAssignElement + 7,  // form: the record statement (record_statements.cpp)
+    kICodeCount,
 };
 
 struct Instr {
     uint8_t code = kIGeneric;
     uint8_t type = 0;
     uint8_t n = 0;         // subscript count of an element store
+    uint8_t form = 0;      // record statements: which one
     int32_t at = 0;        // image offset of the statement
     int32_t next = 0;      // offset after it (generic: where it ended last)
     int32_t target = 0;    // where a jump lands
     int32_t a = 0;         // variable, array or slot
+    int32_t b = 0;         // record statements: field, or a copy's source
     const NExpr* value = nullptr;       // the expression
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     Instr* follow = nullptr;  // the instruction at next, once known

@@ -8,6 +8,8 @@
 #include "engine/state/records.h"
 #include "engine/statements/statements.h"
 
+#include <cstring>
+
 namespace tarn {
 
 namespace {
@@ -136,6 +138,190 @@ void AssignRecordParameter(Runtime& rt, int32_t record) {
     if (rt.U8() != kOpAssignField) return;
     if (rt.U8() != kFieldStore) return;
     StoreRecordField(rt, record);
+}
+
+// ---- decoded record statements ----
+//
+// Instr fields: form; a: the record variable, or the record array of an
+// element (n subscripts in `subscripts`); b: the field, or for a copy the
+// source's record, slot or array (type: the source's form, target: its
+// subscript count, value: its subscripts).
+// A field store: type: the field kind (1..8); value: a numeric expression
+// decoded, or none, when target is where the expression is evaluated from.
+
+namespace {
+
+enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement };
+
+struct Bytes {
+    const uint8_t* code;
+    int32_t size;
+    int32_t p;
+    template <typename T>
+    bool Read(T& out) {
+        if (p < 0 || int64_t(p) + int64_t(sizeof(T)) > size) return false;
+        std::memcpy(&out, code + p, sizeof(T));
+        p += int32_t(sizeof(T));
+        return true;
+    }
+};
+
+using Keep = std::function<const NExpr*(NExpr&&)>;
+
+// A subscript list: its count byte and one numeric stream per subscript.
+bool DecodeSubscriptList(Bytes& b, uint8_t& count, const NExpr*& out, const Keep& keep) {
+    if (!b.Read(count) || count < 1 || count > kMaxDims) return false;
+    NExpr e;
+    if (!DecodeSubscripts(b.code, b.size, b.p, count, e, b.p)) return false;
+    out = keep(std::move(e));
+    return true;
+}
+
+// The field kind, the field and the value of a field store.
+bool DecodeFieldStore(Bytes& b, Instr& in, const Keep& keep) {
+    uint8_t kind;
+    uint16_t field;
+    if (!b.Read(kind) || !b.Read(field)) return false;
+    if (!(IsNumericType(kind) || kind == kFixedString)) return false;
+    in.type = kind;
+    in.b = field;
+    NExpr e;
+    int32_t end;
+    if (IsNumericType(kind) && DecodeNumbers(b.code, b.size, b.p, e, end)) {
+        in.value = keep(std::move(e));
+        in.next = end;
+    } else {
+        in.target = b.p;  // evaluated from its bytes
+        in.next = -1;
+    }
+    return true;
+}
+
+bool DecodeSource(Bytes& b, Instr& in, const Keep& keep) {
+    uint8_t form;
+    if (!b.Read(form)) return false;
+    in.type = form;
+    if (form == kSourceParameter) {
+        uint8_t slot;
+        if (!b.Read(slot)) return false;
+        in.b = slot;
+    } else {
+        int16_t index;
+        if (!b.Read(index)) return false;
+        in.b = index;
+        if (form != kSourceRecord) {
+            uint8_t count;
+            if (!DecodeSubscriptList(b, count, in.value, keep)) return false;
+            in.target = count;
+        }
+    }
+    in.next = b.p;
+    return true;
+}
+
+inline double DecodedValue(Runtime& rt, const NExpr& e) {
+    rt.evalString.clear();
+    const double v = RunNumbers(rt, e);
+    rt.evalNumber = v;
+    return v;
+}
+
+// The element of a record array at decoded subscripts, located as a
+// statement locates it: the array checked, the subscripts run, the sum
+// truncated.
+int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int count) {
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    double stack[kDecodedStack];
+    rt.evalString.clear();
+    const double* s = RunSubscripts(rt, subscripts, count, stack);
+    rt.evalNumber = s[count - 1];
+    return RecordElementEntry(rt, d, arrayNo, s, count, false);
+}
+
+void StoreField(Runtime& rt, const Instr& in, int64_t record) {
+    if (in.value != nullptr) {
+        const double v = DecodedValue(rt, *in.value);
+        WriteFieldNumber(RecordOf(rt, record), record, in.b, in.type, v);
+        rt.pos = in.next;
+        return;
+    }
+    rt.pos = in.target;
+    Evaluate(rt);
+    if (in.type == kFixedString) WriteFieldText(RecordAt(rt, record), record, in.b, rt.evalString);
+    else WriteFieldNumber(RecordAt(rt, record), record, in.b, in.type, rt.evalNumber);
+}
+
+int64_t Source(Runtime& rt, const Instr& in, bool& fromElement) {
+    fromElement = false;
+    if (in.type == kSourceParameter) return OwnReference(rt, in.b);
+    if (in.type == kSourceRecord) return in.b;
+    fromElement = true;
+    return LocateElement(rt, in.b, *in.value, in.target);
+}
+
+} // namespace
+
+bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in, const Keep& keep) {
+    Bytes b{code, size, at};
+    uint8_t op;
+    if (!b.Read(op)) return false;
+    switch (op) {
+        case kOpAssignField: {
+            uint8_t first;
+            int16_t record;
+            if (!b.Read(first) || first != kFieldStore || !b.Read(record)) return false;
+            in.form = kStoreField;
+            in.a = record;
+            return DecodeFieldStore(b, in, keep);
+        }
+        case kOpAssignElementField: {
+            uint8_t first;
+            int16_t arrayNo;
+            if (!b.Read(first) || first != kFieldStore || !b.Read(arrayNo)) return false;
+            if (!DecodeSubscriptList(b, in.n, in.subscripts, keep)) return false;
+            in.form = kStoreElementField;
+            in.a = arrayNo;
+            return DecodeFieldStore(b, in, keep);
+        }
+        case kOpCopyRecord: {
+            int16_t destination;
+            if (!b.Read(destination)) return false;
+            in.form = kCopy;
+            in.a = destination;
+            return DecodeSource(b, in, keep);
+        }
+        case kOpCopyRecordElement: {
+            int16_t arrayNo;
+            if (!b.Read(arrayNo)) return false;
+            if (!DecodeSubscriptList(b, in.n, in.subscripts, keep)) return false;
+            in.form = kCopyToElement;
+            in.a = arrayNo;
+            return DecodeSource(b, in, keep);
+        }
+        default: return false;
+    }
+}
+
+void RunRecordInstruction(Runtime& rt, const Instr& in) {
+    switch (in.form) {
+        case kStoreField: StoreField(rt, in, in.a); break;
+        case kStoreElementField: StoreField(rt, in, LocateElement(rt, in.a, *in.subscripts, in.n)); break;
+        case kCopy: {
+            bool fromElement;
+            const int64_t source = Source(rt, in, fromElement);
+            CopyRecord(rt, in.a, source, false);
+            rt.pos = in.next;
+            break;
+        }
+        default: {
+            const int64_t destination = LocateElement(rt, in.a, *in.subscripts, in.n);
+            bool fromElement;
+            const int64_t source = Source(rt, in, fromElement);
+            CopyRecord(rt, destination, source, fromElement);
+            rt.pos = in.next;
+            break;
+        }
+    }
 }
 
 void RunRecordStatement(Runtime& rt, uint8_t opcode) {
