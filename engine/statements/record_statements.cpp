@@ -231,6 +231,17 @@ inline double DecodedValue(Runtime& rt, const NExpr& e) {
 // truncated.
 int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int count) {
     const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    if (count == 1 && subscripts.ops.size() == 2 && subscripts.ops[0].code >= kNGlobal &&
+        subscripts.ops[0].code < kNElement) {
+        // One numeric variable, read as its load in the operation loop reads it.
+        const NOp& load = subscripts.ops[0];
+        if (load.code >= kNLocal && rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+        const ScalarStore& store = load.code < kNLocal ? rt.globals : rt.Locals();
+        const double v = store.numbers.Get(load.type, NumericVar(store, load.type, load.a));
+        rt.evalString.clear();
+        rt.evalNumber = v;
+        return RecordElementEntry(rt, d, arrayNo, &v, 1, false);
+    }
     double stack[kDecodedStack];
     rt.evalString.clear();
     const double* s = RunSubscripts(rt, subscripts, count, stack);
