@@ -306,8 +306,14 @@ inline double ElementFieldOfVariable(Runtime& rt, const NOp& op) {
     const int arrayNo = int16_t(uint32_t(op.a) & 0xffff);
     const ArrayDescriptor& d = RecordArray(rt, arrayNo);
     const uint8_t type = op.token & 7;
-    const double s = LoadAny(op.token & 8 ? LocalNumbers(rt) : rt.globals.numbers, type, op.a >> 16);
-    const int64_t entry = RecordElementEntry(rt, d, arrayNo, &s, 1, true);
+    NumericStores& store = op.token & 8 ? LocalNumbers(rt) : rt.globals.numbers;
+    int64_t entry;
+    if (type == kLong) {
+        entry = RecordElementEntry(rt, d, arrayNo, int32_t(Load<kLong>(store, op.a >> 16)), true);
+    } else {
+        const double s = LoadAny(store, type, op.a >> 16);
+        entry = RecordElementEntry(rt, d, arrayNo, &s, 1, true);
+    }
     return ReadFieldNumber(rt.records->records[size_t(entry)], entry, op.b, op.type);
 }
 

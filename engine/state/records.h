@@ -162,6 +162,15 @@ inline int64_t RecordElementEntry(Runtime& rt, const ArrayDescriptor& d, int arr
     }
     return RecordElementEntrySlow(rt, d, arrayNo, s, k, round);
 }
+// The same for one whole subscript (a variable of an integer type): the sum
+// is whole, and rounding and truncation agree.
+inline int64_t RecordElementEntry(Runtime& rt, const ArrayDescriptor& d, int arrayNo, int32_t s, bool round) {
+    const int64_t whole = int64_t(s) + d.lowerOffset[0];
+    const int64_t entry = int64_t(d.base) + whole;
+    if (uint64_t(whole) < uint64_t(d.total) && uint64_t(entry) < rt.records->records.size()) return entry;
+    const double v = s;
+    return RecordElementEntrySlow(rt, d, arrayNo, &v, 1, round);
+}
 // The record of a number, as RecordAt.
 inline Record& RecordOf(Runtime& rt, int64_t number) {
     if (RecordStore* s = rt.records.get(); s != nullptr && uint64_t(number) < s->records.size())

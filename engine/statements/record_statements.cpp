@@ -237,8 +237,14 @@ int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int cou
         const NOp& load = subscripts.ops[0];
         if (load.code >= kNLocal && rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
         const ScalarStore& store = load.code < kNLocal ? rt.globals : rt.Locals();
-        const double v = store.numbers.Get(load.type, NumericVar(store, load.type, load.a));
+        const size_t index = NumericVar(store, load.type, load.a);
         rt.evalString.clear();
+        if (load.type == kLong) {
+            const int32_t v = store.numbers.longs[index];
+            rt.evalNumber = v;
+            return RecordElementEntry(rt, d, arrayNo, v, false);
+        }
+        const double v = store.numbers.Get(load.type, index);
         rt.evalNumber = v;
         return RecordElementEntry(rt, d, arrayNo, &v, 1, false);
     }

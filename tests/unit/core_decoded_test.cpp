@@ -1,6 +1,7 @@
 // Statements are decoded where the executor arrives: jump targets inside
 // other statements' bytes, code that is only reached late, and malformed
 // code that must fail when it is reached and not before.
+#include "engine/codes/format.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
@@ -126,6 +127,38 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Variable 7 of type LONG is not declared"},
+        {"record field store of an unknown field kind",
+         [](CodeStream& m) {
+             m.Op(kOpAssignField);
+             m.U8(kFieldStore);
+             m.I16(0);
+             m.U8(30);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Invalid record field kind 30 in a field store"},
+        {"field of a record that does not exist",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             m.U8(kTokField);
+             m.I16(60);
+             m.U8(kFieldReadMarker);
+             m.U8(kLong);
+             m.I16(0);
+             m.End();
+         },
+         "Record 60 does not exist"},
+        {"record copy from a parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpCopyRecord);
+             m.I16(0);
+             m.U8(kRecordSourceParameter);
+             m.U8(0);
+         },
+         "Parameter used outside a procedure"},
         {"jump before the image",
          [](CodeStream& m) {
              m.Sub(kSubJumpIfFalse);
