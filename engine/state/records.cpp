@@ -163,6 +163,13 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     if (n) std::memmove(to.data.data(), from.data.data(), n);
     int fieldsBoth = std::min(to.FieldCount(), from.FieldCount());
     if (fieldsBoth == 0) return;
+    // Records that share their array numbers and run lengths (elements of
+    // one record array, mostly) keep their table as it is.
+    bool same = true;
+    for (int i = 0; i < fieldsBoth && same; ++i)
+        same = to.fields->arrays[size_t(i)] == from.fields->arrays[size_t(i)] &&
+               (!withRuns || to.fields->runs[size_t(i)] == from.fields->runs[size_t(i)]);
+    if (same) return;
     auto table = std::make_shared<FieldTable>(*to.fields);
     for (int i = 0; i < fieldsBoth; ++i) {
         table->arrays[size_t(i)] = from.fields->arrays[size_t(i)];
