@@ -229,25 +229,8 @@ inline double DecodedValue(Runtime& rt, const NExpr& e) {
 // The element of a record array at decoded subscripts, located as a
 // statement locates it: the array checked, the subscripts run, the sum
 // truncated.
-int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int count) {
-    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
-    if (count == 1 && subscripts.ops.size() == 2 && subscripts.ops[0].code >= kNGlobal &&
-        subscripts.ops[0].code < kNElement) {
-        // One numeric variable, read as its load in the operation loop reads it.
-        const NOp& load = subscripts.ops[0];
-        if (load.code >= kNLocal && rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
-        const ScalarStore& store = load.code < kNLocal ? rt.globals : rt.Locals();
-        const size_t index = NumericVar(store, load.type, load.a);
-        rt.evalString.clear();
-        if (load.type == kLong) {
-            const int32_t v = store.numbers.longs[index];
-            rt.evalNumber = v;
-            return RecordElementEntry(rt, d, arrayNo, v, false);
-        }
-        const double v = store.numbers.Get(load.type, index);
-        rt.evalNumber = v;
-        return RecordElementEntry(rt, d, arrayNo, &v, 1, false);
-    }
+[[gnu::noinline]] int64_t LocateElementOf(Runtime& rt, const ArrayDescriptor& d, int arrayNo, const NExpr& subscripts,
+                                          int count) {
     double stack[kDecodedStack];
     rt.evalString.clear();
     const double* s = RunSubscripts(rt, subscripts, count, stack);
@@ -255,7 +238,29 @@ int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int cou
     return RecordElementEntry(rt, d, arrayNo, s, count, false);
 }
 
-void StoreField(Runtime& rt, const Instr& in, int64_t record) {
+[[gnu::always_inline]] inline int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int count) {
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    const NOp& load = subscripts.ops[0];
+    if (count == 1 && subscripts.ops.size() == 2 && load.code >= kNGlobal && load.code < kNElement) {
+        // One numeric variable, read as its load in the operation loop reads it.
+        if (load.code >= kNLocal && rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+        const ScalarStore& store = load.code < kNLocal ? rt.globals : rt.Locals();
+        rt.evalString.clear();
+        if (load.type == kLong) {
+            const auto& longs = store.numbers.longs;
+            if (__builtin_expect(uint32_t(load.a) >= longs.size(), 0)) UndeclaredVariable(kLong, load.a);
+            const int32_t v = longs[size_t(load.a)];
+            rt.evalNumber = v;
+            return RecordElementEntry(rt, d, arrayNo, v, false);
+        }
+        const double v = store.numbers.Get(load.type, NumericVar(store, load.type, load.a));
+        rt.evalNumber = v;
+        return RecordElementEntry(rt, d, arrayNo, &v, 1, false);
+    }
+    return LocateElementOf(rt, d, arrayNo, subscripts, count);
+}
+
+inline void StoreField(Runtime& rt, const Instr& in, int64_t record) {
     if (in.value != nullptr) {
         const double v = DecodedValue(rt, *in.value);
         WriteFieldNumber(RecordOf(rt, record), record, in.b, in.type, v);
