@@ -117,7 +117,14 @@ public:
                         if (!Stream(base + n + j)) return false;
                     uint8_t type;
                     uint16_t field;
-                    if (!r_.Read(type) || !r_.Read(field) || !IsNumericType(type) || !Push(n, base)) return false;
+                    if (!r_.Read(type) || !r_.Read(field) || !Push(n, base)) return false;
+                    if (IsNumericArrayField(type)) {
+                        // The element's record located, then the field's subscripts run.
+                        Emit({kNRecordEntry, 0, 0, count, arrayNo});
+                        if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                        break;
+                    }
+                    if (!IsNumericType(type)) return false;
                     NOp op{kNElemField, type, 0, count, arrayNo, field};
                     const uint8_t load = ops.back().code;
                     if (count == 1 && ops.size() == check + 2 && load >= kNGlobal && load < kNElement) {
@@ -136,8 +143,13 @@ public:
                     uint8_t marker, type;
                     uint16_t field;
                     if (!r_.Read(record) || !r_.Read(marker) || marker != kFieldReadMarker || !r_.Read(type) ||
-                        !r_.Read(field) || !IsNumericType(type) || !Push(n, base))
+                        !r_.Read(field) || !Push(n, base))
                         return false;
+                    if (IsNumericArrayField(type)) {
+                        if (!ArrayFieldElement(n, base, type, 0, record, field)) return false;
+                        break;
+                    }
+                    if (!IsNumericType(type)) return false;
                     Emit({kNField, type, 0, 0, record, field});
                     break;
                 }
@@ -165,6 +177,19 @@ public:
 
 private:
     void Emit(const NOp& op) { out_.ops.push_back(op); }
+
+    static bool IsNumericArrayField(uint8_t kind) { return IsArrayField(kind) && kind != kLastArrayField; }
+
+    // The subscripts of an element of an array field and the element's
+    // read; the record (entry) is the n-th number of the stream's stack.
+    bool ArrayFieldElement(int n, int base, uint8_t kind, uint8_t onStack, int32_t record, uint16_t field) {
+        uint8_t count;
+        if (!r_.Read(count) || count < 1 || count > kMaxDims) return false;
+        for (int j = 0; j < count; ++j)
+            if (!Stream(base + n + j)) return false;
+        Emit({kNArrayField, uint8_t(kind - kArrayKindBase), onStack, count, record, field});
+        return true;
+    }
 
     // One more number on the stream's stack, within both stack limits.
     static bool Push(int& n, int base) {
@@ -317,6 +342,14 @@ inline double ElementFieldOfVariable(Runtime& rt, const NOp& op) {
     return ReadFieldNumber(rt.records->records[size_t(entry)], entry, op.b, op.type);
 }
 
+// An element of a numeric array field, read as the field tokens read it.
+[[gnu::noinline]] double ArrayFieldNumber(Runtime& rt, int64_t record, const NOp& op, const double* subscripts) {
+    FieldSubscripts s;
+    s.count = op.n;
+    for (int j = 0; j < op.n; ++j) s.value[j] = subscripts[j];
+    return rt.arrays.numbers.Get(op.type, LocateFieldElement(rt, record, op.b, op.type, s));
+}
+
 // A call of a program function with a number result; the arguments are in
 // the next depth's slots. Apart from the loop in an unoptimised build.
 #if TARN_COMPUTED_GOTO
@@ -425,7 +458,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
         &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole,
-        &&recordArray, &&elemField, &&elemFieldVar, &&field,
+        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -491,6 +524,23 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         const double v = ElementFieldOfVariable(rt, *op);
         *sp++ = t;
         t = v;
+        NEXT();
+    }
+    OP(recordEntry, kNRecordEntry) : {
+        *sp = t;
+        sp -= op->n - 1;
+        t = double(RecordElementEntry(rt, RecordArray(rt, op->a), op->a, sp, op->n, true));
+        NEXT();
+    }
+    OP(arrayField, kNArrayField) : {
+        *sp = t;
+        sp -= op->n - 1;
+        if (op->token) {
+            --sp;
+            t = ArrayFieldNumber(rt, int64_t(*sp), *op, sp + 1);
+        } else {
+            t = ArrayFieldNumber(rt, op->a, *op, sp);
+        }
         NEXT();
     }
     OP(field, kNField) : {

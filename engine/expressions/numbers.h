@@ -53,6 +53,9 @@ enum NCode : uint8_t {
     kNElemField,     // a: record array, n: subscript count (the numbers below it)
     kNElemFieldVar,  // one subscript, a numeric variable: a = array | index << 16, token = its type (+ 8: local)
     kNField,         // a: record variable
+    kNRecordEntry,   // a: record array, n: subscript count: the element's record entry
+    kNArrayField,    // element of an array field; type: its type, n: subscript count;
+                     // token 1: the record entry lies below the subscripts, 0: a is the record
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

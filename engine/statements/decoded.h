@@ -50,6 +50,7 @@ struct Instr {
     uint8_t type = 0;
     uint8_t n = 0;         // subscript count of an element store
     uint8_t form = 0;      // record statements: which one
+    uint8_t m = 0;         // record statements: subscript count of an array field
     int32_t at = 0;        // image offset of the statement
     int32_t next = 0;      // offset after it (generic: where it ended last)
     int32_t target = 0;    // where a jump lands
@@ -57,6 +58,7 @@ struct Instr {
     int32_t b = 0;         // record statements: field, or a copy's source
     const NExpr* value = nullptr;       // the expression
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
+    const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
     Instr* follow = nullptr;  // the instruction at next, once known
     Instr* jump = nullptr;    // the instruction at target, once known
 };

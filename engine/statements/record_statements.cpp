@@ -90,9 +90,7 @@ int64_t ReadSource(Runtime& rt, bool& fromElement) {
 
 // Kind 21: a failed location or store is abandoned; the value expression is
 // still read so that execution goes on with the next statement.
-void StoreFixedField(Runtime& rt, int64_t recordNo, int field) {
-    FieldSubscripts s;
-    ReadFieldSubscripts(rt, s);
+void StoreFixedField(Runtime& rt, int64_t recordNo, int field, const FieldSubscripts& s) {
     size_t entry = 0;
     bool located = true;
     try {
@@ -119,7 +117,9 @@ void StoreRecordField(Runtime& rt, int64_t recordNo) {
         Evaluate(rt);
         WriteFieldText(RecordAt(rt, recordNo), recordNo, field, rt.evalString);
     } else if (kind == kFieldArrayLast) {
-        StoreFixedField(rt, recordNo, field);
+        FieldSubscripts s;
+        ReadFieldSubscripts(rt, s);
+        StoreFixedField(rt, recordNo, field, s);
     } else if (kind >= kFieldArrayFirst && kind < kFieldArrayLast) {
         uint8_t type = uint8_t(kind - kArrayKindBase);
         FieldSubscripts s;
@@ -182,12 +182,14 @@ bool DecodeFieldStore(Bytes& b, Instr& in, const Keep& keep) {
     uint8_t kind;
     uint16_t field;
     if (!b.Read(kind) || !b.Read(field)) return false;
-    if (!(IsNumericType(kind) || kind == kFixedString)) return false;
+    if (!(IsNumericType(kind) || kind == kFixedString || IsArrayField(kind))) return false;
     in.type = kind;
     in.b = field;
+    if (IsArrayField(kind) && !DecodeSubscriptList(b, in.m, in.fieldSubscripts, keep)) return false;
     NExpr e;
     int32_t end;
-    if (IsNumericType(kind) && DecodeNumbers(b.code, b.size, b.p, e, end)) {
+    const bool numeric = IsNumericType(kind) || (IsArrayField(kind) && kind != kFieldArrayLast);
+    if (numeric && DecodeNumbers(b.code, b.size, b.p, e, end)) {
         in.value = keep(std::move(e));
         in.next = end;
     } else {
@@ -260,7 +262,41 @@ inline double DecodedValue(Runtime& rt, const NExpr& e) {
     return LocateElementOf(rt, d, arrayNo, subscripts, count);
 }
 
+// A store into an element of an array field: its subscripts run, the element
+// located in the record's run, the value evaluated and stored; a fixed-length
+// text element that cannot be located is not stored, and its value is still
+// evaluated.
+[[gnu::noinline]] void StoreArrayField(Runtime& rt, const Instr& in, int64_t record) {
+    double stack[kDecodedStack];
+    rt.evalString.clear();
+    const double* values = RunSubscripts(rt, *in.fieldSubscripts, in.m, stack);
+    rt.evalNumber = values[in.m - 1];
+    FieldSubscripts s;
+    s.count = in.m;
+    for (int j = 0; j < in.m; ++j) s.value[j] = values[j];
+    const uint8_t type = uint8_t(in.type - kArrayKindBase);
+    if (in.type == kFieldArrayLast) {
+        rt.pos = in.target;
+        StoreFixedField(rt, record, in.b, s);
+        return;
+    }
+    const size_t entry = LocateFieldElement(rt, record, in.b, type, s);
+    if (in.value != nullptr) {
+        DecodedValue(rt, *in.value);
+        StoreElement(rt, type, entry, false);
+        rt.pos = in.next;
+        return;
+    }
+    rt.pos = in.target;
+    const Kind k = Evaluate(rt);
+    StoreElement(rt, type, entry, k == Kind::String);
+}
+
 inline void StoreField(Runtime& rt, const Instr& in, int64_t record) {
+    if (in.m != 0) {
+        StoreArrayField(rt, in, record);
+        return;
+    }
     if (in.value != nullptr) {
         const double v = DecodedValue(rt, *in.value);
         WriteFieldNumber(RecordOf(rt, record), record, in.b, in.type, v);

@@ -345,6 +345,14 @@ TEST(Records, ElementFieldFaultsKeepTheirMessagesAndTheirOrder) {
          "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
         {"copy from an element past the end", Cat({fill, CopyElementStmt(0, Subs({Num(0)}), FromElement(0, Subs({Num(-1)})))}),
          "Subscript -1 is outside 0 TO 2 in dimension 1 of array 0"},
+        // Array fields: the record's element is located before the field's
+        // subscripts run.
+        {"array field of an element past the end, undeclared variable in the field's subscripts",
+         Cat({Doubles(1), ArrayOfRecords(), Assign(kDouble, 0, ElemField(0, Subs({Num(3)}), 16, 1, Subs({Var(kLong, 9)})))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"store past an array field's bounds",
+         Cat({ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), 16, 1, Num(1), Subs({Num(10)}))}),
+         "Subscript 10 is outside 0 TO 9 in dimension 1 in array field 1 of record 52 (array 5)"},
         {"store narrowed out of range", Cat({fill, StoreElementField(0, Subs({Num(0)}), kInteger, 1, Num(1e10))}),
          "Invalid floating point operation"},
     };

@@ -13,6 +13,8 @@ TYPE Cell
   d AS DOUBLE
   t AS STRING * 4
   v(1 TO 2) AS LONG
+  m(1 TO 2, 0 TO 2) AS SHORT
+  nm(0 TO 1) AS STRING * 3
 END TYPE
 DIM one AS Cell, two AS Cell, grid(0 TO 3) AS Cell
 DIM ib AS BYTE, isx AS SHORT, ii AS INTEGER, iw AS WORD, il AS LONG, isg AS SINGLE, idb AS DOUBLE
@@ -60,6 +62,17 @@ FOR k = 0 TO 3
 NEXT
 PRINT total
 
+' Array fields: numeric in one and two dimensions, and fixed-length text.
+one.v(1) = 5
+one.m(2, 1) = 70000
+grid(1).m(1, 2) = -3
+grid(3).m(2, 0) = 8
+grid(2).nm(1) = "abcdef"
+FOR k = 0 TO 3
+  grid(k).m(1, 1) = grid(k).v(2) + one.v(1) * k
+NEXT
+PRINT one.v(1); " "; one.m(2, 1); " "; grid(1).m(1, 2); " "; grid(3).m(2, 0); " ["; grid(2).nm(1); "]"
+PRINT grid(0).m(1, 1) + grid(1).m(1, 1) * 2 + grid(3).m(1, 1) - grid(idb).m(1, 1); " "; grid(1).m(1, 2) * one.v(1)
 ' Record variables.
 one.b = 255 + 2
 one.l = -7
@@ -75,7 +88,7 @@ two = grid(1)
 PRINT two.d; " ["; two.t; "]"
 grid(2) = one
 PRINT grid(2).b; " "; grid(2).l; " "; grid(2).d; " ["; grid(2).t; "]"
-' Outside the array: the store fails with its subscript.
+'' Outside the array: the store fails with its subscript.
 k = 4
 grid(k).d = 1
 PRINT "not reached"
