@@ -2,6 +2,7 @@
 
 #include "engine/codes/format.h"
 #include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
 #include "engine/expressions/arithmetic.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
@@ -65,7 +66,23 @@ public:
                 }
                 case kTokParam: {
                     uint8_t kind, slot;
-                    if (!r_.Read(kind) || !r_.Read(slot) || !IsNumericType(kind)) return false;
+                    if (!r_.Read(kind) || !r_.Read(slot)) return false;
+                    if (kind == kRecordKind) {
+                        // A field of a record parameter: the parameter found, then the field read.
+                        uint8_t what, type;
+                        uint16_t field;
+                        if (!r_.Read(what) || what != kTokField || !r_.Read(type) || !r_.Read(field) || !Push(n, base))
+                            return false;
+                        if (IsNumericArrayField(type)) {
+                            Emit({kNParamRecord, 0, 0, 0, slot});
+                            if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                            break;
+                        }
+                        if (!IsNumericType(type)) return false;
+                        Emit({kNParamField, type, 0, 0, slot, field});
+                        break;
+                    }
+                    if (!IsNumericType(kind)) return false;
                     if (!Push(n, base)) return false;
                     Emit({kNParam, kind, 0, 0, slot});
                     break;
@@ -458,7 +475,8 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
         &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole,
-        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField,
+        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField, &&paramField,
+        &&paramRecord,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -543,6 +561,14 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         }
         NEXT();
     }
+    OP(paramField, kNParamField) : {
+        const int64_t record = rt.frames.refs[size_t(OwnSlot(rt, op->a))].index;
+        const double v = ReadFieldNumber(RecordOf(rt, record), record, op->b, op->type);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
+    OP(paramRecord, kNParamRecord) : *sp++ = t; t = rt.frames.refs[size_t(OwnSlot(rt, op->a))].index; NEXT();
     OP(field, kNField) : {
         const double v = ReadFieldNumber(RecordOf(rt, op->a), op->a, op->b, op->type);
         *sp++ = t;

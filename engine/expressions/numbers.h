@@ -56,6 +56,8 @@ enum NCode : uint8_t {
     kNRecordEntry,   // a: record array, n: subscript count: the element's record entry
     kNArrayField,    // element of an array field; type: its type, n: subscript count;
                      // token 1: the record entry lies below the subscripts, 0: a is the record
+    kNParamField,    // a: slot of a record parameter
+    kNParamRecord,   // a: slot of a record parameter: the record it refers to
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

@@ -79,7 +79,19 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
             }
             case kOpAssignParam: {
                 uint8_t kind, slot;
-                if (!r.Read(kind) || !r.Read(slot) || !IsNumericType(kind)) break;
+                if (!r.Read(kind) || !r.Read(slot)) break;
+                if (kind == kRecordKind) {
+                    // A field store through a record parameter.
+                    auto keep = [&](NExpr&& e) {
+                        exprs_.push_back(std::move(e));
+                        return &exprs_.back();
+                    };
+                    typed = DecodeRecordStatement(code, size, at, in, keep);
+                    in.code = kIRecord;
+                    r.p = in.next;
+                    break;
+                }
+                if (!IsNumericType(kind)) break;
                 if (!expression(r, in.value)) break;
                 in.code = kIAssignParam;
                 in.type = kind;

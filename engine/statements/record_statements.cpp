@@ -151,7 +151,7 @@ void AssignRecordParameter(Runtime& rt, int32_t record) {
 
 namespace {
 
-enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement };
+enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement, kStoreParameterField };
 
 struct Bytes {
     const uint8_t* code;
@@ -341,6 +341,15 @@ bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr&
             in.a = arrayNo;
             return DecodeFieldStore(b, in, keep);
         }
+        case kOpAssignParam: {
+            uint8_t kind, slot, store, first;
+            if (!b.Read(kind) || kind != kRecordKind || !b.Read(slot) || !b.Read(store) || store != kOpAssignField ||
+                !b.Read(first) || first != kFieldStore)
+                return false;
+            in.form = kStoreParameterField;
+            in.a = slot;
+            return DecodeFieldStore(b, in, keep);
+        }
         case kOpCopyRecord: {
             int16_t destination;
             if (!b.Read(destination)) return false;
@@ -364,6 +373,14 @@ void RunRecordInstruction(Runtime& rt, const Instr& in) {
     switch (in.form) {
         case kStoreField: StoreField(rt, in, in.a); break;
         case kStoreElementField: StoreField(rt, in, LocateElement(rt, in.a, *in.subscripts, in.n)); break;
+        case kStoreParameterField: {
+            // The parameter's slot as a parameter store finds it.
+            if (rt.callDepth < 1) ThrowLimit("Parameter used outside a procedure");
+            const int64_t i = CallFrames::SlotIndex(rt.callDepth, in.a);
+            if (size_t(i) >= rt.frames.numbers.size() || size_t(i) >= rt.frames.refs.size()) ThrowListIndex(i);
+            StoreField(rt, in, rt.frames.refs[size_t(i)].index);
+            break;
+        }
         case kCopy: {
             bool fromElement;
             const int64_t source = Source(rt, in, fromElement);

@@ -159,6 +159,33 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.U8(0);
          },
          "Parameter used outside a procedure"},
+        {"field store through a record parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssignParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kOpAssignField);
+             m.U8(kFieldStore);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Parameter used outside a procedure"},
+        {"field of a record parameter read outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             m.U8(kTokParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kTokField);
+             m.U8(kDouble);
+             m.I16(0);
+             m.End();
+         },
+         "Parameter read outside a procedure"},
         {"jump before the image",
          [](CodeStream& m) {
              m.Sub(kSubJumpIfFalse);

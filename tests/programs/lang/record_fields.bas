@@ -39,6 +39,15 @@ SUB Show(j AS LONG)
   PRINT j; ":"; grid(j).b; " "; grid(j).s; " "; grid(j).n; " "; grid(j).w; " "; grid(j).l; " "; grid(j).f; " "; grid(j).d; " ["; grid(j).t; "] "; grid(j).v(2)
 END SUB
 
+' Fields stored and read through a record parameter.
+SUB Bump(x AS Cell, by AS LONG)
+  x.l = x.l + by
+  x.d = x.d * 2 + x.b - x.w MOD 5
+  x.v(1) = x.v(1) + x.m(1, 1) + by
+  x.t = "p" + STR$(by)
+  PRINT "bumped"; x.l; " "; x.d; " "; x.v(1); " ["; x.t; "]"
+END SUB
+
 Fill 7.5
 FOR k = 0 TO 3
   Show k
@@ -88,7 +97,10 @@ two = grid(1)
 PRINT two.d; " ["; two.t; "]"
 grid(2) = one
 PRINT grid(2).b; " "; grid(2).l; " "; grid(2).d; " ["; grid(2).t; "]"
-'' Outside the array: the store fails with its subscript.
+Bump grid(1), 10
+Bump one, 3
+PRINT grid(1).l; " "; grid(1).d; " "; grid(1).v(1); " "; one.l; " "; one.v(1)
+' Outside the array: the store fails with its subscript.
 k = 4
 grid(k).d = 1
 PRINT "not reached"
