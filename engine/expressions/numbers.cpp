@@ -359,12 +359,82 @@ inline double ElementFieldOfVariable(Runtime& rt, const NOp& op) {
     return ReadFieldNumber(rt.records->records[size_t(entry)], entry, op.b, op.type);
 }
 
+// The record a record parameter refers to, and a numeric field of it.
+[[gnu::noinline]] int64_t ParameterRecord(Runtime& rt, int slot) {
+    if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
+    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    return rt.frames.refs[size_t(i)].index;
+}
+inline double ParameterFieldNumber(Runtime& rt, const NOp& op) {
+    const int64_t record = ParameterRecord(rt, op.a);
+    return ReadFieldNumber(RecordOf(rt, record), record, op.b, op.type);
+}
+
+
 // An element of a numeric array field, read as the field tokens read it.
-[[gnu::noinline]] double ArrayFieldNumber(Runtime& rt, int64_t record, const NOp& op, const double* subscripts) {
+double ArrayFieldNumber(Runtime& rt, int64_t record, const NOp& op, const double* subscripts) {
     FieldSubscripts s;
     s.count = op.n;
     for (int j = 0; j < op.n; ++j) s.value[j] = subscripts[j];
     return rt.arrays.numbers.Get(op.type, LocateFieldElement(rt, record, op.b, op.type, s));
+}
+
+// The record operations, apart from the loop, whose code stays as it is
+// for the other operations: the stack and its top number before and after.
+struct NState {
+    double* sp;
+    double t;
+};
+[[gnu::noinline]] NState RecordOperation(Runtime& rt, const NOp& op, double* sp, double t) {
+    switch (op.code) {
+        case kNRecordArray: RecordArray(rt, op.a); break;
+        case kNElemField:
+            *sp = t;
+            sp -= op.n - 1;
+            t = ElementFieldNumber(rt, op.a, sp, op.n, op.type, op.b);
+            break;
+        case kNElemFieldVar: {
+            const double v = ElementFieldOfVariable(rt, op);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        case kNRecordEntry:
+            *sp = t;
+            sp -= op.n - 1;
+            t = double(RecordElementEntry(rt, RecordArray(rt, op.a), op.a, sp, op.n, true));
+            break;
+        case kNArrayField:
+            *sp = t;
+            sp -= op.n - 1;
+            if (op.token) {
+                --sp;
+                t = ArrayFieldNumber(rt, int64_t(*sp), op, sp + 1);
+            } else {
+                t = ArrayFieldNumber(rt, op.a, op, sp);
+            }
+            break;
+        case kNParamField: {
+            const double v = ParameterFieldNumber(rt, op);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        case kNParamRecord: {
+            const double v = double(ParameterRecord(rt, op.a));
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        default: {
+            const double v = ReadFieldNumber(RecordOf(rt, op.a), op.a, op.b, op.type);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+    }
+    return {sp, t};
 }
 
 // A call of a program function with a number result; the arguments are in
@@ -531,48 +601,17 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         NEXT();
     }
     OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
-    OP(recordArray, kNRecordArray) : RecordArray(rt, op->a); NEXT();
-    OP(elemField, kNElemField) : {
-        *sp = t;
-        sp -= op->n - 1;
-        t = ElementFieldNumber(rt, op->a, sp, op->n, op->type, op->b);
-        NEXT();
-    }
-    OP(elemFieldVar, kNElemFieldVar) : {
-        const double v = ElementFieldOfVariable(rt, *op);
-        *sp++ = t;
-        t = v;
-        NEXT();
-    }
-    OP(recordEntry, kNRecordEntry) : {
-        *sp = t;
-        sp -= op->n - 1;
-        t = double(RecordElementEntry(rt, RecordArray(rt, op->a), op->a, sp, op->n, true));
-        NEXT();
-    }
-    OP(arrayField, kNArrayField) : {
-        *sp = t;
-        sp -= op->n - 1;
-        if (op->token) {
-            --sp;
-            t = ArrayFieldNumber(rt, int64_t(*sp), *op, sp + 1);
-        } else {
-            t = ArrayFieldNumber(rt, op->a, *op, sp);
-        }
-        NEXT();
-    }
-    OP(paramField, kNParamField) : {
-        const int64_t record = rt.frames.refs[size_t(OwnSlot(rt, op->a))].index;
-        const double v = ReadFieldNumber(RecordOf(rt, record), record, op->b, op->type);
-        *sp++ = t;
-        t = v;
-        NEXT();
-    }
-    OP(paramRecord, kNParamRecord) : *sp++ = t; t = rt.frames.refs[size_t(OwnSlot(rt, op->a))].index; NEXT();
+    OP(recordArray, kNRecordArray) :
+    OP(elemField, kNElemField) :
+    OP(elemFieldVar, kNElemFieldVar) :
+    OP(recordEntry, kNRecordEntry) :
+    OP(arrayField, kNArrayField) :
+    OP(paramField, kNParamField) :
+    OP(paramRecord, kNParamRecord) :
     OP(field, kNField) : {
-        const double v = ReadFieldNumber(RecordOf(rt, op->a), op->a, op->b, op->type);
-        *sp++ = t;
-        t = v;
+        const NState s = RecordOperation(rt, *op, sp, t);
+        sp = s.sp;
+        t = s.t;
         NEXT();
     }
 #if TARN_COMPUTED_GOTO
