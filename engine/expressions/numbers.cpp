@@ -46,6 +46,11 @@ public:
     // numbers already on the physical stack below it. False: not a stream
     // of numbers only (or not whole), which the evaluator runs instead.
     bool Stream(int base) {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(++x) {}
+            ~Depth() { --d; }
+        } depth(depth_);
         int n = 0;  // numbers on this stream's own stack
         for (;;) {
             uint8_t token;
@@ -79,7 +84,9 @@ public:
                             break;
                         }
                         if (!IsNumericType(type)) return false;
-                        Emit({kNParamField, type, 0, 0, slot, field});
+                        if (depth_ != 1) return false;
+                    Emit({kNParamField, type, 0, 0, slot, field});
+                        out_.records = true;
                         break;
                     }
                     if (!IsNumericType(kind)) return false;
@@ -130,8 +137,7 @@ public:
                     std::vector<NOp>& ops = out_.ops;
                     const size_t check = ops.size();
                     Emit({kNRecordArray, 0, 0, 0, arrayNo});
-                    for (int j = 0; j < count; ++j)
-                        if (!Stream(base + n + j)) return false;
+                    if (!RecordSubscripts(base + n, count)) return false;
                     uint8_t type;
                     uint16_t field;
                     if (!r_.Read(type) || !r_.Read(field) || !Push(n, base)) return false;
@@ -167,7 +173,9 @@ public:
                         break;
                     }
                     if (!IsNumericType(type)) return false;
+                    if (depth_ != 1) return false;
                     Emit({kNField, type, 0, 0, record, field});
+                    out_.records = true;
                     break;
                 }
                 case kTokSub:
@@ -201,10 +209,25 @@ private:
     // read; the record (entry) is the n-th number of the stream's stack.
     bool ArrayFieldElement(int n, int base, uint8_t kind, uint8_t onStack, int32_t record, uint16_t field) {
         uint8_t count;
-        if (!r_.Read(count) || count < 1 || count > kMaxDims) return false;
-        for (int j = 0; j < count; ++j)
-            if (!Stream(base + n + j)) return false;
+        if (!r_.Read(count) || count < 1 || count > kMaxDims || !RecordSubscripts(base + n, count)) return false;
         Emit({kNArrayField, uint8_t(kind - kArrayKindBase), onStack, count, record, field});
+        return true;
+    }
+
+    // The subscripts of a record element or of an array field. A record
+    // read makes the stream count as one nesting level, as the evaluator
+    // counts the streams it runs. Where the evaluator would count more (a
+    // record read inside the subscripts or arguments of another operand, or
+    // subscripts that call functions) the stream is left to it.
+    bool RecordSubscripts(int at, int count) {
+        if (depth_ != 1) return false;
+        const bool calls = out_.calls;
+        out_.calls = false;
+        for (int j = 0; j < count; ++j)
+            if (!Stream(at + j)) return false;
+        if (out_.calls) return false;
+        out_.calls = calls;
+        out_.records = true;
         return true;
     }
 
@@ -275,6 +298,7 @@ private:
 
     Reader& r_;
     NExpr& out_;
+    int depth_ = 0;  // streams entered: 1 for the stream itself
 };
 
 static_assert(kNAddVar - kNAddLit == kNOperatorForms && kNBinaryVar - kNBinary == 2 * kNOperatorForms,
@@ -286,6 +310,8 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
     Reader r{code, size, at};
     ExprDecoder d(r, out);
     if (!d.Stream(0)) return false;
+    // Record reads beside calls: the evaluator counts their levels its own way.
+    if (out.records && out.calls) return false;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -296,6 +322,7 @@ bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, 
     ExprDecoder d(r, out);
     for (int j = 0; j < count; ++j)
         if (!d.Stream(j)) return false;
+    if (out.records && out.calls) return false;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -656,13 +683,13 @@ struct CallingLevel {
 } // namespace
 
 double RunNumbers(Runtime& rt, const NExpr& e) {
-    CallingLevel level(rt, e.calls);
+    CallingLevel level(rt, e.calls || e.records);
     double stack[kNumberStack + 1];
     return RunOps(rt, e.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
-    CallingLevel level(rt, e.calls);
+    CallingLevel level(rt, e.calls || e.records);
     double* end;
     const double last = RunOps(rt, e.ops.data(), stack, &end);
     *end = last;

@@ -76,6 +76,8 @@ struct NOp {
 struct NExpr {
     std::vector<NOp> ops;  // ends with kNEnd
     bool calls = false;    // runs procedures of the program
+    bool records = false;  // reads record fields: counts as a nesting level, as the
+                           // evaluator counts every evaluation it runs
 };
 
 // Decodes the expression stream at `at`, up to and including its end
