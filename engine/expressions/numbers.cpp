@@ -312,6 +312,7 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
     if (!d.Stream(0)) return false;
     // Record reads beside calls: the evaluator counts their levels its own way.
     if (out.records && out.calls) return false;
+    out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -323,6 +324,7 @@ bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, 
     for (int j = 0; j < count; ++j)
         if (!d.Stream(j)) return false;
     if (out.records && out.calls) return false;
+    out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -683,13 +685,13 @@ struct CallingLevel {
 } // namespace
 
 double RunNumbers(Runtime& rt, const NExpr& e) {
-    CallingLevel level(rt, e.calls || e.records);
+    CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
     return RunOps(rt, e.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
-    CallingLevel level(rt, e.calls || e.records);
+    CallingLevel level(rt, e.level);
     double* end;
     const double last = RunOps(rt, e.ops.data(), stack, &end);
     *end = last;

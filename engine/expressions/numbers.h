@@ -76,8 +76,9 @@ struct NOp {
 struct NExpr {
     std::vector<NOp> ops;  // ends with kNEnd
     bool calls = false;    // runs procedures of the program
-    bool records = false;  // reads record fields: counts as a nesting level, as the
-                           // evaluator counts every evaluation it runs
+    bool records = false;  // reads record fields
+    bool level = false;    // calls or reads records: counts as a nesting level while
+                           // it runs (the evaluator counted the streams that read records)
 };
 
 // Decodes the expression stream at `at`, up to and including its end
