@@ -31,9 +31,18 @@ DIM RecordCount AS DOUBLE             ' records in the input file
 DIM CellStride AS DOUBLE              ' cells per live stratum: max(S, R)
 DIM ParameterCount AS DOUBLE          ' running parameter number of the model
 DIM ReleaseTable() AS DOUBLE          ' (group, age, occasion, stratum)
-DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell)
+DIM RecaptureTable() AS DOUBLE        ' (group, age, release, next capture, cell) in one
+                                      ' dimension: the cell's index is
+                                      ' (group * A + age) * RecaptureClass + release *
+                                      ' RecaptureRow + next * RecaptureCells + cell
+DIM RecaptureCells AS DOUBLE          ' cells per next capture occasion: S * max(S, R) + 1
+DIM RecaptureRow AS DOUBLE            ' cells per release occasion
+DIM RecaptureClass AS DOUBLE          ' cells per group and age class
 DIM RecoveryTable() AS DOUBLE         ' (group, age, last release, recovery time, cell)
+DIM ReleasesCounted AS LONG           ' 1: ReleaseTable counts every release itself
 DIM InitialValues() AS DOUBLE         ' initial parameter values
+DIM HistoryBytes() AS BYTE            ' the current history, a byte per occasion
+DIM StratumOfByte() AS DOUBLE         ' (byte) its live stratum, 0 for none
 DIM MessageText AS STRING             ' texts of the help and About boxes
 DIM LineBreak AS STRING               ' line separator of message texts
 
@@ -323,6 +332,31 @@ FUNCTION SizeRefused(InputName AS STRING) AS LONG
   SizeRefused = 1
 END FUNCTION
 
+' The releases of one age class, from the live recaptures: every capture of
+' a record is counted in RecaptureTable, at release occasion 0 when it is the
+' record's first, so the releases at occasion i in stratum s are the sum of
+' the recaptures at i into s, over every earlier occasion and every stratum
+' before. The sum is the same in any order while every count added was a
+' whole number of at most four digits; ConvertData counts the releases
+' directly from the first count that is not (see ReleasesCounted).
+SUB CountReleasesFromRecaptures
+  DIM g AS DOUBLE, i AS DOUBLE, s AS DOUBLE, last AS DOUBLE, before AS DOUBLE, total AS DOUBLE
+  FOR g = 0 TO IIF(GroupCount > 1, GroupCount - 1, 0)
+    FOR i = 1 TO OccasionCount
+      FOR s = 1 TO StratumCount
+        total = 0
+        FOR last = 0 TO i - 1
+          FOR before = 0 TO StratumCount - 1
+            total = total + RecaptureTable(g * RecaptureClass + last * RecaptureRow + i * RecaptureCells + before * CellStride + s)
+          NEXT
+        NEXT
+        ReleaseTable(g, 0, i, s) = total
+      NEXT
+    NEXT
+  NEXT
+  ReleasesCounted = 1
+END SUB
+
 ' ---------------------------------------------------------------------------
 ' Reads the chosen input file, counts releases, live recaptures and dead
 ' recoveries, and writes the BRAMLING input file.
@@ -335,10 +369,11 @@ SUB ConvertData
   DIM FieldCount AS DOUBLE, First AS DOUBLE, Last AS DOUBLE
   DIM RecoveryTime AS DOUBLE, RecoveryStratum AS DOUBLE, Individuals AS DOUBLE
   DIM StartTime AS DOUBLE, ModelSize AS DOUBLE, NextEvents AS DOUBLE, TimeTop AS DOUBLE
-  DIM ZeroCode AS DOUBLE, OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
+  DIM OddLength AS DOUBLE, LastAge AS DOUBLE, LastCell AS DOUBLE
   DIM d AS STRING, Tag AS STRING, NameTag AS STRING, Text AS STRING
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
-  DIM AgeAt() AS DOUBLE, NulByte AS STRING
+  DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
+  DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE, Row AS DOUBLE, GroupRow AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -410,6 +445,17 @@ SUB ConvertData
     Refuse InputName + ": no records", InputName + " holds no records (a record is a line ended by a line feed). Nothing was written."
     EXIT SUB
   END IF
+  ' A byte 0 is never part of a text file. The file is looked through for
+  ' one in large blocks first; only when it holds one is every record
+  ' looked at, to name the first line that does.
+  NulByte = CHR$(0)
+  NulInFile = 0
+  DO
+    Block = InputFile.ReadString(65536)
+    IF INSTR(Block, NulByte) THEN NulInFile = 1: EXIT DO
+  LOOP UNTIL InputFile.EOF
+  Block = ""
+  InputFile.Position = 0
   CurrentRecord = InputFile.ReadLine
   OccasionCount = LEN(PIECE$(CurrentRecord, " ", 1))
   IF LDLD THEN OccasionCount = OccasionCount / 2
@@ -432,35 +478,58 @@ SUB ConvertData
     IF i > AgeCount - 1 THEN AgeAt(i) = AgeCount - 1
   NEXT
   REDIM InitialValues(121) AS DOUBLE
+  REDIM HistoryBytes(OccasionCount) AS BYTE
+  REDIM StratumOfByte(255) AS DOUBLE
   ' The count tables come last: every array created after them would move
   ' the whole array store, tables included, to a larger place.
   ' They are no larger than the indices below reach: group 0 when there are
   ' fewer than two groups, the cells of live strata 1 to S.
   REDIM ReleaseTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, StratumCount) AS DOUBLE
-  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount, OccasionCount, StratumCount * CellStride) AS DOUBLE
+  RecaptureCells = StratumCount * CellStride + 1
+  RecaptureRow = (OccasionCount + 1) * RecaptureCells
+  RecaptureClass = (OccasionCount + 1) * RecaptureRow
+  REDIM RecaptureTable(IIF(GroupCount > 1, GroupCount, 1) * AgeCount * RecaptureClass - 1) AS DOUBLE
   REDIM RecoveryTable(IIF(GroupCount > 1, GroupCount - 1, 0), AgeCount - 1, OccasionCount + 1, OccasionCount + 1, StratumCount * CellStride) AS DOUBLE
-  ZeroCode = INSTR(LiveCodes, "0")
   TimeTop = OccasionCount + 1
 
-  NulByte = CHR$(0)
+  ' A history character's stratum is its position in LiveLookup, 0 when it
+  ' is no live code. A "0" among the live codes means "not captured", so it
+  ' is blotted out with a byte 0, which no record holds. The occasion loops
+  ' read the history as bytes (see below) and look them up in StratumOfByte;
+  ' the byte 0 stands for the occasions past the history's end.
+  LiveLookup = SUBST$(LiveCodes, "0", NulByte)
+  FOR i = 1 TO 255
+    StratumOfByte(i) = INSTR(LiveLookup, CHR$(i))
+  NEXT
+  NoCaptures = STRING$(OccasionCount, 0)
+  ' Records of the LDLD format, and age and group fields, need the checks
+  ' of the general path; an LLLL record without them does too when it has
+  ' recovery fields.
+  Special = LDLD OR AgeCount > 1 OR GroupCount > 1
+  ' With more than one age class a release's class is not that of the
+  ' recapture, so the releases are always counted directly.
+  ReleasesCounted = 0
+  IF AgeCount > 1 THEN ReleasesCounted = 1
   StartTime = TIMER
   PRINT "nage="; AgeCount; " ngrps="; GroupCount
   NextEvents = 1
-  OddLength = 0: a = 0: g = 0: LastAge = 0: LastCell = 0
+  OddLength = 0: a = 0: g = 0: LastAge = 0: LastCell = 0: GroupRow = 0
   RecoveryTime = 0: RecoveryStratum = 0
 
   FOR k = 1 TO RecordCount
-    ' A byte 0 is never part of a text file.
-    IF INSTR(CurrentRecord, NulByte) > 0 THEN
-      RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
-      EXIT SUB
+    IF NulInFile THEN
+      IF INSTR(CurrentRecord, NulByte) THEN
+        RefuseLine InputName, k, "the line holds a byte 0; this is not a text file of capture histories"
+        EXIT SUB
+      END IF
     END IF
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
     WHILE INSTR(CurrentRecord, "  ") > 0
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
     WEND
     FieldCount = COUNTOF(CurrentRecord, " ") + 1 + (RIGHT$(CurrentRecord, 1) = " ")
-    IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
+    ' (Only a record that sorts before "!" can be empty or start with a blank.)
+    IF CurrentRecord < "!" THEN IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -474,113 +543,155 @@ SUB ConvertData
     ' A count of up to four characters that starts with a digit is safe to
     ' read at once (no exponent can reach the range's limits); plain digits
     ' need no more. FieldNumber looks at the others.
+    ' (A text from "0" up to, but not including, ":" starts with a digit.)
     d = PIECE$(CurrentRecord, " ", FieldCount)
-    IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
-    IF Individuals < 0 OR STR$(Individuals) <> d THEN
+    IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    ' (A count that is not a whole number up to 9999 comes here as well, so
+    ' that the releases are counted directly from then on.)
+    IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN
       Individuals = FieldNumber(d)
       IF FieldState THEN
         Problem = FieldProblem("count", d, k)
         IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
       END IF
-    END IF
-    ' The recovery fields; both are 0 again after each record (see below).
-    IF LDLD = 0 AND FieldCount > 4 THEN
-      d = PIECE$(CurrentRecord, " ", FieldCount - 2)
-      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
-      IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
-        RecoveryTime = FieldNumber(d)
-        IF FieldState THEN
-          Problem = FieldProblem("recovery time", d, k)
-          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
-        END IF
-      END IF
-      d = PIECE$(CurrentRecord, " ", FieldCount - 1)
-      IF d[1] >= "0" AND d[1] <= "9" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
-      IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
-        RecoveryStratum = FieldNumber(d)
-        IF FieldState THEN
-          Problem = FieldProblem("recovery stratum", d, k)
-          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
-        END IF
+      IF ReleasesCounted = 0 THEN
+        IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
       END IF
     END IF
-
     ' The capture history is the first field; occasions past its end count
-    ' as not captured. An LDLD history gives its live codes to the loops
-    ' below and its last dead code to the recovery.
+    ' as not captured.
     History = PIECE$(CurrentRecord, " ", 1)
-    IF LDLD THEN
-      OddLength = LEN(History) MOD 2
-      Text = ""
-      FOR i = 1 TO OccasionCount
-        Text = Text + History[2 * i - 1]
-        d = History[2 * i]
-        IF d <> "0" AND d <> "" THEN
-          RecoveryTime = i
-          RecoveryStratum = FieldNumber(d)
+
+    ' Recovery fields, LDLD histories, age and group codes: an LLLL record
+    ' of one age class and at most one group, with no more than four
+    ' fields, has none of them, and nothing of it can be out of range.
+    IF FieldCount > 4 OR Special THEN
+      ' The recovery fields; both are 0 again after each record (see below).
+      IF LDLD = 0 AND FieldCount > 4 THEN
+        d = PIECE$(CurrentRecord, " ", FieldCount - 2)
+        IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN RecoveryTime = VAL(d) ELSE RecoveryTime = -1
+        IF RecoveryTime < 0 OR STR$(RecoveryTime) <> d THEN
+          RecoveryTime = FieldNumber(d)
           IF FieldState THEN
-            Problem = FieldProblem("dead code", d, k)
+            Problem = FieldProblem("recovery time", d, k)
             IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
           END IF
         END IF
-      NEXT
-      History = Text
-    END IF
-    IF AgeCount > 1 OR GroupCount > 1 THEN
-      IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
-      IF GroupCount > 1 THEN
-        IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+        d = PIECE$(CurrentRecord, " ", FieldCount - 1)
+        IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN RecoveryStratum = VAL(d) ELSE RecoveryStratum = -1
+        IF RecoveryStratum < 0 OR STR$(RecoveryStratum) <> d THEN
+          RecoveryStratum = FieldNumber(d)
+          IF FieldState THEN
+            Problem = FieldProblem("recovery stratum", d, k)
+            IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+          END IF
+        END IF
+      END IF
+
+      ' An LDLD history gives its live codes to the loops below and its last
+      ' dead code to the recovery.
+      IF LDLD THEN
+        OddLength = LEN(History) MOD 2
+        Text = ""
+        FOR i = 1 TO OccasionCount
+          Text = Text + History[2 * i - 1]
+          d = History[2 * i]
+          IF d <> "0" AND d <> "" THEN
+            RecoveryTime = i
+            RecoveryStratum = FieldNumber(d)
+            IF FieldState THEN
+              Problem = FieldProblem("dead code", d, k)
+              IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+            END IF
+          END IF
+        NEXT
+        History = Text
+      END IF
+      IF AgeCount > 1 OR GroupCount > 1 THEN
+        IF AgeCount > 1 THEN a = INSTR(AgeCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+        IF GroupCount > 1 THEN
+          IF AgeCount > 1 THEN g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 3)) - 1 ELSE g = INSTR(GroupCodes, PIECE$(CurrentRecord, " ", 2)) - 1
+          GroupRow = g * RecaptureClass
+        END IF
+      END IF
+
+      ' A record that would count outside the tables stops the conversion
+      ' before anything is written.
+      IF OddLength OR a < 0 OR g < 0 OR RecoveryTime < 0 OR RecoveryTime > TimeTop OR RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
+        IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
+        IF RecoveryTime < 0 OR RecoveryTime > TimeTop THEN Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), TimeTop)
+        IF g < 0 THEN
+          IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3) ELSE Text = PIECE$(CurrentRecord, " ", 2)
+          Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
+        END IF
+        IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
+        IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
+        RefuseLine InputName, k, Problem
+        EXIT SUB
       END IF
     END IF
 
-    ' A record that would count outside the tables stops the conversion
-    ' before anything is written.
-    IF OddLength OR a < 0 OR g < 0 OR RecoveryTime < 0 OR RecoveryTime > TimeTop OR RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN
-      IF RecoveryStratum < 0 OR RecoveryStratum > CellStride THEN Problem = FMT$("the recovery stratum %s is outside 0 to %d", STR$(RecoveryStratum), CellStride)
-      IF RecoveryTime < 0 OR RecoveryTime > TimeTop THEN Problem = FMT$("the recovery time %s is outside 0 to %d", STR$(RecoveryTime), TimeTop)
-      IF g < 0 THEN
-        IF AgeCount > 1 THEN Text = PIECE$(CurrentRecord, " ", 3) ELSE Text = PIECE$(CurrentRecord, " ", 2)
-        Problem = FMT$("the group code ""%s"" is not one of ""%s""", Text, GroupCodes)
-      END IF
-      IF a < 0 THEN Problem = FMT$("the age code ""%s"" is not one of ""%s""", PIECE$(CurrentRecord, " ", 2), AgeCodes)
-      IF OddLength THEN Problem = FMT$("the history ""%s"" has an odd length", PIECE$(CurrentRecord, " ", 1))
-      RefuseLine InputName, k, Problem
-      EXIT SUB
-    END IF
+    ' The history's bytes, one per occasion and 0 past its end, go through
+    ' a memory stream into HistoryBytes: the loops then work on numbers
+    ' instead of cutting a text for every occasion.
+    HistoryStream.Position = 0
+    HistoryStream.WriteString History + NoCaptures, OccasionCount
+    HistoryStream.Position = 0
+    HistoryStream.ReadArray HistoryBytes(1), OccasionCount
 
     ' Each capture is a release, and the live recapture of the capture
     ' before it; the last one may be followed by a dead recovery. Before the
     ' first capture, Last is 0 and the recapture lands in release occasion
     ' 0, which is never written out.
-    ' LastCell may still hold the previous record's cell: the recapture of
-    ' release occasion 0 lands in a cell of the table all the same.
-    Last = 0
-    IF AgeCount = 1 THEN
-      ' One age class: every capture is in class 0.
+    ' With one age class Row is where the recaptures of the last capture
+    ' are counted: the group's part of the table (from GroupRow on),
+    ' release occasion Last and the cells of its stratum (LastCell); Last
+    ' and LastCell are worked out from it when a recovery needs them.
+    Row = GroupRow
+    IF ReleasesCounted = 0 THEN
+      ' One age class, every capture in class 0, and the releases follow
+      ' from the recaptures once all records are read.
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, History[i])
-        IF p > 0 AND p <> ZeroCode THEN
+        p = StratumOfByte(HistoryBytes(i))
+        IF p THEN
+          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
+        END IF
+      NEXT
+    ELSEIF AgeCount = 1 THEN
+      ' The same, with the releases counted directly since a count asked
+      ' for it.
+      FOR i = 1 TO OccasionCount
+        p = StratumOfByte(HistoryBytes(i))
+        IF p THEN
           ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
-          RecaptureTable(g, 0, Last, i, LastCell + p) = RecaptureTable(g, 0, Last, i, LastCell + p) + Individuals
-          Last = i: LastCell = (p - 1) * CellStride
+          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
         END IF
       NEXT
     ELSE
       ' The age class advances with every occasion from the first capture
-      ' on and stays in the oldest class.
-      First = 0: LastAge = 0
+      ' on and stays in the oldest class. LastCell may still hold the
+      ' previous record's cell: the recapture of release occasion 0 lands
+      ' in a cell of the table all the same.
+      Last = 0: First = 0: LastAge = 0
       FOR i = 1 TO OccasionCount
-        p = INSTR(LiveCodes, History[i])
-        IF p > 0 AND p <> ZeroCode THEN
+        p = StratumOfByte(HistoryBytes(i))
+        IF p THEN
           IF First = 0 THEN First = i
           m = AgeAt(a + i - First)
           ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
-          RecaptureTable(g, LastAge, Last, i, LastCell + p) = RecaptureTable(g, LastAge, Last, i, LastCell + p) + Individuals
+          Cell = (g * AgeCount + LastAge) * RecaptureClass + Last * RecaptureRow + i * RecaptureCells + LastCell + p
+          RecaptureTable(Cell) = RecaptureTable(Cell) + Individuals
           Last = i: LastAge = m: LastCell = (p - 1) * CellStride
         END IF
       NEXT
     END IF
     IF RecoveryTime <> 0 OR RecoveryStratum <> 0 THEN
+      IF AgeCount = 1 THEN
+        Last = INT((Row - GroupRow) / RecaptureRow)
+        LastCell = Row - GroupRow - Last * RecaptureRow
+      END IF
       IF Last > 0 AND RecoveryTime > 0 THEN
         Cell = LastCell + RecoveryStratum
         RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
@@ -592,9 +703,10 @@ SUB ConvertData
   NEXT
   InputFile.Close
   InputOpen = 0
+  IF ReleasesCounted = 0 THEN CountReleasesFromRecaptures
   ReadSummary = FMT$("%d lines read in %d seconds", RecordCount, TIMER - StartTime)
-  ' Fields that are no numbers were read as the Parts of a record are read
-  ' (VAL's reading, 0 for a missing one); the user hears of them.
+  ' Fields that are no numbers were read as far as VAL reads them (0 for
+  ' a missing one); the user hears of them.
   IF LenientCount > 0 THEN
     WarningText = FMT$("warning: %s: fields that are not numbers were read as numbers on line", InputName)
     IF LenientCount > 1 THEN WarningText = WarningText + "s"
@@ -640,7 +752,7 @@ SUB ConvertData
           Text = "cohort=" + Fixed(Released) + "; "
           FOR j = i + 1 TO OccasionCount
             FOR s2 = 1 TO StratumCount
-              Cell = RecaptureTable(g, a, i, j, (s - 1) * CellStride + s2)
+              Cell = RecaptureTable((g * AgeCount + a) * RecaptureClass + i * RecaptureRow + j * RecaptureCells + (s - 1) * CellStride + s2)
               Text = Text + FMT$("%f", Cell) + ":;"
               Released = Released - Cell
             NEXT
@@ -1057,6 +1169,7 @@ END IF
 ' Files, the open dialog, the form and its controls. They are declared once
 ' the command line has been read: a batch run builds them without a display.
 DIM InputFile AS File, OutputFile AS File
+DIM HistoryStream AS MemoryStream
 DIM OpenDialog AS OpenDialog
 DIM MainForm AS Form
 DIM MainMenu AS MainMenu

@@ -2,7 +2,7 @@
 // globals; several programs can run side by side, each in its own Runtime.
 #pragma once
 
-#include "engine/expressions/compiled.h"
+#include "engine/expressions/expr_code.h"
 #include "engine/statements/decoded.h"
 #include "engine/state/frames.h"
 #include "engine/state/stores.h"
@@ -60,7 +60,7 @@ public:
     std::unique_ptr<LineTable> lines;  // where statements came from, when the image has a line table
 
     void SetImage(std::vector<uint8_t> bytes);
-    ExprCache expressions;  // expression streams decoded once, by image offset
+    ExprStore expressions;  // expression streams decoded once, kept by the offsets reached
     DecodedCode decoded;    // statements decoded once, as they are reached
 
     // Reads at the read position. A read at the end of the image yields no

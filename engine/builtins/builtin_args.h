@@ -11,13 +11,16 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 
+#include <memory>
 #include <string>
 
 namespace tarn {
 
 class ArgReader {
 public:
-    ArgReader(Runtime& rt, EvalStacks& st) : rt_(rt), st_(st), next_(st.stringCount) {}
+    ArgReader(Runtime& rt, EvalStacks& st) : rt_(rt), st_(st), next_(st.stringCount), args_(st.args) {
+        st.args = nullptr;
+    }
     ArgReader(const ArgReader&) = delete;
     ArgReader& operator=(const ArgReader&) = delete;
 
@@ -28,27 +31,37 @@ public:
     std::string& Place() {
         if (next_ < kEvalStackSize) return st_.strings[next_++];
         if (spareUsed_ >= kSpares - 1) ThrowLimit("Built-in uses too many text places");
-        return spare_[spareUsed_++];
+        return Spares()[spareUsed_++];
     }
 
     // A text argument; a number expression contributes the empty text.
     std::string& Text() {
         std::string& s = Place();
         double ignored;
-        Evaluate(rt_, ignored, s);
+        int k;
+        if (const ExprCode* c = Decoded(k)) EvaluateCode(rt_, c, ignored, s);
+        else Evaluate(rt_, ignored, s);
         return s;
     }
 
     // A text argument that is only looked at, with `later` arguments after it
     // (see TextArgView: a lone variable is read without a copy).
-    std::string_view View(int later) { return TextArgView(rt_, Place(), later); }
+    std::string_view View(int later) {
+        double ignored;
+        Kind kind;
+        return EitherView(later, ignored, kind);
+    }
     // An argument of either kind, looked at like View.
     std::string_view EitherView(int later, double& number, Kind& kind) {
+        int k;
+        if (const ExprCode* c = Decoded(k)) return ArgViewOf(rt_, c, args_->plainAfter[k] >= later, Place(), number, kind);
         return ArgView(rt_, Place(), later, number, kind);
     }
 
     // A number argument; a text expression contributes 0.
     double Number() {
+        int k;
+        if (const ExprCode* c = Decoded(k)) return EvaluateCodeNumber(rt_, c, Scratch());
         double n;
         Evaluate(rt_, n, Scratch());
         return n;
@@ -56,10 +69,14 @@ public:
     int32_t WholeNumber() { return Whole(Number()); }
 
     // An argument of either kind, into the given places.
-    Kind Either(double& number, std::string& text) { return Evaluate(rt_, number, text); }
+    Kind Either(double& number, std::string& text) {
+        int k;
+        if (const ExprCode* c = Decoded(k)) return EvaluateCode(rt_, c, number, text);
+        return Evaluate(rt_, number, text);
+    }
 
     // A text place for values that are evaluated and then dropped; not kept.
-    std::string& Scratch() { return next_ < kEvalStackSize ? st_.strings[next_] : spare_[kSpares - 1]; }
+    std::string& Scratch() { return next_ < kEvalStackSize ? st_.strings[next_] : Spares()[kSpares - 1]; }
 
     // Pushes text as the result (moved to the top of the stack, not copied).
     void PushText(std::string& text) {
@@ -76,12 +93,30 @@ public:
     void PushNumber(double number) { st_.PushNumber(number); }
 
 private:
+    // The decoded stream of the argument at the read position, when the call
+    // came with its arguments decoded and the built-in reads them in order.
+    const ExprCode* Decoded(int& k) {
+        if (args_ && argNo_ < args_->count && args_->code[argNo_]->start == rt_.pos) {
+            k = argNo_;
+            return args_->code[argNo_++];
+        }
+        return nullptr;
+    }
+
     static constexpr int kSpares = 5;
     Runtime& rt_;
     EvalStacks& st_;
     int next_;
     int spareUsed_ = 0;
-    std::string spare_[kSpares];
+    const ArgCodes* args_;
+    int argNo_ = 0;
+    // Made only when the stack is full, which is rare: a call does not pay
+    // for constructing them.
+    std::unique_ptr<std::string[]> spare_;
+    std::string* Spares() {
+        if (!spare_) spare_ = std::make_unique<std::string[]>(kSpares);
+        return spare_.get();
+    }
 };
 
 } // namespace tarn

@@ -30,7 +30,7 @@ constexpr Word kWords[] = {
     {"FM", Form::FieldMarker}, {"FS", Form::FieldStore}, {"FK", Form::FieldRef}, {"F1", Form::FieldOne},
     {"RS", Form::RecordSource}, {"LV", Form::Literal},   {"BF", Form::Builtin},       {"FR", Form::FnResult},
     {"DR", Form::DllResult}, {"RZ", Form::RecordSize},   {"AB", Form::ArrayBound},    {"VK", Form::VarKind},
-    {"AV", Form::AddrOf},
+    {"AV", Form::AddrOf},    {"DI", Form::DataItem},
 };
 
 constexpr Word kObjectWords[] = {
@@ -498,6 +498,19 @@ public:
                 if (m != kTokVar && m != kTokLocal) Subscripts(f);
                 break;
             }
+            case Form::DataItem: {
+                const size_t at = pos;
+                if (Byte(f) != kDataText) {
+                    Expr(f);
+                    break;
+                }
+                if (end_ - pos < 2 || ReadU16(c_ + pos) > end_ - pos - 2) {
+                    pos = at;
+                    Fail("DATA text runs past the DATA block");
+                }
+                Name(f);
+                break;
+            }
             default: Fail("unknown operand form in the code tables");
         }
     }
@@ -771,6 +784,21 @@ bool DecodeToken(const CodeSpan& span, size_t pos, Decoded* out) {
     return true;
 }
 
+bool DecodeDataItem(const CodeSpan& span, size_t pos, Decoded* out) {
+    Begin(out, pos);
+    Walker w(span, &out->operands);
+    w.pos = pos;
+    static const Layout layout = Parse(kDataItemLayout, Table::Statement);
+    try {
+        w.Run(layout);
+    } catch (const Failure& f) {
+        out->end = uint32_t(w.pos);
+        return Failed(out, f);
+    }
+    out->end = uint32_t(w.pos);
+    return true;
+}
+
 bool SkipExpression(const CodeSpan& span, size_t pos, size_t* next, uint32_t* errorAt, std::string* error) {
     Walker w(span, nullptr);
     w.pos = pos;
@@ -831,17 +859,11 @@ bool CheckStreams(const uint8_t* image, size_t size, uint32_t* errorAt, std::str
     };
     for (const ImageStreams::Range& p : streams.procedures)
         if (!statements(p)) return false;
-    // DATA items: a text (u16 length and bytes) or an expression.
     const CodeSpan data{image, streams.data.begin, streams.data.end};
-    for (size_t pos = data.begin; pos < data.end;) {
-        if (image[pos] == kDataText) {
-            if (data.end - pos < 3 || ReadU16(image + pos + 1) > data.end - pos - 3) {
-                *errorAt = uint32_t(pos);
-                *error = "DATA text runs past the DATA block";
-                return false;
-            }
-            pos += 3 + ReadU16(image + pos + 1);
-        } else if (!SkipExpression(data, pos + 1, &pos, errorAt, error)) {
+    for (size_t pos = data.begin; pos < data.end; pos = d.end) {
+        if (!DecodeDataItem(data, pos, &d)) {
+            *errorAt = d.errorAt;
+            *error = d.error;
             return false;
         }
     }

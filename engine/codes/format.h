@@ -22,10 +22,34 @@ inline constexpr uint8_t kLocateSize = 2;    // LOCATE: after the row, the curso
 // A DATA item: this byte, then a u16 length and the text; any other byte,
 // then an expression.
 inline constexpr uint8_t kDataText = 2;
+inline constexpr uint8_t kDataExpression = 1;  // as the compiler writes it
+// The layout of one DATA item (operands.h): the word DI.
+inline constexpr const char* kDataItemLayout = "DI";
 
 // DIM forms.
 inline constexpr uint8_t kDimScalar = 1;
 inline constexpr uint8_t kDimArray = 3;
+
+// Flag and marker bytes as the compiler writes them. The readers tell most
+// of them only from 0 or from the 0x0B end byte.
+inline constexpr uint8_t kDimFresh = 0;         // DIM keep byte: the variable starts afresh
+inline constexpr uint8_t kDimKeep = 1;          // any other: the global store grows, the value stays
+inline constexpr uint8_t kRedimPreserve = 1;    // REDIM: keep the elements (0x0B: start afresh)
+inline constexpr uint8_t kDimUpperOnly = 0;     // D: only an upper bound (kBoundForm: a lower one too)
+inline constexpr uint8_t kDimNext = 1;          // D: another dimension follows
+inline constexpr uint8_t kForGlobal = 1;        // FOR: the counter is a global
+inline constexpr uint8_t kForLocal = 0;         //      or a local
+inline constexpr uint8_t kCaseRangeTo = 0;      // CASE range: the byte between its bounds
+inline constexpr uint8_t kListItem = 1;         // L: an expression follows
+inline constexpr uint8_t kOptionGiven = 1;      // OE: the expression follows
+inline constexpr uint8_t kColorGiven = 0;       // CO: a colour follows
+inline constexpr uint8_t kLocateGiven = 1;      // LO: a row, column or size follows
+inline constexpr uint8_t kObjectSeparator = 0;  // object rows: the b word, and before each value of a list
+inline constexpr uint8_t kPutValue = 1;         // object rows, PV: a value follows (0: none)
+inline constexpr uint8_t kResultText = 0;       // RESULTVALUE: the text result (any other: the number)
+inline constexpr uint8_t kResultNumber = 1;
+inline constexpr uint8_t kUnread = 0;           // a byte the readers skip
+inline constexpr uint8_t kPrintNewline = 0;     // PRINT's P byte: end the line (0x0B: stay on it)
 
 // Record statements: the byte after opcode 37 (and 38).
 inline constexpr uint8_t kRecordDeclaration = 0;  // a record variable or array is declared
@@ -76,5 +100,7 @@ inline constexpr int kIndexLimit = 32768;         // u16 indices are read signed
 inline constexpr int kSelectionLevels = 11;       // SELECT levels 0..10
 inline constexpr int kGosubDepth = 101;
 inline constexpr int kMaxDecodeDepth = 64;        // expressions nested deeper are not decoded
+inline constexpr int kExpressionStackDepth = 8;   // values one expression stream may hold at once, per kind
+inline constexpr int kMaxLiteralText = 2048;      // longest text literal
 
 } // namespace tarn

@@ -68,6 +68,7 @@
 //          and S unless the kind is 9
 //   AV     address operand: marker u8, index u16, type u8, and S unless the
 //          marker is VAR (1) or LOCAL (42) or the type is above 8
+//   DI     DATA item: 2, a u16 length and the text; or another byte and E
 #pragma once
 
 #include <cstddef>
@@ -89,7 +90,7 @@ enum class Form : uint8_t {
     Count, Args, Name, DllCount, DllArgs, Declaration, TypedVar, CaseItems, Color, Locate,
     OptExpr, Class, ClassSubscripts, ObjectStatement, PropertyRead, ParamStore, ParamRead,
     RecordStatement, FieldMarker, FieldStore, FieldRef, FieldOne, RecordSource, Literal,
-    Builtin, FnResult, DllResult, RecordSize, ArrayBound, VarKind, AddrOf,
+    Builtin, FnResult, DllResult, RecordSize, ArrayBound, VarKind, AddrOf, DataItem,
     // words of the object rows (classes.h)
     ObjTerminator, ObjByte, ObjHandler, ObjOperand, ObjItem, ObjList, ObjValues, ObjButton,
     ObjArray, ObjRecordField, ObjByteArray, ObjByKind, ObjArgs, ObjPut, ObjRect, ObjPicture,
@@ -160,6 +161,8 @@ struct CodeSpan {
 bool DecodeStatement(const CodeSpan& span, size_t pos, Decoded* out);
 // One expression token at pos (not the 0x0B end byte).
 bool DecodeToken(const CodeSpan& span, size_t pos, Decoded* out);
+// One DATA item at pos, by kDataItemLayout (format.h).
+bool DecodeDataItem(const CodeSpan& span, size_t pos, Decoded* out);
 // One whole expression at pos, with its end byte: the position after it,
 // or false with the error.
 bool SkipExpression(const CodeSpan& span, size_t pos, size_t* next, uint32_t* errorAt, std::string* error);

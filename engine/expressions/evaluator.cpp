@@ -5,9 +5,10 @@
 #include "engine/errors.h"
 #include "engine/builtins/builtins.h"
 #include "engine/expressions/calls.h"
-#include "engine/expressions/compiled.h"
+#include "engine/expressions/expr_code.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/numbers.h"
+#include "engine/expressions/text_calls.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
@@ -436,24 +437,13 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
     }
 }
 
-// The token loop of an evaluation. With a trace, every token's start and the
-// position after it are recorded so the expression can be compiled.
-void RunTokens(Runtime& rt, EvalStacks& st, ExprTrace* trace) {
-    for (;;) {
-        if (rt.pos >= rt.size) break;
-        int32_t start = rt.pos;
-        uint8_t token = rt.code[rt.pos++];
-        if (token == kTokEnd) break;
-        RunToken(rt, token, st);
-        if (trace) trace->tokens.push_back({start, rt.pos});
-    }
-}
-
-// Runs a compiled expression. Returns false when a token left the read
-// position elsewhere than its trace did; the token loop then goes on from there.
-// The number stack count and the value kind live in locals here and are
-// handed to the shared routines only around the operations that need them.
-bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t first = 0) {
+// Runs decoded value operations from `first` on the stacks. A token whose
+// routine leaves the read position elsewhere than its decoded end, or whose
+// bytes did not decode, hands the evaluation on to the code at the position
+// the routine left. The number stack count and the value kind live in locals
+// here and are handed to the shared routines only around the operations
+// that need them.
+void RunCode(Runtime& rt, const ExprCode* c, EvalStacks& st, size_t first) {
     double* ns = st.numbers;
     int nc = st.numberCount;
     bool isString = st.isString;
@@ -470,31 +460,31 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
         ns[nc++] = v;
         isString = false;
     };
-    for (size_t i = first; i < c.ops.size(); ++i) {
-        const XOp& op = c.ops[i];
+again:
+    for (size_t i = first, count = c->ops.size(); i < count; ++i) {
+        const EOp& op = c->ops[i];
         switch (op.code) {
-            case kXGlobalDouble: push(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
-            case kXLiteral: push(op.value); break;
-            case kXGlobalNumber: push(rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a))); break;
-            case kXLocalDouble:
-            case kXLocalNumber: {
+            case kEGlobalDouble: push(rt.globals.numbers.doubles[DoubleVar(rt.globals, op.a)]); break;
+            case kELiteral: push(op.value); break;
+            case kEGlobalNumber: push(rt.globals.numbers.Get(op.type, NumericVar(rt.globals, op.type, op.a))); break;
+            case kELocalNumber: {
                 if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
                 ScalarStore& locals = rt.Locals();
                 push(locals.numbers.Get(op.type, NumericVar(locals, op.type, op.a)));
                 break;
             }
-            case kXParamNumber:
+            case kEParamNumber:
                 push(ReadParameterNumber(op.type, rt.frames.numbers[size_t(SlotOf(rt, op.a))]));
                 break;
-            case kXAdd:
-            case kXSub:
-            case kXMul:
-            case kXDiv:
+            case kEAdd:
+            case kESub:
+            case kEMul:
+            case kEDiv:
                 if (!isString && nc >= 2) {
                     double a = ns[nc - 2], b = ns[nc - 1];
-                    if (op.code == kXAdd) ns[nc - 2] = Checked(a + b, a, b);
-                    else if (op.code == kXSub) ns[nc - 2] = Checked(a - b, a, b);
-                    else if (op.code == kXMul) ns[nc - 2] = Checked(a * b, a, b);
+                    if (op.code == kEAdd) ns[nc - 2] = Checked(a + b, a, b);
+                    else if (op.code == kESub) ns[nc - 2] = Checked(a - b, a, b);
+                    else if (op.code == kEMul) ns[nc - 2] = Checked(a * b, a, b);
                     else ns[nc - 2] = Divided(a, b);
                     --nc;
                     break;
@@ -503,7 +493,7 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 RunOperator(rt, op.token, st);
                 load();
                 break;
-            case kXMod:
+            case kEMod:
                 if (!isString && nc >= 2) {
                     int32_t x = Whole(ns[nc - 2]);
                     ns[nc - 2] = WholeModulo(x, Whole(ns[nc - 1]));
@@ -514,7 +504,7 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 RunOperator(rt, op.token, st);
                 load();
                 break;
-            case kXCompare:
+            case kECompare:
                 if (!isString && nc >= 2) {
                     ns[nc - 2] = CompareNumbers(op.token, ns[nc - 2], ns[nc - 1]);
                     --nc;
@@ -524,67 +514,81 @@ bool RunCompiled(Runtime& rt, const CompiledExpr& c, EvalStacks& st, size_t firs
                 RunOperator(rt, op.token, st);
                 load();
                 break;
-            case kXOperator:
+            case kEOperator:
                 sync();
                 RunOperator(rt, op.token, st);
                 load();
                 break;
-            case kXGlobalString:
+            case kEGlobalText:
                 sync();
                 st.PushString(StringVar(rt.globals, op.a));
                 isString = true;
                 break;
-            case kXLocalString:
+            case kELocalText:
                 if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
                 sync();
                 st.PushString(StringVar(rt.Locals(), op.a));
                 isString = true;
                 break;
-            case kXLiteralString:
+            case kELiteralText:
                 sync();
-                st.PushString(rt.expressions.Literal(op.a));
+                st.PushString(std::string_view(reinterpret_cast<const char*>(rt.code + op.a), op.n2));
                 isString = true;
                 break;
-            case kXParamString:
+            case kEParamText:
                 sync();
                 st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]);
                 isString = true;
                 break;
-            default:  // kXToken
+            case kEBuiltin:
+                sync();
+                rt.pos = op.a + 2;
+                if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) {
+                    st.args = op.args;
+                    RunBuiltin(rt, op.token, st);
+                    st.args = nullptr;
+                }
+                load();
+                if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
+                break;
+            default:  // kEToken
                 sync();
                 rt.pos = op.a + 1;
                 RunToken(rt, rt.code[op.a], st);
                 load();
-                if (rt.pos != op.next) return false;
+                if (rt.pos != op.next) goto elsewhere;
                 break;
         }
     }
     sync();
-    rt.pos = c.end;
-    return true;
+    rt.pos = c->end;
+    return;
+elsewhere:
+    c = rt.expressions.FindMixed(rt, rt.pos);
+    if (c == nullptr) return;  // the image ends there
+    first = 0;
+    goto again;
 }
 
-} // namespace
-
-namespace {
-
-// Every evaluation but a compiled numbers-only one; apart so that the
-// common case stays a short function.
-[[gnu::noinline]] Kind EvaluateOnStacks(Runtime& rt, double& number, std::string& text) {
+// Every evaluation but a numbers-only one; apart so that the common case
+// stays a short function.
+[[gnu::noinline]] Kind EvaluateOnStacks(Runtime& rt, const ExprCode* c, double& number, std::string& text) {
     number = 0;
     EvalLevel level(rt);
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
-
-    int32_t start = rt.pos;
-    if (const CompiledExpr* compiled = rt.expressions.Find(start)) {
-        if (!RunCompiled(rt, *compiled, st)) RunTokens(rt, st, nullptr);  // left the known path
-    } else if (start >= 0 && start < rt.size) {
-        ExprTrace trace;
-        RunTokens(rt, st, &trace);
-        rt.expressions.Compile(rt, start, trace, rt.pos);
+    if (c != nullptr) {
+        if (c->ops.size() == 1 && c->ops[0].direct) {
+            const EOp& op = c->ops[0];
+            // One text call (an argument of another, as a rule): without the loop.
+            rt.pos = op.a + 2;
+            if (!RunDirectTextCall(rt, op.token, *op.args, st)) RunCode(rt, c, st, 0);
+            else if (rt.pos == op.next) rt.pos = c->end;
+            else if (const ExprCode* rest = rt.expressions.FindMixed(rt, rt.pos)) RunCode(rt, rest, st, 0);
+        } else {
+            RunCode(rt, c, st, 0);
+        }
     }
-
     if (st.isString) {
         if (st.stringCount > 0) text.swap(st.strings[0]);
         return Kind::String;
@@ -596,15 +600,16 @@ namespace {
 } // namespace
 
 Kind Evaluate(Runtime& rt, double& number, std::string& text) {
+    return EvaluateCode(rt, rt.expressions.Find(rt, rt.pos), number, text);
+}
+
+Kind EvaluateCode(Runtime& rt, const ExprCode* c, double& number, std::string& text) {
     text.clear();
-    const CompiledExpr* c = rt.expressions.Find(rt.pos);
-    if (c == nullptr) c = rt.expressions.DecodeNumeric(rt, rt.pos);
     if (c != nullptr && c->numbers != nullptr) {
-        number = RunNumbers(rt, *c->numbers);
-        rt.pos = c->end;
+        number = EvaluateCodeNumber(rt, c, text);
         return Kind::Number;
     }
-    return EvaluateOnStacks(rt, number, text);
+    return EvaluateOnStacks(rt, c, number, text);
 }
 
 std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
@@ -614,30 +619,42 @@ std::string_view TextArgView(Runtime& rt, std::string& place, int later) {
 }
 
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind) {
-    if (const CompiledExpr* c = rt.expressions.Find(rt.pos); c && c->ops.size() == 1) {
-        const XOp& op = c->ops[0];
+    const ExprCode* c = rt.expressions.Find(rt, rt.pos);
+    bool laterPlain = true;
+    if (c != nullptr && c->loneText) {
+        int32_t next = c->end;
+        for (int k = 0; laterPlain && k < later; ++k) {
+            const ExprCode* after = rt.expressions.Find(rt, next);
+            if (!after || !after->plain) laterPlain = false;
+            else next = after->end;
+        }
+    }
+    return ArgViewOf(rt, c, laterPlain, place, number, kind);
+}
+
+std::string_view ArgViewOf(Runtime& rt, const ExprCode* c, bool laterPlain, std::string& place, double& number,
+                           Kind& kind) {
+    if (c != nullptr && c->loneText && laterPlain) {
+        const EOp& op = c->ops[0];
         const std::string* text = nullptr;
         switch (op.code) {
-            case kXGlobalString:
+            case kEGlobalText:
                 if (op.a >= 0 && size_t(op.a) < rt.globals.strings.size()) text = &rt.globals.strings[size_t(op.a)];
                 break;
-            case kXLocalString:
+            case kELocalText:
                 if (rt.callDepth >= 1 && op.a >= 0 && size_t(op.a) < rt.Locals().strings.size())
                     text = &rt.Locals().strings[size_t(op.a)];
                 break;
-            case kXParamString: {
+            case kEParamText: {
                 int64_t i = CallFrames::SlotIndex(rt.callDepth, op.a);
                 if (rt.callDepth >= 1 && size_t(i) < rt.frames.strings.size()) text = &rt.frames.strings[size_t(i)];
                 break;
             }
-            case kXLiteralString: text = &rt.expressions.Literal(op.a); break;
-            default: break;
-        }
-        int32_t next = c->end;
-        for (int k = 0; text && k < later; ++k) {
-            const CompiledExpr* after = rt.expressions.Find(next);
-            if (!after || !after->plain) text = nullptr;
-            else next = after->end;
+            default:  // kELiteralText
+                rt.pos = c->end;
+                number = 0;
+                kind = Kind::String;
+                return std::string_view(reinterpret_cast<const char*>(rt.code + op.a), op.n2);
         }
         if (text) {
             rt.pos = c->end;
@@ -646,7 +663,7 @@ std::string_view ArgView(Runtime& rt, std::string& place, int later, double& num
             return *text;
         }
     }
-    kind = Evaluate(rt, number, place);
+    kind = EvaluateCode(rt, c, number, place);
     return place;
 }
 
@@ -654,11 +671,13 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     auto variable = [&]() -> std::string& {
         return StringVar(global ? rt.globals : rt.Locals(), index);
     };
-    const CompiledExpr* c = rt.expressions.Find(rt.pos);
-    CompiledExpr::Append want = global ? CompiledExpr::Append::Global : CompiledExpr::Append::Local;
+    const ExprCode* c = rt.expressions.Find(rt, rt.pos);
+    ExprCode::Append want = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     if (!c || c->append != want || c->appendIndex != index) {
         Evaluate(rt);
-        variable() = rt.evalString;  // found again: the evaluation may have grown the store
+        // Found again: the evaluation may have grown the store. The result
+        // is not read again, so it is handed over rather than copied.
+        variable().swap(rt.evalString);
         return;
     }
     // Nothing in an appending expression can declare variables, so the
@@ -676,7 +695,7 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     bottom.swap(target);
     size_t length = bottom.size();
     try {
-        if (!RunCompiled(rt, *c, st, 1)) RunTokens(rt, st, nullptr);
+        RunCode(rt, c, st, 1);
     } catch (...) {
         bottom.resize(length);
         bottom.swap(target);

@@ -2,6 +2,8 @@
 // stack, with a value kind that follows the last value produced.
 #pragma once
 
+#include "engine/errors.h"
+#include "engine/expressions/values.h"
 #include "engine/runtime.h"
 
 #include <string>
@@ -23,6 +25,9 @@ struct EvalStacks {
     bool isString = true;      // the value kind
     double& resultNumber;      // the caller's result places
     std::string& resultString;
+    // The decoded argument streams of the built-in being called, for its
+    // argument reader (taken by it, so nested calls do not see them).
+    const ArgCodes* args = nullptr;
 
     void PushNumber(double v) {
         if (__builtin_expect(numberCount >= kEvalStackSize, 0)) StackFull();
@@ -49,6 +54,35 @@ struct EvalStacks {
 Kind Evaluate(Runtime& rt, double& number, std::string& text);
 
 inline Kind Evaluate(Runtime& rt) { return Evaluate(rt, rt.evalNumber, rt.evalString); }
+
+// The same for the decoded stream c, which starts at the read position.
+Kind EvaluateCode(Runtime& rt, const ExprCode* c, double& number, std::string& text);
+
+// The number of the decoded stream c at the read position.
+inline double EvaluateCodeNumber(Runtime& rt, const ExprCode* c, std::string& scratch) {
+    if (c->isConstant) {
+        rt.pos = c->end;
+        return c->constant;
+    }
+    if (c->singleLoad) {
+        ScalarStore* store = &rt.globals;
+        if (c->singleLoad == 2) {
+            if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable read outside a procedure");
+            store = &rt.Locals();
+        }
+        const double n = store->numbers.Get(c->loadType, NumericVar(*store, c->loadType, c->loadIndex));
+        rt.pos = c->end;
+        return n;
+    }
+    if (c->numbers) {
+        double n = RunNumbers(rt, *c->numbers);
+        rt.pos = c->end;
+        return n;
+    }
+    double n;
+    EvaluateCode(rt, c, n, scratch);
+    return n;
+}
 
 // Evaluates an operand and returns its number (0 when it was a string).
 inline double EvaluateNumber(Runtime& rt) {
@@ -80,6 +114,10 @@ std::string_view TextArgView(Runtime& rt, std::string& place, int later);
 // The same for an argument of either kind: a number gives its value in
 // `number` and the empty text; `kind` tells which it was.
 std::string_view ArgView(Runtime& rt, std::string& place, int later, double& number, Kind& kind);
+// The same for the decoded stream c at the read position; laterPlain: the
+// argument streams after it only push values and apply operators.
+std::string_view ArgViewOf(Runtime& rt, const ExprCode* c, bool laterPlain, std::string& place, double& number,
+                           Kind& kind);
 
 // Pushes a variant cell converted for the evaluation's context.
 void PushVariant(Runtime& rt, const VariantCell& cell, EvalStacks& st);

@@ -287,6 +287,18 @@ private:
             last.token = token;
             return true;
         }
+        if (last.code == kNLiteral && token == kTokIDiv && last.value + 0.5 > -2147483649.0 &&
+            last.value + 0.5 < 2147483648.0) {
+            // The divisor is truncated the same way every time; 0 and -1 keep
+            // the operator's own checks.
+            const int32_t y = int32_t(last.value + 0.5);
+            if (y != 0 && y != -1) {
+                last.code = kNIDivWhole;
+                last.b = y;
+                last.token = token;
+                return true;
+            }
+        }
         if (last.code == kNLiteral || last.code == kGlobalDouble) {
             last.code = uint8_t(op.code + (last.code == kNLiteral ? kNOperatorForms : 2 * kNOperatorForms));
             last.token = token;
@@ -524,6 +536,10 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
         t = op.b == -1 ? 0 : x % op.b;
         return sp;
     }
+    if (op.code == kNIDivWhole) {
+        t = Truncated(t + 0.5) / op.b;
+        return sp;
+    }
     if (op.code >= kNVarAddLit) {
         *sp++ = t;
         const double a = GlobalDouble(rt, op.a);
@@ -573,7 +589,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     static void* const kLabels[kNCodeCount] = {
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
-        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole,
+        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
         &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField, &&paramField,
         &&paramRecord,
     };
@@ -656,6 +672,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
     OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
     OP(modWhole, kNModWhole) : { const int32_t x = Whole(t); t = op->b == -1 ? 0 : x % op->b; NEXT(); }
+    OP(idivWhole, kNIDivWhole) : t = Truncated(t + 0.5) / op->b; NEXT();
 #else
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif

@@ -47,6 +47,8 @@ enum NCode : uint8_t {
     kNVarAddLit, kNVarSubLit, kNVarMulLit, kNVarDivLit,
     // MOD by a literal whose whole value (b) is known and not 0.
     kNModWhole,
+    // IDIV by a literal whose truncated value (b) is known and neither 0 nor -1.
+    kNIDivWhole,
     // Record fields (type: the field's numeric type, b: the field). The array
     // of an element field is checked before its subscripts run.
     kNRecordArray,   // a: record array, checked to be declared

@@ -3,10 +3,10 @@
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
+#include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
-#include <type_traits>
 
 namespace tarn {
 
@@ -15,16 +15,6 @@ void JumpIfFalseStatement(Runtime& rt) {
     int32_t distance = rt.I32();
     if (rt.evalNumber == 0) rt.Jump(distance);
 }
-
-namespace {
-
-ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
-    if (scope == 1) return rt.globals;
-    if (rt.callDepth < 1) ThrowLimit("Local loop counter outside a procedure");
-    return rt.Locals();
-}
-
-} // namespace
 
 void ForStatement(Runtime& rt) {
     uint8_t scope = rt.U8();
@@ -51,52 +41,8 @@ void ForStatement(Runtime& rt) {
 
 void NextStatement(Runtime& rt) {
     int32_t distance = rt.I32();
-    NextStep(rt, int64_t(rt.pos) + distance);
-}
-
-namespace {
-
-// Steps counter `index` of a store of type T and returns its new value.
-// Integer counters add the truncated step in their own width.
-template <uint8_t T>
-double StepCounter(NumericStores& n, int index, double step) {
-    auto& cells = n.Of<T>();
-    if (__builtin_expect(index < 0 || size_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
-    auto& c = cells[size_t(index)];
-    if constexpr (T == kSingle) {
-        c = float(double(c) + step);
-    } else if constexpr (T == kDouble) {
-        c += step;
-    } else {
-        using Cell = std::remove_reference_t<decltype(c)>;
-        c = Cell(std::make_unsigned_t<Cell>(c) + uint32_t(Truncated(step)));
-    }
-    return double(c);
-}
-
-} // namespace
-
-void NextStep(Runtime& rt, int64_t target) {
-    if (rt.forStack.empty()) ThrowLimit("NEXT without a running FOR loop");
-    const ForRecord& r = rt.forStack.back();
-    double value;
-    if (IsNumericType(r.type)) {
-        NumericStores& n = CounterStore(rt, r.scope).numbers;
-        switch (r.type) {
-            case kByte: value = StepCounter<kByte>(n, r.index, r.step); break;
-            case kShort: value = StepCounter<kShort>(n, r.index, r.step); break;
-            case kInteger: value = StepCounter<kInteger>(n, r.index, r.step); break;
-            case kWord: value = StepCounter<kWord>(n, r.index, r.step); break;
-            case kLong: value = StepCounter<kLong>(n, r.index, r.step); break;
-            case kSingle: value = StepCounter<kSingle>(n, r.index, r.step); break;
-            default: value = StepCounter<kDouble>(n, r.index, r.step); break;
-        }
-        if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) {
-            rt.MoveTo(target);
-            return;
-        }
-    }
-    rt.forStack.pop_back();
+    const int64_t target = int64_t(rt.pos) + distance;
+    if (StepLoop(rt)) rt.MoveTo(target);
 }
 
 void ExitForStatement(Runtime& rt) {
@@ -130,16 +76,12 @@ void SelectStatement(Runtime& rt) {
     }
 }
 
-namespace {
-
 int CompareText(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0) return c;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
-
-} // namespace
 
 void CaseStatement(Runtime& rt) {
     int count = rt.U8();

@@ -1,30 +1,93 @@
 #include "engine/statements/decoded.h"
 
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
+#include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "engine/runtime.h"
 #include "engine/statements/statements.h"
 
-#include <cstring>
-#include <string>
 
 namespace tarn {
 
 namespace {
 
-// Bounded reads of statement operands: false when the bytes are not there.
-struct Reader {
-    const uint8_t* code;
-    int32_t size;
-    int32_t p;
-    template <typename T>
-    bool Read(T& out) {
-        if (p < 0 || int64_t(p) + int64_t(sizeof(T)) > size) return false;
-        std::memcpy(&out, code + p, sizeof(T));
-        p += int32_t(sizeof(T));
+// A value of a short expression: a literal or a numeric load.
+bool QuickOperand(const NOp& op, QuickValue& v) {
+    if (op.code == kNLiteral) {
+        v.kind = kQLiteral;
+        v.value = op.value;
         return true;
     }
-};
+    if (op.code >= kNGlobal && op.code < kNElement) {
+        v.kind = uint8_t((op.code < kNLocal ? kQGlobal : kQLocal) + op.type - kByte);
+        v.type = op.type;
+        v.index = op.a;
+        return true;
+    }
+    if (op.code == kNParam) {
+        v.kind = op.type == kSingle || op.type == kDouble ? kQParamAsIs : kQParam;
+        v.type = op.type;
+        v.index = op.a;
+        return true;
+    }
+    return false;
+}
+
+QuickValue GlobalDouble(int32_t index) {
+    QuickValue v;
+    v.kind = kQGlobal + kDouble - kByte;
+    v.type = kDouble;
+    v.index = index;
+    return v;
+}
+
+// The short forms of a decoded expression: one value, or one operator on
+// two (the second a literal, a global DOUBLE or a value loaded before it).
+Quick ShortForm(const NExpr& e) {
+    Quick q;
+    const std::vector<NOp>& ops = e.ops;
+    if (ops.size() == 2 && QuickOperand(ops[0], q.left)) {
+        q.form = kQOne;
+        return q;
+    }
+    if (ops.size() == 2 && ops[0].code >= kNVarAddLit && ops[0].code <= kNVarDivLit) {
+        q.left = GlobalDouble(ops[0].a);
+        q.right.kind = kQLiteral;
+        q.right.value = ops[0].value;
+        q.op = uint8_t(kNAdd + (ops[0].code - kNVarAddLit));
+        q.form = kQTwo;
+        return q;
+    }
+    if (ops.size() == 3 && QuickOperand(ops[0], q.left)) {
+        const NOp& op = ops[1];
+        if (op.code >= kNAddLit && op.code < kNAddVar) {
+            q.op = uint8_t(op.code - kNOperatorForms);
+            q.right.kind = kQLiteral;
+            q.right.value = op.value;
+        } else if (op.code >= kNAddVar && op.code < kNVarAddLit) {
+            q.op = uint8_t(op.code - 2 * kNOperatorForms);
+            q.right = GlobalDouble(op.a);
+        } else if (op.code == kNModWhole) {
+            q.op = kNModWhole;
+            q.right.kind = kQLiteral;
+            q.right.index = op.b;
+        } else {
+            return q;
+        }
+        q.token = op.token;
+        q.form = kQTwo;
+        return q;
+    }
+    if (ops.size() == 4 && QuickOperand(ops[0], q.left) && QuickOperand(ops[1], q.right) && ops[2].code >= kNAdd &&
+        ops[2].code < kNAddLit) {
+        q.op = ops[2].code;
+        q.token = ops[2].token;
+        q.form = kQTwo;
+        return q;
+    }
+    return Quick{};
+}
 
 } // namespace
 
@@ -33,8 +96,13 @@ void DecodedCode::Clear() {
     for (Instr*& recent : recent_) recent = nullptr;
     instrs_.clear();
     exprs_.clear();
+    argLists_.clear();
+    caseLists_.clear();
 }
 
+// Statements are read through the code tables' decoder; the kinds below
+// become typed instructions when their expressions are numbers only, and
+// every other statement, or one whose bytes do not decode, a generic one.
 Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
     Instr in;
     in.at = at;
@@ -44,132 +112,186 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
         in.code = kIStop;
     } else if (at + 1 >= size) {
         in.code = kIStopAfterByte;
-    } else {
-        // A numeric expression at r.p, kept when it decodes whole.
-        auto expression = [&](Reader& r, const NExpr*& out) {
-            NExpr e;
-            if (!DecodeNumbers(code, size, r.p, e, r.p)) return false;
-            exprs_.push_back(std::move(e));
-            out = &exprs_.back();
-            return true;
-        };
-        // A jump distance read at r.p, relative to the position after it.
-        auto distance = [&](Reader& r) {
-            int32_t d;
-            if (!r.Read(d)) return false;
-            const int64_t target = int64_t(r.p) + d;
-            if (target < 0) return false;  // the routine reports it when the jump is taken
-            in.target = target > size ? size : int32_t(target);
-            return true;
-        };
-        Reader r{code, size, at + 1};
-        uint8_t op = code[at];
-        bool typed = false;
-        switch (op) {
-            case kOpAssign:
-            case kOpAssignLocal: {
-                uint8_t type;
-                int16_t index;
-                if (!r.Read(type) || !r.Read(index) || !IsNumericType(type)) break;
-                if (!expression(r, in.value)) break;
-                in.code = uint8_t((op == kOpAssign ? kIAssignGlobal : kIAssignLocal) + type - kByte);
-                in.a = index;
-                typed = true;
-                break;
-            }
-            case kOpAssignParam: {
-                uint8_t kind, slot;
-                if (!r.Read(kind) || !r.Read(slot)) break;
-                if (kind == kRecordKind) {
-                    // A field store through a record parameter.
-                    auto keep = [&](NExpr&& e) {
-                        exprs_.push_back(std::move(e));
-                        return &exprs_.back();
-                    };
-                    typed = DecodeRecordStatement(code, size, at, in, keep);
-                    in.code = kIRecord;
-                    r.p = in.next;
-                    break;
-                }
-                if (!IsNumericType(kind)) break;
-                if (!expression(r, in.value)) break;
-                in.code = kIAssignParam;
-                in.type = kind;
-                in.a = slot;
-                typed = true;
-                break;
-            }
-            case kOpAssignElement: {
-                uint8_t type, count;
-                int16_t arrayNo;
-                if (!r.Read(type) || !r.Read(arrayNo) || !r.Read(count) || !IsNumericType(type)) break;
-                if (count < 1 || count > kMaxDims) break;
-                NExpr subs;
-                if (!DecodeSubscripts(code, size, r.p, count, subs, r.p)) break;
-                if (!expression(r, in.value)) break;
-                exprs_.push_back(std::move(subs));
-                in.subscripts = &exprs_.back();
-                in.code = uint8_t(kIAssignElement + type - kByte);
-                in.a = arrayNo;
-                in.n = count;
-                typed = true;
-                break;
-            }
-            case kOpSetResult:
-                if (!expression(r, in.value)) break;
-                in.code = kISetResult;
-                typed = true;
-                break;
-            case kOpEndProc:
-                in.code = kIEndProc;
-                typed = true;
-                break;
-            case kOpKeyword: {
-                uint8_t sub;
-                if (!r.Read(sub)) break;
-                if (sub == kSubJump) {
-                    if (!distance(r)) break;
-                    in.code = kIJump;
-                    typed = true;
-                } else if (sub == kSubNext) {
-                    if (!distance(r)) break;
-                    in.code = kINext;
-                    typed = true;
-                } else if (sub == kSubJumpIfFalse) {
-                    if (!expression(r, in.value) || !distance(r)) break;
-                    in.code = kIJumpIfFalse;
-                    typed = true;
-                }
-                break;
-            }
-            case kOpAssignField:
-            case kOpAssignElementField:
-            case kOpCopyRecord:
-            case kOpCopyRecordElement: {
-                auto keep = [&](NExpr&& e) {
-                    exprs_.push_back(std::move(e));
-                    return &exprs_.back();
-                };
-                typed = DecodeRecordStatement(code, size, at, in, keep);
-                in.code = kIRecord;
-                r.p = in.next;
-                break;
-            }
-            default: break;
-        }
-        if (typed) {
-            in.next = r.p;
-        } else {
-            in = Instr{};
-            in.at = at;
-            in.code = kIGeneric;
-            in.next = -1;
-        }
+    } else if (!Typed(rt, in)) {
+        in = Instr{};
+        in.at = at;
+        in.code = kIGeneric;
+        in.next = -1;
     }
+    (void)code;
     instrs_.push_back(in);
     Instr* p = &instrs_.back();
     index_.emplace(at, p);
     return p;
+}
+
+bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
+    const uint8_t* code = rt.code;
+    const int32_t size = rt.size;
+    // Record statements: field stores (of a record variable, an element or
+    // through a record parameter) and copies, decoded from their bytes.
+    const uint8_t op = code[in.at];
+    if (op == kOpAssignField || op == kOpAssignElementField || op == kOpCopyRecord || op == kOpCopyRecordElement ||
+        (op == kOpAssignParam && code[in.at + 1] == kRecordKind)) {
+        auto keep = [&](NExpr&& e) {
+            exprs_.push_back(std::move(e));
+            return &exprs_.back();
+        };
+        if (!DecodeRecordStatement(code, size, in.at, in, keep)) return false;
+        in.code = kIRecord;
+        return true;
+    }
+    Decoded& d = scratch_;
+    if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
+    const std::vector<Operand>& o = d.operands;
+    for (const Operand& x : o)
+        if (x.part == Part::Stop) return false;
+    // A numeric expression operand, kept when it decodes whole.
+    auto expression = [&](const Operand& x, const NExpr*& out) {
+        if (x.part != Part::Expr) return false;
+        NExpr e;
+        int32_t end;
+        if (!DecodeNumbers(code, size, int32_t(x.at), e, end) || end != int32_t(x.end)) return false;
+        exprs_.push_back(std::move(e));
+        out = &exprs_.back();
+        return true;
+    };
+    // The target of a jump operand; a target before the image start is
+    // left to the routine, which reports it when the jump is taken.
+    auto distance = [&](const Operand& x) {
+        if (x.part != Part::Jump) return false;
+        const int64_t target = int64_t(x.end) + x.value;
+        if (target < 0) return false;
+        in.target = target > size ? size : int32_t(target);
+        return true;
+    };
+    auto index16 = [](const Operand& x) { return int32_t(int16_t(uint16_t(x.value))); };
+    auto keepShort = [&] {
+        if (in.value != nullptr) in.quick = ShortForm(*in.value);
+    };
+    in.next = int32_t(d.end);
+    if (d.code != kOpKeyword) {
+        switch (d.code) {
+            case kOpAssign:
+            case kOpAssignLocal:
+                if (o.size() != 3 || !IsNumericType(uint8_t(o[0].value)) || !expression(o[2], in.value)) return false;
+                in.code = uint8_t((d.code == kOpAssign ? kIAssignGlobal : kIAssignLocal) + o[0].value - kByte);
+                in.a = index16(o[1]);
+                keepShort();
+                return true;
+            case kOpAssignParam:
+                if (o.size() != 3 || !IsNumericType(uint8_t(o[0].value)) || !expression(o[2], in.value)) return false;
+                in.code = kIAssignParam;
+                in.type = uint8_t(o[0].value);
+                in.a = o[1].value;
+                keepShort();
+                return true;
+            case kOpAssignElement: {
+                // type, array, count, the subscripts, the value
+                if (o.size() < 4 || !IsNumericType(uint8_t(o[0].value))) return false;
+                const int count = o[2].value;
+                if (count < 1 || count > kMaxDims || o.size() != size_t(count) + 4) return false;
+                NExpr subs;
+                int32_t end;
+                if (!DecodeSubscripts(code, size, int32_t(o[3].at), count, subs, end) || end != int32_t(o[3 + count].at))
+                    return false;
+                if (!expression(o[3 + size_t(count)], in.value)) return false;
+                exprs_.push_back(std::move(subs));
+                in.subscripts = &exprs_.back();
+                in.code = uint8_t(kIAssignElement + o[0].value - kByte);
+                in.a = index16(o[1]);
+                in.n = uint8_t(count);
+                return true;
+            }
+            case kOpSetResult:
+                if (o.size() != 1 || !expression(o[0], in.value)) return false;
+                in.code = kISetResult;
+                keepShort();
+                return true;
+            case kOpEndProc:
+                in.code = kIEndProc;
+                return true;
+            default: return false;
+        }
+    }
+    switch (d.sub) {
+        case kSubJump:
+        case kSubNext:
+        case kSubExitFor:
+        case kSubGosub:
+            if (o.size() != 1 || !distance(o[0])) return false;
+            in.code = d.sub == kSubJump ? kIJump : d.sub == kSubNext ? kINext : d.sub == kSubExitFor ? kIExitFor : kIGosub;
+            return true;
+        case kSubReturn:
+            in.code = kIReturn;
+            return true;
+        case kSubEndSelect:
+            in.code = kIEndSelect;
+            return true;
+        case kSubJumpIfFalse:
+            if (o.size() != 2 || !expression(o[0], in.value) || !distance(o[1])) return false;
+            in.code = kIJumpIfFalse;
+            keepShort();
+            return true;
+        case kSubFor:
+            // scope, counter type, counter, start, limit, step, the distance past NEXT
+            if (o.size() != 7 || !IsNumericType(uint8_t(o[1].value))) return false;
+            if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step)) return false;
+            if (!distance(o[6])) return false;
+            in.code = kIFor;
+            in.n = uint8_t(o[0].value);
+            in.type = uint8_t(o[1].value);
+            in.a = index16(o[2]);
+            return true;
+        case kSubSelect:
+            if (o.size() != 2 || o[0].value >= kSelectLevels || !expression(o[1], in.value)) return false;
+            in.code = kISelect;
+            in.n = uint8_t(o[0].value);
+            keepShort();
+            return true;
+        case kSubCase: {
+            // count, then (kind, E) or (kind, E, byte, E) items, then the distance
+            if (o.size() < 2 || !distance(o.back())) return false;
+            std::vector<CaseItem> items;
+            for (size_t i = 1; i + 1 < o.size();) {
+                CaseItem item;
+                item.kind = uint8_t(o[i].value);
+                if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.value)) return false;
+                i += 2;
+                if (item.kind != kCaseEquals && item.kind != kCaseIs) {
+                    if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.upper)) return false;
+                    i += 2;
+                }
+                items.push_back(item);
+            }
+            if (items.size() > 255) return false;
+            caseLists_.push_back(std::move(items));
+            in.cases = caseLists_.back().data();
+            in.count = uint8_t(caseLists_.back().size());
+            in.code = kICase;
+            return true;
+        }
+        case kSubCall: {
+            // count, address, one (marker, E) per value argument
+            if (o.size() < 2 || o.size() != size_t(o[0].value) * 2 + 2) return false;
+            std::vector<const NExpr*> args;
+            for (size_t i = 2; i < o.size(); i += 2) {
+                const uint8_t marker = uint8_t(o[i].value);
+                const NExpr* e = nullptr;
+                if (marker > kLastValueMarker || marker == kVariant || !expression(o[i + 1], e)) return false;
+                args.push_back(e);
+            }
+            // A block after the call runs as part of it: left to the routine.
+            if (d.end < size_t(size) && code[d.end] == kCallContinuation) return false;
+            argLists_.push_back(std::move(args));
+            in.args = argLists_.back().data();
+            in.count = uint8_t(o[0].value);
+            in.a = o[1].value;
+            in.code = kICall;
+            return true;
+        }
+        default: return false;
+    }
 }
 
 } // namespace tarn

@@ -3,10 +3,13 @@
 //
 // A statement is decoded at the offset the executor arrives at, whatever
 // that offset is: the start of a stream, a jump target, or a place inside
-// another statement's bytes. Statements of the common kinds (numeric stores
-// to globals, locals, parameters and array elements, the function result,
-// jumps, conditional jumps and NEXT) become typed instructions whose numeric
-// expressions are decoded into operations on a stack of numbers. Every other
+// another statement's bytes, and read through the code tables' decoder.
+// Statements of the common kinds (numeric stores to globals, locals,
+// parameters and array elements, the function result, jumps, conditional
+// jumps, FOR, NEXT, EXIT FOR, GOSUB, RETURN, SELECT, CASE, END SELECT and
+// CALL with value arguments) become typed instructions whose numeric
+// expressions are decoded into operations on a stack of numbers, or, when
+// they are short, kept in the instruction itself. Every other
 // statement, and every statement whose bytes do not decode that way (a text
 // expression, a truncated operand, a malformed stream), becomes a generic
 // instruction that runs the statement's routine over the image bytes; a
@@ -15,12 +18,14 @@
 // only what runs, so its memory follows the code reached.
 #pragma once
 
+#include "engine/codes/operands.h"
 #include "engine/expressions/numbers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 namespace tarn {
 
@@ -38,11 +43,46 @@ enum ICode : uint8_t {
     kINext,
     kISetResult,
     kIAssignParam,    // type: parameter kind, a: slot
+    kIFor,            // type: counter type, n: scope, a: counter; value, limit, step
+    kIExitFor,
+    kIGosub,
+    kIReturn,
+    kISelect,         // n: level; value
+    kICase,           // cases: the items; target: where an unmatched CASE goes
+    kIEndSelect,
+    kICall,           // a: procedure address; args: the argument values, one per slot
     kIAssignGlobal,   // + type - 1
     kIAssignLocal = kIAssignGlobal + 7,
     kIAssignElement = kIAssignLocal + 7,
     kIRecord = kIAssignElement + 7,  // form: the record statement (record_statements.cpp)
     kICodeCount,
+};
+
+// A short numeric expression run inside its statement: one value (a
+// literal, a numeric variable, local or parameter), or one operator on a
+// value and a literal or a second value. Anything longer runs as NExpr.
+struct QuickValue {
+    uint8_t kind = 0;   // how it is read: one of the codes below
+    uint8_t type = 0;   // numeric type, or the parameter kind
+    int32_t index = 0;
+    double value = 0;   // the literal
+};
+// A literal; a global or a local of each numeric type (+ type - 1); a
+// parameter read as it is (SINGLE, DOUBLE) or rounded to its kind.
+enum : uint8_t { kQLiteral, kQGlobal, kQLocal = kQGlobal + 7, kQParamAsIs = kQLocal + 7, kQParam };
+struct Quick {
+    uint8_t form = 0;   // kQNone, kQOne, kQTwo
+    uint8_t op = 0;     // kNAdd ... kNBinary, or kNModWhole (right: the divisor's whole value)
+    uint8_t token = 0;  // operator token of a comparison or another binary operator
+    QuickValue left, right;
+};
+enum : uint8_t { kQNone, kQOne, kQTwo };
+
+// One item of a CASE: kind (equals, IS, or a range with its upper bound).
+struct CaseItem {
+    uint8_t kind = 0;
+    const NExpr* value = nullptr;
+    const NExpr* upper = nullptr;
 };
 
 struct Instr {
@@ -59,13 +99,24 @@ struct Instr {
     const NExpr* value = nullptr;       // the expression
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
+    Quick quick;                        // the expression, when it is short
     Instr* follow = nullptr;  // the instruction at next, once known
     Instr* jump = nullptr;    // the instruction at target, once known
+    // FOR's limit and step; a call's arguments; a CASE's items.
+    const NExpr* limit = nullptr;
+    const NExpr* step = nullptr;
+    const NExpr* const* args = nullptr;
+    const CaseItem* cases = nullptr;
+    uint8_t count = 0;        // arguments or CASE items
+    Instr* entry = nullptr;   // a called procedure's first instruction, once known
 };
 
 class DecodedCode {
 public:
     // The instruction at an offset, decoded on first request.
+#if TARN_COMPUTED_GOTO
+    [[gnu::always_inline]]
+#endif
     Instr* At(const Runtime& rt, int32_t offset) {
         Instr*& recent = recent_[uint32_t(offset) % kRecent];
         if (recent != nullptr && recent->at == offset) return recent;
@@ -78,8 +129,12 @@ public:
 
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);
+    bool Typed(const Runtime& rt, Instr& in);
+    Decoded scratch_;  // the table decoder's fields of the statement decoded last
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;
+    std::deque<std::vector<const NExpr*>> argLists_;
+    std::deque<std::vector<CaseItem>> caseLists_;
     std::unordered_map<int32_t, Instr*> index_;
     // The instructions found last, by offset: procedure entries and the
     // statements after calls are asked for again and again.

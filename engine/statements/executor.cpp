@@ -2,12 +2,14 @@
 
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
+#include "engine/expressions/arithmetic.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
 #include "engine/source_lines.h"
 #include "engine/statements/decoded.h"
+#include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -164,14 +166,117 @@ inline double Value(Runtime& rt, const NExpr& e) {
 }
 
 template <uint8_t T>
+inline double LoadCell(NumericStores& s, int32_t index) {
+    const auto& cells = s.Of<T>();
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    return double(cells[size_t(index)]);
+}
+
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double ParamSlot(Runtime& rt, int32_t slot) {
+    if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
+    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (__builtin_expect(i >= int64_t(rt.frames.numbers.size()), 0)) ThrowListIndex(i);
+    return rt.frames.numbers[size_t(i)];
+}
+
+inline NumericStores& LocalCells(Runtime& rt) {
+    if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
+    return rt.Locals().numbers;
+}
+
+// One value of a short expression, read as the number loop reads it.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double QuickLoad(Runtime& rt, const QuickValue& v) {
+    switch (v.kind) {
+        case kQLiteral: return v.value;
+        case kQParamAsIs: return ParamSlot(rt, v.index);
+        case kQGlobal + 0: return LoadCell<kByte>(rt.globals.numbers, v.index);
+        case kQGlobal + 1: return LoadCell<kShort>(rt.globals.numbers, v.index);
+        case kQGlobal + 2: return LoadCell<kInteger>(rt.globals.numbers, v.index);
+        case kQGlobal + 3: return LoadCell<kWord>(rt.globals.numbers, v.index);
+        case kQGlobal + 4: return LoadCell<kLong>(rt.globals.numbers, v.index);
+        case kQGlobal + 5: return LoadCell<kSingle>(rt.globals.numbers, v.index);
+        case kQGlobal + 6: return LoadCell<kDouble>(rt.globals.numbers, v.index);
+        case kQLocal + 0: return LoadCell<kByte>(LocalCells(rt), v.index);
+        case kQLocal + 1: return LoadCell<kShort>(LocalCells(rt), v.index);
+        case kQLocal + 2: return LoadCell<kInteger>(LocalCells(rt), v.index);
+        case kQLocal + 3: return LoadCell<kWord>(LocalCells(rt), v.index);
+        case kQLocal + 4: return LoadCell<kLong>(LocalCells(rt), v.index);
+        case kQLocal + 5: return LoadCell<kSingle>(LocalCells(rt), v.index);
+        case kQLocal + 6: return LoadCell<kDouble>(LocalCells(rt), v.index);
+        default: return ReadParameterNumber(v.type, ParamSlot(rt, v.index));
+    }
+}
+
+// A short expression: its left value, then its right one, then the operator.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double QuickRun(Runtime& rt, const Quick& q) {
+    double t = QuickLoad(rt, q.left);
+    if (q.form == kQOne) return t;
+    if (q.op == kNModWhole) {
+        const int32_t x = Whole(t);
+        return q.right.index == -1 ? 0 : x % q.right.index;
+    }
+    const double b = QuickLoad(rt, q.right);
+    switch (q.op) {
+        case kNAdd: return Checked(t + b, t, b);
+        case kNSub: return Checked(t - b, t, b);
+        case kNMul: return Checked(t * b, t, b);
+        case kNDiv: return Divided(t, b);
+        case kNMod: {
+            const int32_t x = Whole(t);
+            return WholeModulo(x, Whole(b));
+        }
+        case kNCompare: return CompareNumbers(q.token, t, b);
+        default: return NumberBinary(q.token, t, b);
+    }
+}
+
+// A short expression, left where an evaluation leaves it.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double QuickValueOf(Runtime& rt, const Quick& q) {
+    rt.evalString.clear();
+    const double v = QuickRun(rt, q);
+    rt.evalNumber = v;
+    return v;
+}
+[[gnu::noinline]] double QuickApart(Runtime& rt, const Quick& q) { return QuickValueOf(rt, q); }
+
+// The value of an instruction's expression: short ones in place (in the
+// instruction itself where it is hot, apart from it where it is one of many).
+template <bool InPlace = false>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double Eval(Runtime& rt, const Instr& in) {
+    if (in.quick.form != kQNone) return InPlace ? QuickValueOf(rt, in.quick) : QuickApart(rt, in.quick);
+    return Value(rt, *in.value);
+}
+
+template <uint8_t T>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline void AssignGlobal(Runtime& rt, const Instr& in) {
-    const double v = Value(rt, *in.value);
+    const double v = Eval(rt, in);
     StoreTyped<T>(rt.globals.numbers, in.a, v);
 }
 
 template <uint8_t T>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline void AssignLocal(Runtime& rt, const Instr& in) {
-    const double v = Value(rt, *in.value);
+    const double v = Eval(rt, in);
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable assigned outside a procedure");
     StoreTyped<T>(rt.Locals().numbers, in.a, v);
 }
@@ -190,33 +295,8 @@ template <uint8_t T>
     rt.arrays.numbers.Of<T>()[entry] = Narrowed<T>(v);
 }
 
-// NEXT on a DOUBLE or LONG counter, global or local, stepped as NextStep
-// steps it. Returns 1 when the loop goes on, 0 when it ends, -1 for every
-// other counter (and every fault), which NextStep steps and reports.
-inline int QuickNext(Runtime& rt) {
-    if (rt.forStack.empty()) return -1;
-    ForRecord& r = rt.forStack.back();
-    if (r.scope != 1 && rt.callDepth < 1) return -1;
-    NumericStores& n = r.scope == 1 ? rt.globals.numbers : rt.Locals().numbers;
-    double value;
-    if (r.type == kDouble) {
-        if (uint32_t(r.index) >= n.doubles.size()) return -1;
-        value = n.doubles[size_t(r.index)] += r.step;
-    } else if (r.type == kLong) {
-        if (uint32_t(r.index) >= n.longs.size() || !(r.step > -2147483649.0 && r.step < 2147483648.0)) return -1;
-        int32_t& c = n.longs[size_t(r.index)];
-        c = int32_t(uint32_t(c) + uint32_t(int32_t(r.step)));
-        value = c;
-    } else {
-        return -1;
-    }
-    if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return 1;
-    rt.forStack.pop_back();
-    return 0;
-}
-
 void AssignParam(Runtime& rt, const Instr& in) {
-    const double v = Value(rt, *in.value);
+    const double v = Eval(rt, in);
     if (rt.callDepth < 1) Outside("Parameter used outside a procedure");
     const int64_t i = CallFrames::SlotIndex(rt.callDepth, in.a);
     if (size_t(i) >= rt.frames.numbers.size()) ThrowListIndex(i);
@@ -229,6 +309,96 @@ void AssignParam(Runtime& rt, const Instr& in) {
         case kLong: target = Truncated(v); break;
         default: target = v; break;
     }
+}
+
+// The statements below are part of the loop where it is optimised, and
+// apart from it in an unoptimised build (whose loop frame stays small).
+#if TARN_COMPUTED_GOTO
+#define TARN_APART inline
+#else
+#define TARN_APART [[gnu::noinline]]
+#endif
+
+// FOR: the start is evaluated, the loop recorded and the counter set, then
+// the limit and the step are evaluated; a loop that does not run at all
+// goes past its NEXT.
+TARN_APART bool ForSkips(Runtime& rt, const Instr& in) {
+    const double start = Value(rt, *in.value);
+    const size_t record = rt.forStack.size();
+    rt.forStack.push_back(ForRecord{in.n, in.type, int16_t(in.a), 0, 0});
+    rt.forStackUsed = true;
+    ScalarStore& store = CounterStore(rt, in.n);
+    StoreNumber(store.numbers, in.type, NumericVar(store, in.type, in.a), start);
+    const double limit = Value(rt, *in.limit);
+    const double step = Value(rt, *in.step);
+    rt.forStack[record].limit = limit;
+    rt.forStack[record].step = step;
+    if ((step < 0 && start < limit) || (step > 0 && start > limit)) {
+        rt.forStack.pop_back();
+        return true;
+    }
+    return false;
+}
+
+TARN_APART void SelectNumber(Runtime& rt, const Instr& in) {
+    rt.selectLevel = in.n;
+    SelectLevel& s = rt.selectStack[in.n];
+    const double v = Eval(rt, in);
+    s.isString = false;
+    s.number = v;
+}
+
+// CASE against the running selection: every item is evaluated, in order,
+// whether or not an earlier one matched.
+TARN_APART bool CaseMatches(Runtime& rt, const Instr& in) {
+    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
+    bool matched = false;
+    for (int k = 0; k < in.count; ++k) {
+        const CaseItem& item = in.cases[k];
+        Value(rt, *item.value);
+        if (item.kind == kCaseEquals) {
+            if (!matched) matched = s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+        } else if (item.kind == kCaseIs) {
+            if (!matched) matched = rt.evalNumber != 0;
+        } else {
+            const double lowNumber = rt.evalNumber;
+            const std::string lowText = s.isString ? rt.evalString : std::string();
+            Value(rt, *item.upper);
+            if (!matched) {
+                if (s.isString)
+                    matched = CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
+                else
+                    matched = lowNumber <= s.number && s.number <= rt.evalNumber;
+            }
+        }
+    }
+    return matched;
+}
+
+} // namespace
+
+
+namespace {
+
+// CALL of a procedure with value arguments: each argument stored in its
+// slot of the next depth as soon as it is known, then the procedure run
+// from its first instruction, found once.
+TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
+    const int32_t depth = rt.callDepth + 1;
+    for (int k = 0; k < in.count; ++k) {
+        const double v = Value(rt, *in.args[k]);
+        rt.frames.numbers[ArgumentSlot(rt, depth, k)] = v;
+    }
+    CheckCallAddress(rt, in.a);
+    const int32_t returnTo = in.next;
+    rt.returnStack.push_back(returnTo);
+    rt.PushCallFrame();
+    const int32_t statement = rt.statementStart;
+    rt.pos = in.a + 4;
+    if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
+    Execute(rt, in.entry);
+    rt.pos = returnTo;
+    rt.statementStart = statement;
 }
 
 #if !TARN_COMPUTED_GOTO
@@ -286,18 +456,18 @@ static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
 
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
-void Execute(Runtime& rt) {
+void Execute(Runtime& rt, Instr* start) {
     ExecLevel level(rt);
     rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;
-    Instr* in = code.At(rt, rt.pos);
+    Instr* in = start != nullptr ? start : code.At(rt, rt.pos);
 
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
     static void* const kLabels[kICodeCount] = {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
-        &&assignParam, TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement),
-        &&record,
+        &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
+        TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -356,7 +526,9 @@ void Execute(Runtime& rt) {
             CASE(endProc, kIEndProc) :
                 BEGIN();
                 rt.pos = in->at + 1;
-                EndProcStatement(rt);
+                if (__builtin_expect(rt.callDepth < 1 || rt.returnStack.empty(), 0)) EndProcStatement(rt);
+                --rt.callDepth;
+                rt.returnStack.pop_back();
                 return;
             CASE(jump, kIJump) :
                 BEGIN();
@@ -364,30 +536,63 @@ void Execute(Runtime& rt) {
                 DISPATCH();
             CASE(jumpIfFalse, kIJumpIfFalse) :
                 BEGIN();
-                if (Value(rt, *in->value) == 0) JUMP();
+                if (Eval<true>(rt, *in) == 0) JUMP();
                 else FOLLOW();
                 DISPATCH();
-            CASE(next, kINext) : {
+            CASE(next, kINext) :
                 BEGIN();
-                int on = QuickNext(rt);
-                if (on < 0) {
-                    // NextStep moves the read position when the loop goes on.
-                    rt.pos = in->next;
-                    NextStep(rt, in->target);
-                    on = rt.pos == in->target && in->target != in->next;
-                }
-                if (on) JUMP();
+                if (StepLoop(rt)) JUMP();
                 else FOLLOW();
                 DISPATCH();
-            }
             CASE(setResult, kISetResult) : {
                 BEGIN();
-                const double v = Value(rt, *in->value);
+                const double v = Eval<true>(rt, *in);
                 rt.functionResult.isString = false;
                 rt.functionResult.number = v;
                 FOLLOW();
                 DISPATCH();
             }
+            CASE(for_, kIFor) :
+                BEGIN();
+                if (ForSkips(rt, *in)) JUMP();
+                else FOLLOW();
+                DISPATCH();
+            CASE(exitFor, kIExitFor) :
+                BEGIN();
+                JUMP();
+                if (!rt.forStack.empty()) rt.forStack.pop_back();
+                DISPATCH();
+            CASE(gosub, kIGosub) :
+                BEGIN();
+                if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
+                rt.gosubStack[size_t(rt.gosubCount++)] = in->next;
+                JUMP();
+                DISPATCH();
+            CASE(return_, kIReturn) :
+                BEGIN();
+                if (rt.gosubCount == 0) Outside("RETURN without GOSUB");
+                in = code.At(rt, rt.gosubStack[size_t(--rt.gosubCount)]);
+                DISPATCH();
+            CASE(select, kISelect) :
+                BEGIN();
+                SelectNumber(rt, *in);
+                FOLLOW();
+                DISPATCH();
+            CASE(case_, kICase) :
+                BEGIN();
+                if (CaseMatches(rt, *in)) FOLLOW();
+                else JUMP();
+                DISPATCH();
+            CASE(endSelect, kIEndSelect) :
+                BEGIN();
+                if (rt.selectLevel > 0) --rt.selectLevel;
+                FOLLOW();
+                DISPATCH();
+            CASE(call, kICall) :
+                BEGIN();
+                CallProcedure(rt, *in);
+                FOLLOW();
+                DISPATCH();
             CASE(assignParam, kIAssignParam) :
                 BEGIN();
                 AssignParam(rt, *in);

@@ -6,7 +6,11 @@
 
 namespace tarn {
 
-void Execute(Runtime& rt);
+struct Instr;
+
+// Runs from the read position, or from `start` when the caller knows the
+// first instruction (a call that has found its procedure's entry before).
+void Execute(Runtime& rt, Instr* start = nullptr);
 
 // Handler entry: the caller has written the handler's parameters into the
 // slots of depth CallDepth + 1. Pushes the read position, raises the call

@@ -34,12 +34,12 @@ int32_t ResolveReferenceElement(Runtime& rt, uint8_t marker, int32_t arrayNo) {
     return 0;
 }
 
-void CheckAddress(Runtime& rt, int64_t address) {
+} // namespace
+
+void CheckCallAddress(Runtime& rt, int64_t address) {
     if (address < 0 || address + 4 > rt.size)
         ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
 }
-
-} // namespace
 
 size_t GrowToArgumentSlot(Runtime& rt, int64_t i) {
     if (i < 0) ThrowLimit("Parameter slot outside a procedure");
@@ -85,16 +85,6 @@ void ReadVarArgs(Runtime& rt) {
     rt.varArgs.stringCount = int(strings.size());
 }
 
-void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo) {
-    // A fault after the call returns belongs to the caller's statement (a
-    // fault inside leaves the callee's in place for the report).
-    const int32_t statement = rt.statementStart;
-    rt.pos = address + 4;
-    Execute(rt);
-    rt.pos = returnTo;
-    rt.statementStart = statement;
-}
-
 void RunCallContinuation(Runtime& rt) {
     if (rt.pos < rt.size && rt.code[rt.pos] == kCallContinuation) {
         ++rt.pos;
@@ -107,7 +97,7 @@ void CallStatement(Runtime& rt, bool computed) {
     int64_t address = computed ? Truncated(EvaluateNumber(rt)) : rt.I32();
     int32_t depth = rt.callDepth + 1;
     for (int k = 0; k < argc; ++k) ReadCallArgument(rt, depth, k);
-    CheckAddress(rt, address);
+    CheckCallAddress(rt, address);
     int32_t returnTo = rt.pos;
     rt.returnStack.push_back(returnTo);
     rt.PushCallFrame();
@@ -119,7 +109,7 @@ void CallVarArgsStatement(Runtime& rt, bool computed) {
     rt.U8();  // not used
     int64_t address = computed ? Truncated(EvaluateNumber(rt)) : rt.I32();
     ReadVarArgs(rt);
-    CheckAddress(rt, address);
+    CheckCallAddress(rt, address);
     int32_t returnTo = rt.pos;
     rt.returnStack.push_back(returnTo);
     rt.PushCallFrame();

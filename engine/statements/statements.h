@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/runtime.h"
+#include "engine/statements/executor.h"
 
 #include <functional>
 
@@ -25,7 +26,6 @@ void ForStatement(Runtime& rt);
 void NextStatement(Runtime& rt);
 // NEXT with its jump target worked out: the counter steps, and the loop
 // either goes on at target or ends, leaving the read position as it is.
-void NextStep(Runtime& rt, int64_t target);
 void ExitForStatement(Runtime& rt);
 void GosubStatement(Runtime& rt);
 void ReturnStatement(Runtime& rt);
@@ -42,7 +42,21 @@ void SetResultStatement(Runtime& rt);
 void AssignParamStatement(Runtime& rt);
 // Runs the procedure at address as a nested level after the caller filled
 // the next frame's slots; returns with the read position at returnTo.
-void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo);
+// Runs the procedure at address (its header before it); the read position
+// is returnTo afterwards. A fault after the call returns belongs to the
+// caller's statement (a fault inside leaves the callee's in place for the
+// report).
+inline void EnterProcedure(Runtime& rt, int32_t address, int32_t returnTo) {
+    const int32_t statement = rt.statementStart;
+    rt.pos = address + 4;
+    Execute(rt);
+    rt.pos = returnTo;
+    rt.statementStart = statement;
+}
+// Faults a call to an address whose procedure header does not fit the image.
+void CheckCallAddress(Runtime& rt, int64_t address);
+// Orders two texts by their bytes, a shorter prefix first.
+int CompareText(const std::string& a, const std::string& b);
 // Reads one call argument (marker and operands) into slot k of depth.
 void ReadCallArgument(Runtime& rt, int32_t depth, int slot);
 // The index of a slot of the frame at depth, the areas grown to hold it.

@@ -141,6 +141,8 @@ REFUSED = [
     # (what, input, options, expected message part)
     ("binary file", b"\x7fELF\x02\x01\x01\x00\x00\x00\n\x03\x00>\x00\n", [],
      "in.txt, line 1: the line holds a byte 0"),
+    ("byte 0 past the first 64 KB", b"AA 3\n" * 20000 + b"A\x00 1\n" + b"AA 2\n", [],
+     "in.txt, line 20001: the line holds a byte 0"),
     ("lone sign as count", b"AA 3\nA0 -\n", [], 'in.txt, line 2: the count "-" is not a number'),
     ("sign and exponent as recovery time", b"AA 3\nA0 a -e 1 4\n", [],
      'in.txt, line 2: the recovery time "-e" is not a number'),

@@ -176,6 +176,8 @@ def valid_cases():
         ("no final LF", g("nolf", T=6, filler="x", final_lf=False), []),
         ("no final LF, unprocessed last record out of range",
          g("nolf bad", T=6, filler="x") + b"ABCABC x 99 1 5", []),
+        ("no final LF, unprocessed last record with a byte 0",
+         g("nolf nul", T=6, filler="x") + b"ABC\x00BC 5", []),
         ("short histories", g("short", T=8, filler="x", short=0.4), []),
         ("short histories, LDLD", g("short ldld", T=8, fmt="ldld", short=0.4), codes(fmt="ldld")),
         ("first record shorter than the others", b"AB 3\n" + g("longer", T=5, live="AB"),
@@ -186,6 +188,11 @@ def valid_cases():
         ("fractional recovery time and stratum", b"ABA 2\nAB0 x 2.7 1.5 3\nA00 x 3.5 2 4\n",
          codes("AB")),
         ("stratum 0 and time T+1", ab_fixture, codes("AB")),
+        # Counts whose sums depend on the order of the additions: a huge
+        # count, then small ones, then a fraction.
+        ("a huge count and a fraction after whole counts",
+         b"AB 3\nBA 4\nAB 1e16\n" + b"A0 1\nAB 1\n" * 20 + b"AB 0.1\nBA 0.7\n" * 3 + b"AB 9999\n",
+         codes("AB")),
         ("stratum 0 and time T+1, R>S", ab_fixture, codes("AB", "123")),
         ("blank lines and a record starting with a blank",
          b"ABC 5\n\n AB 3\nA0C 2\n  \nCBA  4 \n", []),

@@ -70,7 +70,7 @@ NEXT
     // The failing assignment took the appending path.
     bool appended = false;
     for (int32_t at = 0; at < rt.size; ++at)
-        if (const CompiledExpr* c = rt.expressions.Find(at)) appended |= c->append == CompiledExpr::Append::Global;
+        if (const ExprCode* c = rt.expressions.Find(rt, at)) appended |= c->append == ExprCode::Append::Global;
     EXPECT_TRUE(appended);
 }
 

@@ -99,6 +99,7 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
         const char* what;
         std::function<void(CodeStream&)> bad;
         const char* message;
+        int into = 0;  // where the failing statement starts, after the bad code's start
     } cases[] = {
         {"operator without operands",
          [](CodeStream& m) {
@@ -127,6 +128,39 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Variable 7 of type LONG is not declared"},
+        {"text join without operands, after a built-in code without a row",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.Builtin(200);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
+        {"nine texts on one stack",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             for (int k = 0; k < 9; ++k) m.LitString("t");
+             m.End();
+             m.U8(1);
+         },
+         "Expression too complex"},
+        {"a text variable of a type that ends the token early",
+         [](CodeStream& m) {
+             // VAR with type 20 is read as a token of four bytes; the two
+             // index bytes here are an ADD and a no-operation byte.
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokVar);
+             m.U8(20);
+             m.U8(kTokAdd);
+             m.U8(4);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
         {"record field store of an unknown field kind",
          [](CodeStream& m) {
              m.Op(kOpAssignField);
@@ -194,6 +228,71 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(-100000);
          },
          "Jump to offset"},
+        {"GOSUB before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubGosub);
+             m.I32(-100000);
+         },
+         "Jump to offset"},
+        {"NEXT without a loop",
+         [](CodeStream& m) {
+             m.Sub(kSubNext);
+             m.I32(0);
+         },
+         "NEXT without a running FOR loop"},
+        {"RETURN without GOSUB", [](CodeStream& m) { m.Sub(kSubReturn); }, "RETURN without GOSUB"},
+        {"FOR over an undeclared counter",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(1);
+             m.U8(kLong);
+             m.I16(9);
+             for (int k = 0; k < 3; ++k) {
+                 m.LitTyped(kByte, 1);
+                 m.End();
+             }
+             m.I32(0);
+         },
+         "Variable 9 of type LONG is not declared"},
+        {"FOR whose step has an operator without operands",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(1);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 2);
+             m.End();
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands"},
+        {"CALL outside the image, after its argument",
+         [](CodeStream& m) {
+             m.Sub(kSubCall);
+             m.U8(1);
+             m.I32(1 << 30);
+             m.U8(kDouble);
+             m.LitTyped(kByte, 4);
+             m.End();
+         },
+         "Call to address 1073741824, outside the image"},
+        {"CASE item with an operator without operands",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(1);
+             m.U8(kCaseEquals);
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +323,7 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "x\nx\nx\n");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad)) + ":"), std::string::npos)
+        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad) + c.into) + ":"), std::string::npos)
             << r.err;
     }
 }

@@ -1033,25 +1033,19 @@ DisasmResult Disassemble(const std::vector<uint8_t>& img) {
 
     if (haveData && dataEnd > dataStart) {
         out << "DATA items (offsets from the DATA start):\n";
-        Reader r(img, dataStart, dataEnd);
         const CodeSpan span{img.data(), dataStart, dataEnd};
         Renderer d(span);
-        while (!r.atEnd()) {
-            const size_t at = r.pos();
+        Decoded item;
+        for (size_t at = dataStart; at < dataEnd; at = item.end) {
             try {
-                const uint8_t form = r.U8();
-                std::string item;
-                if (form == kDataText) {
-                    item = Quote(r.Str(r.U16()));
-                } else {
-                    size_t next;
-                    uint32_t errorAt;
-                    std::string error;
-                    if (!SkipExpression(span, r.pos(), &next, &errorAt, &error)) throw DecodeError{errorAt, error};
-                    item = d.Expr(r.pos());
-                    r.set(next);
-                }
-                out << "  +" << (at - dataStart) << "  " << item << "\n";
+                if (!DecodeDataItem(span, at, &item)) throw DecodeError{item.errorAt, item.error};
+                // the marker byte, then the text or the expression
+                const Operand& value = item.operands.back();
+                const std::string text =
+                    value.part == Part::Text
+                        ? Quote(std::string_view(reinterpret_cast<const char*>(img.data()) + value.at, value.end - value.at))
+                        : d.Expr(value.at);
+                out << "  +" << (at - dataStart) << "  " << text << "\n";
             } catch (const DecodeError& e) {
                 out << "  +" << (at - dataStart) << "  !! decoding failed at " << Hex(e.at) << ": " << e.message << "\n";
                 ++result.problems;

@@ -43,15 +43,13 @@ void CodeStream::Sub(uint8_t subOpcode) {
     U8(subOpcode);
 }
 
-void CodeStream::LitString(std::string_view s) {
-    U8(kTokLit);
+void CodeStream::LiteralText(std::string_view s) {
     U8(kString);
     U16(static_cast<uint16_t>(s.size()));
     Bytes(s);
 }
 
-void CodeStream::LitTyped(uint8_t type, double v) {
-    U8(kTokLit);
+void CodeStream::LiteralTyped(uint8_t type, double v) {
     U8(type);
     switch (type) {
     case kByte: U8(static_cast<uint8_t>(v)); break;
@@ -65,13 +63,29 @@ void CodeStream::LitTyped(uint8_t type, double v) {
     }
 }
 
-void CodeStream::LitNumber(double v) {
+// The smallest type that holds the value exactly.
+void CodeStream::LiteralNumber(double v) {
     const bool integral = std::isfinite(v) && v == std::trunc(v) && !(v == 0 && std::signbit(v));
-    if (integral && v >= 0 && v <= 255) return LitTyped(kByte, v);
-    if (integral && v >= -32768 && v <= 32767) return LitTyped(kShort, v);
-    if (integral && v >= -2147483648.0 && v <= 2147483647.0) return LitTyped(kInteger, v);
-    if (static_cast<double>(static_cast<float>(v)) == v || std::isnan(v)) return LitTyped(kSingle, v);
-    LitTyped(kDouble, v);
+    if (integral && v >= 0 && v <= 255) return LiteralTyped(kByte, v);
+    if (integral && v >= -32768 && v <= 32767) return LiteralTyped(kShort, v);
+    if (integral && v >= -2147483648.0 && v <= 2147483647.0) return LiteralTyped(kInteger, v);
+    if (static_cast<double>(static_cast<float>(v)) == v || std::isnan(v)) return LiteralTyped(kSingle, v);
+    LiteralTyped(kDouble, v);
+}
+
+void CodeStream::LitString(std::string_view s) {
+    U8(kTokLit);
+    LiteralText(s);
+}
+
+void CodeStream::LitTyped(uint8_t type, double v) {
+    U8(kTokLit);
+    LiteralTyped(type, v);
+}
+
+void CodeStream::LitNumber(double v) {
+    U8(kTokLit);
+    LiteralNumber(v);
 }
 
 void CodeStream::Var(uint8_t type, uint16_t index) {

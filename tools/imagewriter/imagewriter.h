@@ -10,6 +10,8 @@
 // write deliberately malformed images.
 #pragma once
 
+#include "engine/codes/format.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,10 +47,14 @@ public:
     // Statement and expression helpers (opcode bytes come from the shared tables).
     void Op(uint8_t opcode) { U8(opcode); }
     void Sub(uint8_t subOpcode);             // opcode 0 followed by the sub-opcode
-    void End() { U8(0x0B); }                 // expression end / list end
+    void End() { U8(kEnd); }                 // expression end / list end
     void LitString(std::string_view s);      // LIT 0 with a u16 length (at most 65535 bytes)
     void LitNumber(double v);                // LIT with the smallest exact type
     void LitTyped(uint8_t type, double v);   // LIT of the given type 1..7
+    // The operand of a LIT token (its LV form) without the token byte.
+    void LiteralText(std::string_view s);
+    void LiteralNumber(double v);
+    void LiteralTyped(uint8_t type, double v);
     void Var(uint8_t type, uint16_t index);  // VAR
     void Local(uint8_t type, uint16_t index);
     void Builtin(uint8_t code);              // BUILTIN code (operands follow)
@@ -133,7 +139,7 @@ private:
     std::vector<HeaderItem> header_;
     CodeStream data_;
     CodeStream main_;
-    uint8_t dataTag_ = 0x1E;
+    uint8_t dataTag_ = kTagData;
     int32_t mainStart_ = -1;
     std::vector<int32_t> resourceStarts_;
 };

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarnc {
 
@@ -24,7 +25,7 @@ using iw::Label;
 namespace {
 
 constexpr uint8_t kNoNewline = kEnd;   // PRINT separator: stay on the line
-constexpr uint8_t kNewline = 0;
+constexpr uint8_t kNewline = kPrintNewline;
 constexpr uint8_t kRangeItem = kCaseRange;  // CASE item kind for "a TO b"
 constexpr uint8_t kSubRefVariable = kRefVariable;    // sub-kind after a reference marker: a variable
 constexpr uint8_t kSubRefElement = kRefArrayElement;  // sub-kind: an array element, subscripts follow
@@ -97,7 +98,7 @@ public:
         proc_ = nullptr;
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || prog_.globalCount[t] == 0) continue;
-            DimStatement(/*keep=*/1, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
+            DimStatement(kDimKeep, Declared{nullptr, t, static_cast<uint16_t>(prog_.globalCount[t] - 1)});  // grow only
         }
         EmitBlock(prog_.top);
         if (!source_ || !source_->lineTable) return w_.Finish(error);
@@ -114,15 +115,21 @@ private:
             case SK::Data:
                 for (ExprPtr& e : s->exprs) {
                     CodeStream& d = w_.Data();
-                    if (e->kind == EK::String) {
-                        d.U8(kDataText);  // string item: 2, length, bytes
-                        d.U16(static_cast<uint16_t>(e->text.size()));
-                        d.Bytes(e->text);
-                    } else {
-                        d.U8(1);  // expression item
-                        d.LitNumber(e->number);
-                        d.End();
-                    }
+                    // DI: a text behind its marker and length, or a number's expression
+                    const size_t start = d.size();
+                    ByRow(kDataItemLayout, "DATA", [&](Form f) {
+                        if (f != Form::DataItem) return false;
+                        if (e->kind == EK::String) {
+                            d.U8(kDataText);
+                            d.U16(static_cast<uint16_t>(e->text.size()));
+                            d.Bytes(e->text);
+                        } else {
+                            d.U8(kDataExpression);
+                            EmitNumberStream(d, e->number);
+                        }
+                        return true;
+                    });
+                    DecodesAsWritten(d, start, Item::Data, "DATA");
                 }
                 break;
             case SK::If:
@@ -156,7 +163,7 @@ private:
         // Grow the local stores of this depth once; each DIM then resets its variable.
         for (uint8_t t = 0; t < kTypeCount; ++t) {
             if (t == kFixedString || p->localCount[t] == 0) continue;
-            DimStatement(0, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
+            DimStatement(kDimFresh, Declared{nullptr, t, static_cast<uint16_t>(p->localCount[t] - 1)});
         }
         // A function that never assigns its result gives 0 or "". The
         // start value is left out when the body assigns the result before
@@ -164,8 +171,8 @@ private:
         if (p->isFunction && !AssignsResultFirst(s.body)) {
             Statement(kOpSetResult, [&](Form f) {
                 if (f != Form::Expr) return false;
-                if (VTOfType(p->result) == VT::Str) out_->LitString("");
-                else out_->LitNumber(0);
+                if (VTOfType(p->result) == VT::Str) LitText(*out_, "");
+                else Lit(*out_, 0);
                 out_->End();
                 return true;
             });
@@ -175,7 +182,7 @@ private:
         procLast_ = s.body.empty() ? nullptr : s.body.back().get();
         EmitBlock(s.body);
         procLast_ = nullptr;
-        out_->Op(kOpEndProc);
+        Statement(kOpEndProc, NoOperands);
         labels_.clear();
     }
 
@@ -264,8 +271,8 @@ private:
                 Track t;
                 Emit(*out_, *cond, t);
                 if (invert) {
-                    out_->LitNumber(0);
-                    out_->Op(kTokEq);
+                    Lit(*out_, 0);
+                    Op(*out_, kTokEq);
                 }
                 out_->End();
                 return true;
@@ -304,8 +311,8 @@ private:
             case Form::Expr: {
                 Track t;
                 EmitVariableRead(*out_, kind, t);
-                out_->LitNumber(2);
-                out_->Op(kTokEq);
+                Lit(*out_, 2);
+                Op(*out_, kTokEq);
                 out_->End();
                 return true;
             }
@@ -318,29 +325,31 @@ private:
     // keep = {kind, number, text} of the VARIANT temporary, as it is now.
     void KeepVariant(const Variable& temp, const std::vector<Variable*>& keep) {
         EmitStore(*keep[0], [&temp](CodeStream& o) {
-            o.Builtin(kFnVarKind);
-            o.U8(kSubRefVariable);
-            o.U16(temp.index);
+            Builtin(o, kFnVarKind, [&](Form f, std::string_view) {
+                if (f != Form::VarKind) return false;
+                WriteVarKind(o, temp, nullptr);
+                return true;
+            });
             o.End();
         });
         Label asNumber = out_->NewLabel(), done = out_->NewLabel();
         JumpUnlessText(*keep[0], asNumber);
         EmitStore(*keep[2], [&temp](CodeStream& o) {
             Track t;
-            o.LitString("");
+            LitText(o, "");
             t.Push(true);
             EmitVariableRead(o, temp, t);
-            o.Op(kTokAdd);
+            Op(o, kTokAdd);
             o.End();
         });
         Jump(kSubJump, done);
         out_->Bind(asNumber);
         EmitStore(*keep[1], [&temp](CodeStream& o) {
             Track t;
-            o.LitNumber(0);
+            Lit(o, 0);
             t.Push(false);
             EmitVariableRead(o, temp, t);
-            o.Op(kTokAdd);
+            Op(o, kTokAdd);
             o.End();
         });
         out_->Bind(done);
@@ -373,11 +382,11 @@ private:
             const Variable* temp = c.temp;
             EmitAssign(*c.target, [text, temp](CodeStream& o) {
                 Track t;
-                if (text) o.LitString("");
-                else o.LitNumber(0);
+                if (text) LitText(o, "");
+                else Lit(o, 0);
                 t.Push(text);
                 EmitVariableRead(o, *temp, t);
-                o.Op(kTokAdd);
+                Op(o, kTokAdd);
                 o.End();
             });
         }
@@ -439,7 +448,7 @@ private:
                 JumpIfFalse(s.arms[i].cond.get(), next);
                 EmitBlock(s.arms[i].body);
                 if (i + 1 < s.arms.size() || !s.elseBody.empty()) {
-                    if (&s == procLast_) out_->Op(kOpEndProc);
+                    if (&s == procLast_) Statement(kOpEndProc, NoOperands);
                     else Jump(kSubJump, end);
                 }
                 out_->Bind(next);
@@ -479,7 +488,7 @@ private:
         case SK::Gosub: Jump(kSubGosub, LabelOf(s.labelDef)); break;
         case SK::Return:
             DropForRecords(s.popFor);
-            out_->Sub(kSubReturn);
+            Keyword(kSubReturn, NoOperands);
             break;
         case SK::Label: out_->Bind(LabelOf(&s)); break;
         case SK::ExitFor:
@@ -492,9 +501,9 @@ private:
             break;
         case SK::ExitProc:
             DropForRecords(s.popFor);
-            out_->Sub(kSubExitProc);
+            Keyword(kSubExitProc, NoOperands);
             break;
-        case SK::End: out_->Sub(kSubEnd); break;
+        case SK::End: Keyword(kSubEnd, NoOperands); break;
         case SK::Dim:
             for (DimDecl& d : s.decls)
                 if (d.var) EmitDim(d);
@@ -510,7 +519,7 @@ private:
                 size_t bytes = 0;
                 Keyword(kSubRedim, [&](Form f) {
                     switch (f) {
-                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? 1 : kEnd); return true;  // form (not read), keep
+                    case Form::U8: out_->U8(bytes++ == 0 ? kDimArray : s.flag ? kRedimPreserve : kEnd); return true;  // form (not read), keep
                     case Form::DimList: WriteDimList(*out_, d.bounds); return true;
                     case Form::TypedVar: WriteTypedVar(*out_, var); return true;
                     default: return false;
@@ -522,7 +531,7 @@ private:
             for (ExprPtr& t : s.exprs) EmitTemps(t.get());
             for (ExprPtr& t : s.exprs)
                 EmitAssign(*t, [&](CodeStream& o) {
-                    o.Builtin(kFnReadData);
+                    Builtin(o, kFnReadData);
                     o.End();
                 });
             break;
@@ -535,13 +544,17 @@ private:
             break;
         case SK::Keyword: {
             for (ExprPtr& e : s.exprs) EmitTemps(e.get());
-            out_->Sub(s.sub);
-            // the operands as the statement's row lays them out
             size_t next = 0;
-            for (std::string_view w : LayoutWords(FindSubOpcode(s.sub)->layout)) {
-                if (FormOfWord(w) == Form::Sep) out_->U8(kNewline);
-                else if (next < s.exprs.size()) EmitStream(*out_, *s.exprs[next++]);
-            }
+            Keyword(static_cast<SubOpcode>(s.sub), [&](Form f) {
+                switch (f) {
+                case Form::Sep: out_->U8(kNewline); return true;
+                case Form::Expr:
+                    if (next >= s.exprs.size()) return false;
+                    EmitStream(*out_, *s.exprs[next++]);
+                    return true;
+                default: return false;
+                }
+            });
             break;
         }
         case SK::Color: EmitColor(s); break;
@@ -617,28 +630,115 @@ private:
     // Writes a keyword statement: its sub-opcode, then its row's layout
     // words in order, each by `word`, which writes the bytes of one form
     // and returns false for a form it does not write.
+    // Each one is then decoded by the tables: it must end where the
+    // writer ended it.
     template <class Writer>
     void Keyword(SubOpcode sub, Writer&& word) {
+        const size_t start = out_->size();
         out_->Sub(sub);
         ByRow(FindSubOpcode(sub)->layout, FindSubOpcode(sub)->name, word);
+        DecodesAsWritten(*out_, start, Item::Statement, FindSubOpcode(sub)->name);
     }
     template <class Writer>
     void Statement(Opcode op, Writer&& word) {
+        const size_t start = out_->size();
         out_->Op(op);
         ByRow(FindOpcode(op)->layout, FindOpcode(op)->name, word);
+        DecodesAsWritten(*out_, start, Item::Statement, FindOpcode(op)->name);
     }
     // An expression token, written the same way by its row in tokens.h.
     template <class Writer>
     static void Token(CodeStream& o, uint8_t token, Writer&& word) {
+        const size_t start = o.size();
         o.U8(token);
         ByRow(FindToken(token)->layout, FindToken(token)->name, word);
+        DecodesAsWritten(o, start, Item::Token, FindToken(token)->name);
+    }
+
+    enum class Item { Statement, Token, Data };
+    // Decodes the item just written from `start`: an item the tables read
+    // differently from how it was written is an internal fault.
+    static void DecodesAsWritten(const CodeStream& o, size_t start, Item item, const char* name) {
+        if (!LayoutFault().empty()) return;
+        static thread_local Decoded d;
+        const CodeSpan span{o.bytes().data(), start, o.size()};
+        const bool ok = item == Item::Statement ? DecodeStatement(span, start, &d)
+                        : item == Item::Token   ? DecodeToken(span, start, &d)
+                                                : DecodeDataItem(span, start, &d);
+        if (ok && d.end == o.size()) return;
+        const size_t written = o.size() - start;
+        LayoutFault() = "internal compiler error: " + std::string(name) + " (" + std::to_string(written) +
+                        " bytes) does not decode as written: " +
+                        (ok ? "it ends after " + std::to_string(d.end - start) + " bytes"
+                            : d.error + " at byte " + std::to_string(d.errorAt - start));
     }
     template <class Writer>
-    static void ByRow(const char* layout, const char* name, Writer& word) {
+    static void ByRow(const char* layout, const char* name, Writer&& word) {
+        for (const RowWord& w : RowWords(layout, false))
+            if (!word(w.form)) NoBytesFor(w.text, name);
+    }
+    // A row's words with their forms, parsed once per row (builtinArgs:
+    // the argument words of builtins.h).
+    struct RowWord {
+        std::string_view text;
+        Form form;
+    };
+    static const std::vector<RowWord>& RowWords(const char* layout, bool builtinArgs) {
+        static thread_local std::unordered_map<const char*, std::vector<RowWord>> parsed[2];
+        auto& rows = parsed[builtinArgs ? 1 : 0];
+        auto it = rows.find(layout);
+        if (it != rows.end()) return it->second;
+        std::vector<RowWord> words;
         for (std::string_view w : LayoutWords(layout))
-            if (!word(FormOfWord(w)) && LayoutFault().empty())
-                LayoutFault() = std::string("internal compiler error: no bytes for the operand ") + std::string(w) +
-                                " of " + name;
+            words.push_back({w, builtinArgs ? ArgumentFormOfWord(w) : FormOfWord(w)});
+        return rows.emplace(layout, std::move(words)).first->second;
+    }
+    static void NoBytesFor(std::string_view word, const std::string& name) {
+        if (LayoutFault().empty())
+            LayoutFault() = "internal compiler error: no bytes for the operand " + std::string(word) + " of " + name;
+    }
+    // The writer of a row without operands: any word it names is a fault.
+    static bool NoOperands(Form) { return false; }
+
+    // An operator or other token without operands.
+    static void Op(CodeStream& o, uint8_t token) { Token(o, token, NoOperands); }
+
+    // LIT: its LV operand, a number in the smallest type that holds it,
+    // a number of the given type, a text, or a procedure's address.
+    static void Lit(CodeStream& o, double v) {
+        Token(o, kTokLit, [&](Form f) { return f == Form::Literal && (o.LiteralNumber(v), true); });
+    }
+    static void LitOfType(CodeStream& o, uint8_t type, double v) {
+        Token(o, kTokLit, [&](Form f) { return f == Form::Literal && (o.LiteralTyped(type, v), true); });
+    }
+    static void LitText(CodeStream& o, std::string_view text) {
+        Token(o, kTokLit, [&](Form f) { return f == Form::Literal && (o.LiteralText(text), true); });
+    }
+    static void LitAddress(CodeStream& o, iw::ProcId proc) {
+        Token(o, kTokLit, [&](Form f) {
+            if (f != Form::Literal) return false;
+            o.U8(kLong);
+            o.Addr32(proc);
+            return true;
+        });
+    }
+
+    // BUILTIN: the BF form, the function code and then the words of the
+    // function's row in builtins.h, each by `arg(form, word)`; N, S and X
+    // (and N=v) are expressions.
+    template <class Writer>
+    static void Builtin(CodeStream& o, uint8_t code, Writer&& arg) {
+        const BuiltinInfo* b = FindBuiltin(code);
+        Token(o, kTokBuiltin, [&](Form f) {
+            if (f != Form::Builtin) return false;
+            o.U8(code);
+            for (const RowWord& w : RowWords(b->args, true))
+                if (!arg(w.form, w.text)) NoBytesFor(w.text, b->name);
+            return true;
+        });
+    }
+    static void Builtin(CodeStream& o, uint8_t code) {
+        Builtin(o, code, [](Form, std::string_view) { return false; });
     }
     // The first row operand the encoder had no bytes for (the image is then not written).
     static std::string& LayoutFault() {
@@ -678,7 +778,7 @@ private:
         size_t bytes = 0, exprs = 0;
         Keyword(kSubFor, [&](Form f) {
             switch (f) {
-            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? 1 : 0) : v->type.code); return true;
+            case Form::U8: out_->U8(bytes++ == 0 ? (v->where == Where::Global ? kForGlobal : kForLocal) : v->type.code); return true;
             case Form::U16: out_->U16(v->index); return true;
             case Form::Expr:
                 switch (exprs++) {
@@ -745,7 +845,7 @@ private:
             out_->Bind(next);
         }
         out_->Bind(end);
-        out_->Sub(kSubEndSelect);
+        Keyword(kSubEndSelect, NoOperands);
     }
 
     // SELECT: the level and the value, read again from the variable that keeps it when reread.
@@ -786,7 +886,7 @@ private:
             case CaseItem::Range:
                 o.U8(kRangeItem);
                 EmitStreamStatic(o, *i.a);
-                o.U8(0);
+                o.U8(kCaseRangeTo);
                 EmitStreamStatic(o, *i.b);
                 break;
             }
@@ -808,7 +908,7 @@ private:
                     } else if (value) {
                         EmitStream(*out_, *value);
                     } else {
-                        if (*text) out_->LitString(text);
+                        if (*text) LitText(*out_, text);
                         out_->End();
                     }
                     return true;
@@ -846,10 +946,10 @@ private:
     // else 0x0B and the background.
     static void WriteColor(CodeStream& o, const Expr* fg, const Expr* bg) {
         if (fg) {
-            o.U8(0);
+            o.U8(kColorGiven);
             EmitStreamStatic(o, *fg);
             if (bg) {
-                o.U8(0);
+                o.U8(kColorGiven);
                 EmitStreamStatic(o, *bg);
             } else {
                 o.U8(kEnd);
@@ -878,13 +978,13 @@ private:
     // and 0x0B when not; a size straight after the row has its own marker.
     static void WriteLocate(CodeStream& o, const Expr* row, const Expr* col, const Expr* size) {
         if (row) {
-            o.U8(1);
+            o.U8(kLocateGiven);
             EmitStreamStatic(o, *row);
             if (col) {
-                o.U8(1);
+                o.U8(kLocateGiven);
                 EmitStreamStatic(o, *col);
                 if (size) {
-                    o.U8(1);
+                    o.U8(kLocateGiven);
                     EmitStreamStatic(o, *size);
                 } else {
                     o.U8(kEnd);
@@ -899,10 +999,10 @@ private:
         }
         o.U8(kEnd);
         if (col) {
-            o.U8(1);
+            o.U8(kLocateGiven);
             EmitStreamStatic(o, *col);
             if (size) {
-                o.U8(1);
+                o.U8(kLocateGiven);
                 EmitStreamStatic(o, *size);
             } else {
                 o.U8(kEnd);
@@ -918,7 +1018,7 @@ private:
             Keyword(kSubPrint, [&](Form f) {
                 switch (f) {
                 case Form::Expr:
-                    out_->LitString(s.value->text);
+                    LitText(*out_, s.value->text);
                     out_->End();
                     return true;
                 case Form::Sep: out_->U8(kNoNewline); return true;
@@ -931,11 +1031,14 @@ private:
             const bool text = t->vt == VT::Str || t->vt == VT::Variant;
             EmitAssign(*t, [text](CodeStream& o) {
                 if (text) {
-                    o.Builtin(kFnStdinLine);
+                    Builtin(o, kFnStdinLine);
                 } else {
-                    o.Builtin(kFnVal);
-                    o.Builtin(kFnStdinLine);
-                    o.End();
+                    Builtin(o, kFnVal, [&](Form f, std::string_view) {
+                        if (f != Form::Expr) return false;
+                        Builtin(o, kFnStdinLine);
+                        o.End();
+                        return true;
+                    });
                 }
                 o.End();
             });
@@ -947,7 +1050,7 @@ private:
         for (ExprPtr& e : s.exprs) EmitTemps(e.get());
         Keyword(s.flag2 ? kSubCallAddressVarArgs : kSubCallAddress, [&](Form f) {
             switch (f) {
-            case Form::U8: out_->U8(0); return true;  // not read
+            case Form::U8: out_->U8(kUnread); return true;
             case Form::Count: out_->U8(static_cast<uint8_t>(s.exprs.size())); return true;
             case Form::Expr: EmitStream(*out_, *s.target); return true;
             case Form::Args: WriteValueArgs(*out_, s.exprs, 0); return true;
@@ -982,7 +1085,7 @@ private:
         if (v->type.cls) {
             // objects: created by the declaration (an array's elements each time it runs)
             if (v->isArray && d.bounds.empty()) return;
-            DimStatement(0, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
+            DimStatement(kDimFresh, DeclaredOf(*v, v->isArray ? &d.bounds : nullptr));
             return;
         }
         if (v->type.record) {
@@ -995,15 +1098,15 @@ private:
         }
         if (v->isArray) {
             if (d.bounds.empty()) return;  // DIM a(): REDIM gives it its size
-            DimStatement(0, DeclaredOf(*v, &d.bounds));
+            DimStatement(kDimFresh, DeclaredOf(*v, &d.bounds));
             return;
         }
         const uint8_t t = v->type.code;
         if (v->where == Where::Local && t != kFixedString) {
             // the local store already has room; start the variable afresh
             EmitStore(*v, [t](CodeStream& o) {
-                if (t == kString) o.LitString("");
-                else o.LitNumber(0);
+                if (t == kString) LitText(o, "");
+                else Lit(o, 0);
                 o.End();
             });
             return;
@@ -1011,12 +1114,12 @@ private:
         if (v->where == Where::Global && proc_) {
             // a VARIANT of a procedure lives in the global store: reset it
             EmitStore(*v, [](CodeStream& o) {
-                o.LitNumber(0);
+                Lit(o, 0);
                 o.End();
             });
             return;
         }
-        DimStatement(0, DeclaredOf(*v, nullptr));
+        DimStatement(kDimFresh, DeclaredOf(*v, nullptr));
     }
 
     // What a DIM or REDIM declares: a variable (bounds: nullptr) or an
@@ -1064,7 +1167,7 @@ private:
     // dimensions and record array number, then the field list.
     static void WriteRecordDeclaration(CodeStream& o, const Variable& v, const std::vector<Bound>& bounds) {
         o.U8(kRecordDeclaration);
-        o.U8(0);
+        o.U8(kDimFresh);  // keep: not read
         if (v.isArray) {
             o.U8(kDimArray);
             WriteDimList(o, bounds);
@@ -1082,7 +1185,7 @@ private:
         size_t arrayField = 0;
         for (const Field& f : v.type.record->fields) {
             if (f.isArray) {
-                o.U8(0);
+                o.U8(kFieldArray);
                 WriteDimList(o, f.bounds);
                 o.U8(static_cast<uint8_t>(kArrayKindBase + f.kind));
                 o.U16(v.fieldArrays[arrayField++]);
@@ -1106,14 +1209,14 @@ private:
                 EmitStreamStatic(o, *b.upper);
             } else {
                 EmitStreamStatic(o, *b.upper);
-                o.U8(0);
+                o.U8(kDimUpperOnly);
             }
-            o.U8(i + 1 < bounds.size() ? 1 : kEnd);
+            o.U8(i + 1 < bounds.size() ? kDimNext : kEnd);
         }
     }
 
     static void EmitNumberStream(CodeStream& o, double v) {
-        o.LitNumber(v);
+        Lit(o, v);
         o.End();
     }
 
@@ -1156,10 +1259,13 @@ private:
         Keyword(kSubJumpIfFalse, [&](Form f) {
             switch (f) {
             case Form::Expr:
-                out_->Builtin(kFnVarKind);
-                EmitVarKindOperand(*out_, src);
-                out_->LitNumber(2);
-                out_->Op(kTokEq);
+                Builtin(*out_, kFnVarKind, [&](Form w, std::string_view) {
+                    if (w != Form::VarKind) return false;
+                    WriteVarKind(*out_, *src.var, src.res == Res::Scalar ? nullptr : &src.args);
+                    return true;
+                });
+                Lit(*out_, 2);
+                Op(*out_, kTokEq);
                 out_->End();
                 return true;
             case Form::O32: out_->Off32(asNumber); return true;
@@ -1168,10 +1274,10 @@ private:
         });
         store([&src](CodeStream& o) {
             Track t;
-            o.LitString("");
+            LitText(o, "");
             t.Push(true);
             EmitVariantRead(o, src, t);
-            o.Op(kTokAdd);
+            Op(o, kTokAdd);
             o.End();
         });
         Jump(kSubJump, done);
@@ -1184,28 +1290,19 @@ private:
         out_->Bind(done);
     }
 
-    static void EmitVarKindOperand(CodeStream& o, const Expr& src) {
-        const Variable& v = *src.var;
-        if (src.res == Res::Scalar) {
-            if (v.where == Where::Param) {
-                o.U8(kTokParam);
-                o.U8(kVariant);
-                o.U8(v.slot);
-            } else {
-                o.U8(kSubRefVariable);
-                o.U16(v.index);
-            }
-            return;
-        }
+    // VK: a VARIANT variable (subscripts: nullptr) or element: 1 and its
+    // number, or 3, the array number and the subscripts; a parameter's
+    // kind and slot behind 12 (and an element's subscripts).
+    static void WriteVarKind(CodeStream& o, const Variable& v, const std::vector<ExprPtr>* subscripts) {
         if (v.where == Where::Param) {
             o.U8(kTokParam);
-            o.U8(kArrayKindBase + kVariant);
+            o.U8(subscripts ? kArrayKindBase + kVariant : kVariant);
             o.U8(v.slot);
         } else {
-            o.U8(kSubRefElement);
+            o.U8(subscripts ? kSubRefElement : kSubRefVariable);
             o.U16(v.index);
         }
-        EmitSubscripts(o, src.args);
+        if (subscripts) EmitSubscripts(o, *subscripts);
     }
 
     // Stores a value into any assignable expression.
@@ -1287,12 +1384,17 @@ private:
         value(o);
     }
 
-    // FS: the field (FK: kind, number, an array field's subscripts), then the value.
+    // FS: the field, then the value.
     static void WriteFieldStore(CodeStream& o, const Expr& target, const ValueFn& value) {
-        o.U8(FieldKind(*target.field));
-        o.U16(static_cast<uint16_t>(target.fieldNumber));
-        if (target.field->isArray) EmitSubscripts(o, target.memberArgs);
+        WriteFieldRef(o, target);
         value(o);
+    }
+
+    // FK: the field's kind and number, and an array field's subscripts.
+    static void WriteFieldRef(CodeStream& o, const Expr& field) {
+        o.U8(FieldKind(*field.field));
+        o.U16(static_cast<uint16_t>(field.fieldNumber));
+        if (field.field->isArray) EmitSubscripts(o, field.memberArgs);
     }
 
     static uint8_t FieldKind(const Field& f) {
@@ -1330,26 +1432,39 @@ private:
 
     // ------------------------------------------------------------ objects
 
-    // The head of an object statement or property read: the reference form
-    // (direct, array element or parameter) and the property code. Statements
-    // and expressions use the same byte values (8, 29, 12).
-    static void EmitObjectHead(CodeStream& o, const Expr& ref, uint8_t code) {
+    // The head of an object statement or property read, by the row of its
+    // reference form: the class and number (CL u16), the subscripts of an
+    // element (CS), or a parameter's class and slot (PST, PRD); `rest`
+    // writes the OS or PR form that follows, from the property code on.
+    static Opcode ObjectStatementCode(const Expr& ref) {
+        if (ref.var->where == Where::Param) return kOpAssignParam;
+        return ref.res == Res::Element ? kOpObjectElement : kOpObject;
+    }
+    static tarn::Token ObjectReadToken(const Expr& ref) {
+        if (ref.var->where == Where::Param) return kTokParam;
+        return ref.res == Res::Element ? kTokObjRef : kTokProp;
+    }
+    template <class Rest>
+    static bool WriteObjectHead(CodeStream& o, Form f, const Expr& ref, Rest&& rest) {
         const Variable& v = *ref.var;
-        if (v.where == Where::Param) {
-            o.U8(kOpAssignParam);  // = kTokParam
+        switch (f) {
+        case Form::Class: o.U8(v.type.code); return true;
+        case Form::U16: o.U16(v.index); return true;
+        case Form::ClassSubscripts: {
+            const ClassInfo* c = FindClass(v.type.code);
+            if (!c || !c->hasArrays) return false;  // no element could be read
+            EmitSubscripts(o, ref.args);
+            return true;
+        }
+        case Form::ParamStore:
+        case Form::ParamRead:
             o.U8(v.type.code);
             o.U8(v.slot);
-        } else if (ref.res == Res::Element) {
-            o.U8(kOpObjectElement);  // = kTokObjRef
-            o.U8(v.type.code);
-            o.U16(v.index);
-            EmitSubscripts(o, ref.args);
-        } else {
-            o.U8(kOpObject);  // = kTokProp
-            o.U8(v.type.code);
-            o.U16(v.index);
+            return rest();
+        case Form::ObjectStatement:
+        case Form::PropertyRead: return rest();
+        default: return false;
         }
-        o.U8(code);
     }
 
     // Kind and locator of an object operand: slot, number, or array number
@@ -1374,16 +1489,27 @@ private:
         EmitTemps(m.object);
         for (ExprPtr& e : s.exprs) EmitTemps(e.get());
         CodeStream& o = *out_;
-        EmitObjectHead(o, *m.object, s.propCode);
+        const Expr& ref = *m.object;
+        Statement(ObjectStatementCode(ref), [&](Form f) {
+            return WriteObjectHead(o, f, ref, [&] {
+                o.U8(s.propCode);
+                WriteObjectOperands(o, s, p);
+                return true;
+            });
+        });
+    }
+
+    // OS, from the property code on: the operands of the property's row in classes.h.
+    static void WriteObjectOperands(CodeStream& o, const Stmt& s, const PropertyInfo& p) {
         size_t next = 0;
         for (std::string_view word : LayoutWords(p.layout)) {
             const Form form = ObjectFormOfWord(word);
             if (form == Form::ObjTerminator) {
                 o.End();
             } else if (form == Form::ObjByte) {
-                o.U8(0);
+                o.U8(kObjectSeparator);
             } else if (form == Form::Expr) {
-                EmitStream(o, *s.exprs[next++]);
+                EmitStreamStatic(o, *s.exprs[next++]);
             } else if (form == Form::U8) {
                 o.U8(static_cast<uint8_t>(s.exprs[next++]->number));
             } else if (form == Form::ObjHandler) {
@@ -1406,8 +1532,8 @@ private:
                 if (list) o.End();
             } else if (form == Form::ObjValues) {
                 while (next < s.exprs.size()) {
-                    o.U8(0);  // separator
-                    EmitStream(o, *s.exprs[next++]);
+                    o.U8(kObjectSeparator);
+                    EmitStreamStatic(o, *s.exprs[next++]);
                 }
                 o.End();
             } else if (form == Form::ObjButton) {
@@ -1426,8 +1552,8 @@ private:
                     o.U8(kPictureResource);
                     o.U8(static_cast<uint8_t>(a.number));
                 } else {
-                    o.U8(0);
-                    EmitStream(o, a);
+                    o.U8(kObjectSeparator);
+                    EmitStreamStatic(o, a);
                 }
             } else if (form == Form::ObjArray) {
                 const Expr& a = *s.exprs[next++];
@@ -1458,13 +1584,13 @@ private:
                 // With an assignment (flag) the last operand is its value.
                 const size_t end = s.flag ? s.exprs.size() - 1 : s.exprs.size();
                 while (next < end) {
-                    o.U8(0);  // separator
-                    EmitStream(o, *s.exprs[next++]);
+                    o.U8(kObjectSeparator);
+                    EmitStreamStatic(o, *s.exprs[next++]);
                 }
                 o.End();
             } else if (form == Form::ObjPut) {
-                o.U8(s.flag ? 1 : 0);
-                if (s.flag) EmitStream(o, *s.exprs[next++]);
+                o.U8(s.flag ? kPutValue : 0);
+                if (s.flag) EmitStreamStatic(o, *s.exprs[next++]);
             } else if (form == Form::ObjRecordField) {
                 const Expr& f = *s.exprs[next++];
                 const Expr& rec = *f.lhs;
@@ -1478,23 +1604,35 @@ private:
                 }
                 o.U8(FieldKind(*f.field));
                 o.U16(static_cast<uint16_t>(f.fieldNumber));
-            } else if (LayoutFault().empty()) {
-                LayoutFault() = "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
+            } else {
+                NoBytesFor(word, p.Name());
             }
         }
     }
 
     static void EmitPropertyRead(CodeStream& o, const Expr& e, Track& t) {
         const PropertyInfo& p = *e.prop;
-        EmitObjectHead(o, *e.object, e.propCode);
+        const Expr& ref = *e.object;
         bool text = p.read == 'T';
+        Token(o, ObjectReadToken(ref), [&](Form f) {
+            return WriteObjectHead(o, f, ref, [&] {
+                o.U8(e.propCode);
+                WritePropertyReadArgs(o, e, p, text);
+                return true;
+            });
+        });
+        t.Push(text);
+    }
+
+    // PR, from the property code on: the read arguments of the property's row.
+    static void WritePropertyReadArgs(CodeStream& o, const Expr& e, const PropertyInfo& p, bool& text) {
         size_t next = 0;
         for (std::string_view word : LayoutWords(p.readArgs)) {
             switch (ObjectFormOfWord(word)) {
-            case Form::ObjByte: o.U8(0); break;
+            case Form::ObjByte: o.U8(kObjectSeparator); break;
             case Form::ObjArgs:
                 while (next < e.memberArgs.size()) {
-                    o.U8(0);  // separator
+                    o.U8(kObjectSeparator);
                     EmitStreamStatic(o, *e.memberArgs[next++]);
                 }
                 o.End();
@@ -1506,13 +1644,9 @@ private:
                 break;
             }
             case Form::Expr: EmitStreamStatic(o, *e.memberArgs[next++]); break;
-            default:
-                if (LayoutFault().empty())
-                    LayoutFault() =
-                        "internal compiler error: no bytes for the operand " + std::string(word) + " of " + p.Name();
+            default: NoBytesFor(word, p.Name());
             }
         }
-        t.Push(text);
     }
 
     // Temporaries (values passed to VARIANT parameters, arguments kept aside
@@ -1581,17 +1715,15 @@ private:
 
     // Evaluates e in a stream of its own, through an identity built-in.
     static void Wrap(CodeStream& o, const Expr& e, Track& t) {
-        if (e.vt == VT::Str) {
-            o.Builtin(kFnLeft);
-            EmitStreamStatic(o, e);
-            o.LitNumber(2147483647);
-            o.End();
-            t.Push(true);
-        } else {
-            o.Builtin(kFnNumber);
-            EmitStreamStatic(o, e);
-            t.Push(false);
-        }
+        size_t exprs = 0;
+        const bool text = e.vt == VT::Str;
+        Builtin(o, text ? kFnLeft : kFnNumber, [&](Form f, std::string_view) {
+            if (f != Form::Expr) return false;
+            if (exprs++ == 0) EmitStreamStatic(o, e);
+            else EmitNumberStream(o, 2147483647);  // LEFT$: all of it
+            return true;
+        });
+        t.Push(text);
     }
 
     static void EmitSubscripts(CodeStream& o, const std::vector<ExprPtr>& subs) {
@@ -1599,15 +1731,43 @@ private:
         for (const ExprPtr& s : subs) EmitStreamStatic(o, *s);
     }
 
+    // PARAM: the PRD form, the parameter's kind and slot, then what `rest`
+    // writes for that kind (an element's subscripts, a record operation).
+    template <class Rest>
+    static void ParamRead(CodeStream& o, uint8_t kind, uint8_t slot, Rest&& rest) {
+        Token(o, kTokParam, [&](Form f) {
+            if (f != Form::ParamRead) return false;
+            o.U8(kind);
+            o.U8(slot);
+            rest();
+            return true;
+        });
+    }
+    static void ParamRead(CodeStream& o, uint8_t kind, uint8_t slot) {
+        ParamRead(o, kind, slot, [] {});
+    }
+
+    // VAR, LOCAL and ELEM: the variable's type and number (u8 u16, VT),
+    // an element's subscripts.
+    static bool WriteVariableOperand(CodeStream& o, Form f, const Variable& v, const std::vector<ExprPtr>* subscripts) {
+        switch (f) {
+        case Form::U8: o.U8(v.type.code); return true;
+        case Form::U16: o.U16(v.index); return true;
+        case Form::VarType: WriteVar(o, v); return true;
+        case Form::Subscripts:
+            if (!subscripts) return false;
+            EmitSubscripts(o, *subscripts);
+            return true;
+        default: return false;
+        }
+    }
+
     static void EmitVariableRead(CodeStream& o, const Variable& v, Track& t) {
         if (v.where == Where::Param) {
-            o.U8(kTokParam);
-            o.U8(ParamKind(&v));
-            o.U8(v.slot);
+            ParamRead(o, ParamKind(&v), v.slot);
         } else {
-            o.U8(v.where == Where::Local ? kTokLocal : kTokVar);
-            o.U8(v.type.code);
-            o.U16(v.index);
+            Token(o, v.where == Where::Local ? kTokLocal : kTokVar,
+                  [&](Form f) { return WriteVariableOperand(o, f, v, nullptr); });
         }
         const bool text = v.type.code == kString || v.type.code == kFixedString ||
                           (v.type.code == kVariant && t.StringContext());
@@ -1625,62 +1785,57 @@ private:
 
     static void EmitElementRead(CodeStream& o, const Expr& e, Track& t) {
         const Variable& v = *e.var;
-        if (v.where == Where::Param) {
-            o.U8(kTokParam);
-            o.U8(ParamKind(&v));
-            o.U8(v.slot);
-        } else {
-            o.U8(kTokElem);
-            o.U8(v.type.code);
-            o.U16(v.index);
-        }
-        EmitSubscripts(o, e.args);
+        if (v.where == Where::Param)
+            ParamRead(o, ParamKind(&v), v.slot, [&] { EmitSubscripts(o, e.args); });
+        else
+            Token(o, kTokElem, [&](Form f) { return WriteVariableOperand(o, f, v, &e.args); });
         const bool text = v.type.code == kString || v.type.code == kFixedString ||
                           (v.type.code == kVariant && t.StringContext());
         t.Push(text);
     }
 
+    // FIELD and ELEMFIELD (and a record parameter's field behind PARAM):
+    // the record, then the field (FK).
     static void EmitFieldRead(CodeStream& o, const Expr& e, Track& t) {
         const Expr& rec = *e.lhs;
         const Variable& v = *e.var;
         if (v.where == Where::Param) {
-            o.U8(kTokParam);
-            o.U8(kRecordKind);
-            o.U8(v.slot);
-            o.U8(kTokField);
-        } else if (v.isArray) {
-            o.U8(kTokElemField);
-            o.U16(v.index);
-            EmitSubscripts(o, rec.args);
+            ParamRead(o, kRecordKind, v.slot, [&] {
+                o.U8(kTokField);  // the record operation
+                WriteFieldRef(o, e);
+            });
         } else {
-            o.U8(kTokField);
-            o.U16(v.index);
-            o.U8(1);
+            Token(o, v.isArray ? kTokElemField : kTokField, [&](Form f) {
+                switch (f) {
+                case Form::U16: o.U16(v.index); return true;
+                case Form::Subscripts: EmitSubscripts(o, rec.args); return true;
+                case Form::FieldOne: o.U8(kFieldReadMarker); return true;
+                case Form::FieldRef: WriteFieldRef(o, e); return true;
+                default: return false;
+                }
+            });
         }
-        o.U8(FieldKind(*e.field));
-        o.U16(static_cast<uint16_t>(e.fieldNumber));
-        if (e.field->isArray) EmitSubscripts(o, e.memberArgs);
         t.Push(e.field->kind == kFixedString);
     }
 
     static void EmitRaw(CodeStream& o, const Expr& e, Track& t) {
         switch (e.kind) {
         case EK::Number:
-            o.LitNumber(e.number);
+            Lit(o, e.number);
             t.Push(false);
             return;
         case EK::String: {
             if (e.text.size() <= static_cast<size_t>(kMaxLiteral)) {
-                o.LitString(e.text);
+                LitText(o, e.text);
                 t.Push(true);
                 return;
             }
             // longer texts are joined from pieces the evaluator accepts
             for (size_t at = 0; at < e.text.size(); at += kMaxLiteral) {
-                o.LitString(std::string_view(e.text).substr(at, kMaxLiteral));
+                LitText(o, std::string_view(e.text).substr(at, kMaxLiteral));
                 t.Push(true);
                 if (at) {
-                    o.Op(kTokAdd);
+                    Op(o, kTokAdd);
                     t.Pop(true);
                 }
             }
@@ -1690,10 +1845,10 @@ private:
             if (t.StringContext()) {
                 EmitVariantRead(o, *e.lhs, t);
             } else {
-                o.LitString("");
+                LitText(o, "");
                 t.Push(true);
                 EmitVariantRead(o, *e.lhs, t);
-                o.Op(kTokAdd);
+                Op(o, kTokAdd);
                 t.Pop(true);
             }
             return;
@@ -1701,10 +1856,10 @@ private:
             // A text variant converts to its number only while the value
             // kind is number; a leading 0 makes it so.
             if (t.kindStr) {
-                o.LitNumber(0);
+                Lit(o, 0);
                 t.Push(false);
                 EmitVariantRead(o, *e.lhs, t);
-                o.Op(kTokAdd);
+                Op(o, kTokAdd);
                 t.Pop(false);
             } else {
                 EmitVariantRead(o, *e.lhs, t);
@@ -1713,28 +1868,26 @@ private:
         case EK::CharIndex:
             Emit(o, *e.lhs, t);
             Emit(o, *e.rhs, t);
-            o.Op(kTokCharAt);
+            Op(o, kTokCharAt);
             t.Pop(false);
             t.kindStr = true;
             return;
         case EK::Unary:
             Emit(o, *e.lhs, t);
-            o.Op(e.op);
+            Op(o, e.op);
             t.kindStr = false;
             return;
         case EK::Binary: {
             Emit(o, *e.lhs, t);
             Emit(o, *e.rhs, t);
-            o.Op(e.op);
+            Op(o, e.op);
             const bool text = e.lhs->vt == VT::Str;
             t.Pop(text, 2);
             t.Push(e.vt == VT::Str);
             return;
         }
         case EK::AddressOf:
-            o.U8(kTokLit);
-            o.U8(kLong);
-            o.Addr32(e.proc->id);
+            LitAddress(o, e.proc->id);
             t.Push(false);
             return;
         case EK::Name:
@@ -1747,8 +1900,11 @@ private:
         case Res::Element: EmitElementRead(o, e, t); return;
         case Res::Field: EmitFieldRead(o, e, t); return;
         case Res::FnResult:
-            o.Builtin(kFnResultValue);
-            o.U8(e.vt == VT::Str ? 0 : 1);
+            Builtin(o, kFnResultValue, [&](Form f, std::string_view) {
+                if (f != Form::U8) return false;
+                o.U8(e.vt == VT::Str ? kResultText : kResultNumber);
+                return true;
+            });
             t.Push(e.vt == VT::Str);
             return;
         case Res::Builtin: EmitBuiltin(o, e, t); return;
@@ -1783,7 +1939,7 @@ private:
             Token(o, e.varArgCall ? kTokCallFnIV : kTokCallFnI, [&](Form f) {
                 switch (f) {
                 case Form::FnResult: o.U8(e.resultType); return true;
-                case Form::U8: o.U8(0); return true;  // not read
+                case Form::U8: o.U8(kUnread); return true;
                 case Form::Count: o.U8(static_cast<uint8_t>(argc)); return true;
                 case Form::Expr: EmitStreamStatic(o, *e.args[0]); return true;
                 case Form::Args: WriteValueArgs(o, e.args, 1); return true;
@@ -1804,7 +1960,7 @@ private:
     // the address, and the arguments as the procedure takes them.
     static bool WriteCallOperand(CodeStream& o, Form f, const Proc& p, const std::vector<ExprPtr>& args) {
         switch (f) {
-        case Form::U8: o.U8(0); return true;
+        case Form::U8: o.U8(kUnread); return true;  // the count before a list
         case Form::Count: o.U8(static_cast<uint8_t>(args.size())); return true;
         case Form::A32: o.Addr32(p.id); return true;
         case Form::Args: WriteArgs(o, p, args); return true;
@@ -1819,14 +1975,14 @@ private:
             o.U8(kEnd);
             return;
         }
-        o.U8(1);
+        o.U8(kOptionGiven);
         EmitStreamStatic(o, *e);
     }
 
     // L: each value behind a 1 byte, then 0x0B.
     static void WriteList(CodeStream& o, const std::vector<ExprPtr>& args, size_t from) {
         for (size_t i = from; i < args.size(); ++i) {
-            o.U8(1);
+            o.U8(kListItem);
             EmitStreamStatic(o, *args[i]);
         }
         o.U8(kEnd);
@@ -1924,125 +2080,137 @@ private:
     static void EmitBuiltin(CodeStream& o, const Expr& e, Track& t) {
         const BuiltinInfo* b = e.builtin;
         const bool text = e.vt == VT::Str;
-        switch (b->code) {
-        case kFnLen:
-            if (e.args.size() == 1 && e.args[0]->vt == VT::Record) {
-                const Expr& a = *e.args[0];
-                const Variable& v = *a.var;
-                if (v.where == Where::Param) {
-                    o.U8(kTokParam);
-                    o.U8(kRecordKind);
-                    o.U8(v.slot);
-                    o.U8(kTokRecSize);
-                } else if (v.isArray) {
-                    o.U8(kTokRecSize);
-                    o.U8(kTokElemField);
-                    o.U16(v.index);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kTokRecSize);
-                    o.U8(kTokField);
-                    o.U16(v.index);
-                }
-                t.Push(false);
-                return;
-            }
-            break;
-        case kFnAddrOf: {
-            const Expr& a = *e.args[0];
-            const Variable& v = *a.var;
-            if (a.res == Res::WholeRecord) {
-                if (v.isArray) {
-                    o.U8(kTokElemAddr);
-                    o.U16(v.index);
-                    EmitSubscripts(o, a.args);
-                } else {
-                    o.U8(kTokRecAddr);
-                    o.U16(v.index);
-                }
-                t.Push(false);
-                return;
-            }
-            o.Builtin(b->code);
-            if (a.res == Res::Element) {
-                o.U8(kSubRefElement);
-                o.U16(v.index);
-                o.U8(v.type.code);
-                EmitSubscripts(o, a.args);
-            } else {
-                o.U8(v.where == Where::Local ? kTokLocal : kTokVar);
-                o.U16(v.index);
-                o.U8(v.type.code);
-            }
+        if (b->code == kFnLen && e.args.size() == 1 && e.args[0]->vt == VT::Record) {
+            EmitRecordSize(o, *e.args[0]);
             t.Push(false);
             return;
         }
-        default: break;
+        if (b->code == kFnAddrOf && e.args[0]->res == Res::WholeRecord) {
+            EmitRecordAddress(o, *e.args[0]);
+            t.Push(false);
+            return;
         }
-        o.Builtin(b->code);
-        switch (b->code) {
-        case kFnInstr:
-        case kFnLastPos:
-            for (const ExprPtr& a : e.args) EmitStreamStatic(o, *a);
-            if (e.args.size() == 2) {
-                o.LitTyped(kShort, 32);  // the two-argument form's third operand
-                o.End();
-            }
-            break;
-        case kFnRnd:
-            if (e.args.empty()) {
-                o.U8(kEnd);
-            } else {
-                o.U8(1);
-                EmitStreamStatic(o, *e.args[0]);
-            }
-            break;
-        case kFnFmt:
-            EmitStreamStatic(o, *e.args[0]);
-            for (size_t i = 1; i < e.args.size(); ++i) {
-                o.U8(1);
-                EmitStreamStatic(o, *e.args[i]);
-            }
-            o.U8(kEnd);
-            break;
-        case kFnLbound:
-        case kFnUbound: {
-            const Variable& v = *e.args[0]->var;
-            if (v.where == Where::Param) {
-                o.U8(kTokParam);
-                o.U8(v.slot);
-                o.U8(v.type.code);
-            } else {
-                o.U8(kSubRefElement);
-                o.U8(v.type.code);
-                o.U16(v.index);
-            }
-            if (e.args.size() > 1) EmitStreamStatic(o, *e.args[1]);
-            else EmitNumberStream(o, 1);
-            break;
-        }
-        case kFnVarKind: EmitVarKindOperand(o, *e.args[0]); break;
-        case kFnFixedLen: o.U16(e.args[0]->var->index); break;
-        case kFnCallbackAddr:
-            o.Addr32(e.args[0]->proc->id);
-            o.U8(static_cast<uint8_t>(e.args[0]->proc->params.size()));
-            break;
-        default: {
-            // one stream per argument of the table's layout, defaults for omitted ones
-            size_t i = 0;
-            for (std::string_view operand : LayoutWords(b->args)) {
-                if (i < e.args.size()) {
-                    EmitStreamStatic(o, *e.args[i]);
+        // the operands as the function's row names them; omitted arguments
+        // take the row's default (N=v, else 0)
+        size_t next = 0;
+        Builtin(o, b->code, [&](Form f, std::string_view word) {
+            const Expr* a = next < e.args.size() ? e.args[next].get() : nullptr;
+            switch (f) {
+            case Form::Expr:
+                ++next;
+                if (a) {
+                    EmitStreamStatic(o, *a);
+                } else if (b->code == kFnInstr || b->code == kFnLastPos) {
+                    LitOfType(o, kShort, 32);  // the two-argument form's third operand
+                    o.End();
+                } else if (b->code == kFnLbound || b->code == kFnUbound) {
+                    EmitNumberStream(o, 1);  // the first dimension
                 } else {
-                    const size_t eq = operand.find('=');
-                    EmitNumberStream(o, eq == std::string_view::npos ? 0 : std::stod(std::string(operand.substr(eq + 1))));
+                    const size_t eq = word.find('=');
+                    EmitNumberStream(o, eq == std::string_view::npos ? 0 : std::stod(std::string(word.substr(eq + 1))));
                 }
-                ++i;
+                return true;
+            case Form::OptExpr:
+                ++next;
+                WriteOptExpr(o, a);
+                return true;
+            case Form::List:
+                WriteList(o, e.args, next);
+                next = e.args.size();
+                return true;
+            case Form::ArrayBound:
+                if (!a) return false;
+                ++next;
+                WriteArrayBound(o, *a->var);
+                return true;
+            case Form::VarKind:
+                if (!a) return false;
+                ++next;
+                WriteVarKind(o, *a->var, a->res == Res::Scalar ? nullptr : &a->args);
+                return true;
+            case Form::AddrOf:
+                if (!a) return false;
+                ++next;
+                WriteAddrOf(o, *a);
+                return true;
+            case Form::U16:  // FIXEDLEN: the variable's number
+                if (!a) return false;
+                ++next;
+                o.U16(a->var->index);
+                return true;
+            case Form::A32:  // CALLBACKADDR: the procedure, then its parameter count
+                if (!a || !a->proc) return false;
+                o.Addr32(a->proc->id);
+                return true;
+            case Form::U8:
+                if (!a || !a->proc) return false;
+                ++next;
+                o.U8(static_cast<uint8_t>(a->proc->params.size()));
+                return true;
+            default: return false;
             }
-            break;
-        }
-        }
+        });
         t.Push(text);
+    }
+
+    // AB: a parameter's slot and type behind 12, or 3, the type and the array number.
+    static void WriteArrayBound(CodeStream& o, const Variable& v) {
+        if (v.where == Where::Param) {
+            o.U8(kTokParam);
+            o.U8(v.slot);
+            o.U8(v.type.code);
+        } else {
+            o.U8(kSubRefElement);
+            o.U8(v.type.code);
+            o.U16(v.index);
+        }
+    }
+
+    // AV: an element (3, the array number, type and subscripts) or a
+    // variable (its VAR or LOCAL token, number and type).
+    static void WriteAddrOf(CodeStream& o, const Expr& a) {
+        const Variable& v = *a.var;
+        if (a.res == Res::Element) {
+            o.U8(kSubRefElement);
+            o.U16(v.index);
+            o.U8(v.type.code);
+            EmitSubscripts(o, a.args);
+        } else {
+            o.U8(v.where == Where::Local ? kTokLocal : kTokVar);
+            o.U16(v.index);
+            o.U8(v.type.code);
+        }
+    }
+
+    // LEN of a record: RECSIZE of a record (RZ: FIELD and its number) or
+    // of an element (ELEMFIELD, the array number and subscripts); for a
+    // record parameter the RECSIZE operation behind PARAM.
+    static void EmitRecordSize(CodeStream& o, const Expr& a) {
+        const Variable& v = *a.var;
+        if (v.where == Where::Param) {
+            ParamRead(o, kRecordKind, v.slot, [&] { o.U8(kTokRecSize); });
+            return;
+        }
+        Token(o, kTokRecSize, [&](Form f) {
+            if (f != Form::RecordSize) return false;
+            o.U8(v.isArray ? kTokElemField : kTokField);
+            o.U16(v.index);
+            if (v.isArray) EmitSubscripts(o, a.args);
+            return true;
+        });
+    }
+
+    // ADDROF of a whole record: RECADDR and its number, or ELEMADDR, the
+    // array number and the element's subscripts.
+    static void EmitRecordAddress(CodeStream& o, const Expr& a) {
+        const Variable& v = *a.var;
+        Token(o, v.isArray ? kTokElemAddr : kTokRecAddr, [&](Form f) {
+            switch (f) {
+            case Form::U16: o.U16(v.index); return true;
+            case Form::Subscripts: EmitSubscripts(o, a.args); return true;
+            default: return false;
+            }
+        });
     }
 
     // ------------------------------------------------------------ line table

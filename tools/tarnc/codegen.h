@@ -1,6 +1,7 @@
 // Code generation: a checked program to image bytes through the image writer.
 #pragma once
 
+#include "engine/codes/format.h"
 #include "tools/tarnc/ast.h"
 
 #include <string>
@@ -21,6 +22,6 @@ struct SourceInfo {
 std::vector<uint8_t> Generate(Program& program, std::string* error, const SourceInfo* source = nullptr);
 
 // The evaluator's stacks hold this many entries per expression stream.
-inline constexpr int kStackDepth = 8;
+inline constexpr int kStackDepth = tarn::kExpressionStackDepth;
 
 } // namespace tarnc

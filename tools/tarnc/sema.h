@@ -20,6 +20,6 @@ inline constexpr int kMaxRecordVars = tarn::kRecordNumbers;
 inline constexpr int kMaxScalarVariants = tarn::kReservedVariantCells;
 inline constexpr int kMaxIndex = tarn::kIndexLimit;
 inline constexpr int kMaxSelectLevel = tarn::kSelectionLevels - 1;
-inline constexpr int kMaxLiteral = 2048;        // longest string literal the evaluator takes
+inline constexpr int kMaxLiteral = tarn::kMaxLiteralText;  // longest string literal the evaluator takes
 
 } // namespace tarnc

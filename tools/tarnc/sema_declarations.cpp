@@ -67,10 +67,10 @@ void Checker::Allocate(Variable* v, Pos pos) {
     }
     if (v->type.record) {
         if (v->isArray) {
-            if (prog_.recordArrayCount >= kMaxRefArrays) Error(pos, "too many record arrays (at most 51)");
+            if (prog_.recordArrayCount >= kMaxRefArrays) Error(pos, "too many record arrays (at most " + std::to_string(kMaxRefArrays) + ")");
             v->index = static_cast<uint16_t>(prog_.recordArrayCount++);
         } else {
-            if (prog_.recordVarCount >= kMaxRecordVars) Error(pos, "too many record variables (at most 51)");
+            if (prog_.recordVarCount >= kMaxRecordVars) Error(pos, "too many record variables (at most " + std::to_string(kMaxRecordVars) + ")");
             v->index = static_cast<uint16_t>(prog_.recordVarCount++);
         }
         for (const Field& f : v->type.record->fields) {
@@ -95,7 +95,7 @@ void Checker::Allocate(Variable* v, Pos pos) {
     }
     v->where = Where::Global;
     int& n = prog_.globalCount[t];
-    if (t == kVariant && n >= kMaxScalarVariants) Error(pos, "too many VARIANT variables (at most 101)");
+    if (t == kVariant && n >= kMaxScalarVariants) Error(pos, "too many VARIANT variables (at most " + std::to_string(kMaxScalarVariants) + ")");
     if (n >= kMaxIndex) Error(pos, "too many variables of one type");
     v->index = static_cast<uint16_t>(n++);
 }
@@ -333,7 +333,7 @@ void Checker::DeclareProc(Stmt& s) {
         proc->result.code = kInteger;
     }
     if (s.params.size() > kMaxParams)
-        Error(s.pos, "a procedure takes at most 11 parameters");
+        Error(s.pos, "a procedure takes at most " + std::to_string(kMaxParams) + " parameters");
     int slot = 0;
     for (ParamDecl& pd : s.params) {
         Type t;

@@ -437,7 +437,7 @@ VT Checker::CheckComputedCall(Expr& e) {
         return VT::None;
     }
     Want(e.args[0], VT::Num, "a procedure address");
-    if (!e.varArgCall && e.args.size() - 1 > kMaxParams) Error(e.pos, "a call passes at most 11 arguments");
+    if (!e.varArgCall && e.args.size() - 1 > kMaxParams) Error(e.pos, "a call passes at most " + std::to_string(kMaxParams) + " arguments");
     for (size_t i = 1; i < e.args.size(); ++i) {
         VT t = CheckExpr(e.args[i]);
         if (t == VT::Variant) Convert(e.args[i], VT::Num);

@@ -122,7 +122,7 @@ void Checker::CheckStmt(Stmt& s) {
     case SK::CallAddress:
         WantRoot(s.target, VT::Num, "a procedure address");
         for (ExprPtr& e : s.exprs) WantRoot(e, VT::Dynamic);
-        if (!s.flag2 && s.exprs.size() > kMaxParams) Error(s.pos, "a call passes at most 11 arguments");
+        if (!s.flag2 && s.exprs.size() > kMaxParams) Error(s.pos, "a call passes at most " + std::to_string(kMaxParams) + " arguments");
         SpillArgs(s.exprs, 0, s.flag2);
         break;
     case SK::Input:
@@ -387,7 +387,7 @@ void Checker::CheckSelect(Stmt& s) {
     }
     s.selectText = t == VT::Str;
     s.level = cur_->selectDepth;
-    if (s.level > kMaxSelectLevel) Error(s.pos, "SELECT CASE nested more than 11 deep");
+    if (s.level > kMaxSelectLevel) Error(s.pos, "SELECT CASE nested more than " + std::to_string(kMaxSelectLevel + 1) + " deep");
     bool needHidden = false;
     for (CaseClause& c : s.cases)
         for (CaseItem& i : c.items) needHidden |= i.kind == CaseItem::Is;

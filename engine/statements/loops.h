@@ -1,0 +1,68 @@
+// Stepping a counted loop: NEXT adds the step to the counter of the loop on
+// top of the loop stack, in the counter's own type, and says whether the
+// loop goes on. Used by the NEXT routine and by the decoded NEXT.
+#pragma once
+
+#include "engine/codes/types.h"
+#include "engine/errors.h"
+#include "engine/expressions/numbers.h"
+#include "engine/expressions/values.h"
+#include "engine/runtime.h"
+
+#include <type_traits>
+
+namespace tarn {
+
+inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
+    if (scope == 1) return rt.globals;
+    if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local loop counter outside a procedure");
+    return rt.Locals();
+}
+
+// Steps counter `index` of a store of type T and returns its new value.
+// Integer counters add the truncated step in their own width (wrapping).
+template <uint8_t T>
+inline double StepCounter(NumericStores& n, int index, double step) {
+    auto& cells = n.Of<T>();
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    auto& c = cells[size_t(index)];
+    if constexpr (T == kSingle) {
+        c = float(double(c) + step);
+    } else if constexpr (T == kDouble) {
+        c += step;
+    } else {
+        using Cell = std::remove_reference_t<decltype(c)>;
+        c = Cell(std::make_unsigned_t<Cell>(c) + uint32_t(Truncated(step)));
+    }
+    return double(c);
+}
+
+// One NEXT: true when the loop goes on, false when it has ended (its
+// record is then taken off the stack).
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline bool StepLoop(Runtime& rt) {
+    if (__builtin_expect(rt.forStack.empty(), 0)) ThrowLimit("NEXT without a running FOR loop");
+    const ForRecord& r = rt.forStack.back();
+    if (__builtin_expect(IsNumericType(r.type), 1)) {
+        NumericStores& n = CounterStore(rt, r.scope).numbers;
+        double value;
+        if (__builtin_expect(r.type == kDouble, 1)) {
+            value = StepCounter<kDouble>(n, r.index, r.step);
+        } else switch (r.type) {
+            case kLong: value = StepCounter<kLong>(n, r.index, r.step); break;
+            case kInteger: value = StepCounter<kInteger>(n, r.index, r.step); break;
+            case kByte: value = StepCounter<kByte>(n, r.index, r.step); break;
+            case kShort: value = StepCounter<kShort>(n, r.index, r.step); break;
+            case kWord: value = StepCounter<kWord>(n, r.index, r.step); break;
+            case kSingle: value = StepCounter<kSingle>(n, r.index, r.step); break;
+            default: value = StepCounter<kDouble>(n, r.index, r.step); break;
+        }
+        if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return true;
+    }
+    rt.forStack.pop_back();
+    return false;
+}
+
+} // namespace tarn
