@@ -646,19 +646,6 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         NEXT();
     }
     OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
-    OP(recordArray, kNRecordArray) :
-    OP(elemField, kNElemField) :
-    OP(elemFieldVar, kNElemFieldVar) :
-    OP(recordEntry, kNRecordEntry) :
-    OP(arrayField, kNArrayField) :
-    OP(paramField, kNParamField) :
-    OP(paramRecord, kNParamRecord) :
-    OP(field, kNField) : {
-        const NState s = RecordOperation(rt, *op, sp, t);
-        sp = s.sp;
-        t = s.t;
-        NEXT();
-    }
 #if TARN_COMPUTED_GOTO
     FORMS(Add, kNAdd, t = Checked(t + b, t, b))
     FORMS(Sub, kNSub, t = Checked(t - b, t, b))
@@ -676,6 +663,19 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #else
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
+    OP(recordArray, kNRecordArray) :
+    OP(elemField, kNElemField) :
+    OP(elemFieldVar, kNElemFieldVar) :
+    OP(recordEntry, kNRecordEntry) :
+    OP(arrayField, kNArrayField) :
+    OP(paramField, kNParamField) :
+    OP(paramRecord, kNParamRecord) :
+    OP(field, kNField) : {
+        const NState s = RecordOperation(rt, *op, sp, t);
+        sp = s.sp;
+        t = s.t;
+        NEXT();
+    }
 #if !TARN_COMPUTED_GOTO
     }
 #endif
