@@ -1,10 +1,13 @@
 #include "engine/expressions/numbers.h"
 
+#include "engine/codes/format.h"
 #include "engine/codes/tokens.h"
+#include "engine/codes/types.h"
 #include "engine/expressions/arithmetic.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/runtime.h"
+#include "engine/state/records.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -43,6 +46,11 @@ public:
     // numbers already on the physical stack below it. False: not a stream
     // of numbers only (or not whole), which the evaluator runs instead.
     bool Stream(int base) {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(++x) {}
+            ~Depth() { --d; }
+        } depth(depth_);
         int n = 0;  // numbers on this stream's own stack
         for (;;) {
             uint8_t token;
@@ -63,7 +71,25 @@ public:
                 }
                 case kTokParam: {
                     uint8_t kind, slot;
-                    if (!r_.Read(kind) || !r_.Read(slot) || !IsNumericType(kind)) return false;
+                    if (!r_.Read(kind) || !r_.Read(slot)) return false;
+                    if (kind == kRecordKind) {
+                        // A field of a record parameter: the parameter found, then the field read.
+                        uint8_t what, type;
+                        uint16_t field;
+                        if (!r_.Read(what) || what != kTokField || !r_.Read(type) || !r_.Read(field) || !Push(n, base))
+                            return false;
+                        if (IsNumericArrayField(type)) {
+                            Emit({kNParamRecord, 0, 0, 0, slot});
+                            if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                            break;
+                        }
+                        if (!IsNumericType(type)) return false;
+                        if (depth_ != 1) return false;
+                    Emit({kNParamField, type, 0, 0, slot, field});
+                        out_.records = true;
+                        break;
+                    }
+                    if (!IsNumericType(kind)) return false;
                     if (!Push(n, base)) return false;
                     Emit({kNParam, kind, 0, 0, slot});
                     break;
@@ -104,6 +130,54 @@ public:
                     out_.calls = true;
                     break;
                 }
+                case kTokElemField: {
+                    int16_t arrayNo;
+                    uint8_t count;
+                    if (!r_.Read(arrayNo) || !r_.Read(count) || count < 1 || count > kMaxDims) return false;
+                    std::vector<NOp>& ops = out_.ops;
+                    const size_t check = ops.size();
+                    Emit({kNRecordArray, 0, 0, 0, arrayNo});
+                    if (!RecordSubscripts(base + n, count)) return false;
+                    uint8_t type;
+                    uint16_t field;
+                    if (!r_.Read(type) || !r_.Read(field) || !Push(n, base)) return false;
+                    if (IsNumericArrayField(type)) {
+                        // The element's record located, then the field's subscripts run.
+                        Emit({kNRecordEntry, 0, 0, count, arrayNo});
+                        if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                        break;
+                    }
+                    if (!IsNumericType(type)) return false;
+                    NOp op{kNElemField, type, 0, count, arrayNo, field};
+                    const uint8_t load = ops.back().code;
+                    if (count == 1 && ops.size() == check + 2 && load >= kNGlobal && load < kNElement) {
+                        // The variable is read by the field load, after the array's check.
+                        const NOp v = ops.back();
+                        ops.resize(check);
+                        op.code = kNElemFieldVar;
+                        op.token = uint8_t(v.type + (load >= kNLocal ? 8 : 0));
+                        op.a = int32_t(uint32_t(uint16_t(arrayNo)) | (uint32_t(v.a) << 16));
+                    }
+                    Emit(op);
+                    break;
+                }
+                case kTokField: {
+                    int16_t record;
+                    uint8_t marker, type;
+                    uint16_t field;
+                    if (!r_.Read(record) || !r_.Read(marker) || marker != kFieldReadMarker || !r_.Read(type) ||
+                        !r_.Read(field) || !Push(n, base))
+                        return false;
+                    if (IsNumericArrayField(type)) {
+                        if (!ArrayFieldElement(n, base, type, 0, record, field)) return false;
+                        break;
+                    }
+                    if (!IsNumericType(type)) return false;
+                    if (depth_ != 1) return false;
+                    Emit({kNField, type, 0, 0, record, field});
+                    out_.records = true;
+                    break;
+                }
                 case kTokSub:
                     if (n == 1) {
                         Emit({kNNegate});
@@ -128,6 +202,34 @@ public:
 
 private:
     void Emit(const NOp& op) { out_.ops.push_back(op); }
+
+    static bool IsNumericArrayField(uint8_t kind) { return IsArrayField(kind) && kind != kLastArrayField; }
+
+    // The subscripts of an element of an array field and the element's
+    // read; the record (entry) is the n-th number of the stream's stack.
+    bool ArrayFieldElement(int n, int base, uint8_t kind, uint8_t onStack, int32_t record, uint16_t field) {
+        uint8_t count;
+        if (!r_.Read(count) || count < 1 || count > kMaxDims || !RecordSubscripts(base + n, count)) return false;
+        Emit({kNArrayField, uint8_t(kind - kArrayKindBase), onStack, count, record, field});
+        return true;
+    }
+
+    // The subscripts of a record element or of an array field. A record
+    // read makes the stream count as one nesting level, as the evaluator
+    // counts the streams it runs. Where the evaluator would count more (a
+    // record read inside the subscripts or arguments of another operand, or
+    // subscripts that call functions) the stream is left to it.
+    bool RecordSubscripts(int at, int count) {
+        if (depth_ != 1) return false;
+        const bool calls = out_.calls;
+        out_.calls = false;
+        for (int j = 0; j < count; ++j)
+            if (!Stream(at + j)) return false;
+        if (out_.calls) return false;
+        out_.calls = calls;
+        out_.records = true;
+        return true;
+    }
 
     // One more number on the stream's stack, within both stack limits.
     static bool Push(int& n, int base) {
@@ -208,6 +310,7 @@ private:
 
     Reader& r_;
     NExpr& out_;
+    int depth_ = 0;  // streams entered: 1 for the stream itself
 };
 
 static_assert(kNAddVar - kNAddLit == kNOperatorForms && kNBinaryVar - kNBinary == 2 * kNOperatorForms,
@@ -219,6 +322,9 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
     Reader r{code, size, at};
     ExprDecoder d(r, out);
     if (!d.Stream(0)) return false;
+    // Record reads beside calls: the evaluator counts their levels its own way.
+    if (out.records && out.calls) return false;
+    out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -229,6 +335,8 @@ bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, 
     ExprDecoder d(r, out);
     for (int j = 0; j < count; ++j)
         if (!d.Stream(j)) return false;
+    if (out.records && out.calls) return false;
+    out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
     end = r.p;
     return true;
@@ -260,6 +368,114 @@ inline NumericStores& LocalNumbers(Runtime& rt) {
 template <uint8_t T>
 inline double Element(Runtime& rt, const NOp& op, double* subscripts) {
     return double(rt.arrays.numbers.Of<T>()[ElementEntry(rt, T, op.a, subscripts, op.n)]);
+}
+
+// A numeric variable of any type, as its typed load reads it.
+inline double LoadAny(NumericStores& s, uint8_t type, int32_t index) {
+    switch (type) {
+        case kByte: return Load<kByte>(s, index);
+        case kShort: return Load<kShort>(s, index);
+        case kInteger: return Load<kInteger>(s, index);
+        case kWord: return Load<kWord>(s, index);
+        case kLong: return Load<kLong>(s, index);
+        case kSingle: return Load<kSingle>(s, index);
+        default: return Load<kDouble>(s, index);
+    }
+}
+
+// A field of an element whose one subscript is a variable: the array
+// checked, then the variable read, then the element and its field.
+inline double ElementFieldOfVariable(Runtime& rt, const NOp& op) {
+    const int arrayNo = int16_t(uint32_t(op.a) & 0xffff);
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    const uint8_t type = op.token & 7;
+    NumericStores& store = op.token & 8 ? LocalNumbers(rt) : rt.globals.numbers;
+    int64_t entry;
+    if (type == kLong) {
+        entry = RecordElementEntry(rt, d, arrayNo, int32_t(Load<kLong>(store, op.a >> 16)), true);
+    } else {
+        const double s = LoadAny(store, type, op.a >> 16);
+        entry = RecordElementEntry(rt, d, arrayNo, &s, 1, true);
+    }
+    return ReadFieldNumber(rt.records->records[size_t(entry)], entry, op.b, op.type);
+}
+
+// The record a record parameter refers to, and a numeric field of it.
+[[gnu::noinline]] int64_t ParameterRecord(Runtime& rt, int slot) {
+    if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
+    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    return rt.frames.refs[size_t(i)].index;
+}
+inline double ParameterFieldNumber(Runtime& rt, const NOp& op) {
+    const int64_t record = ParameterRecord(rt, op.a);
+    return ReadFieldNumber(RecordOf(rt, record), record, op.b, op.type);
+}
+
+
+// An element of a numeric array field, read as the field tokens read it.
+double ArrayFieldNumber(Runtime& rt, int64_t record, const NOp& op, const double* subscripts) {
+    FieldSubscripts s;
+    s.count = op.n;
+    for (int j = 0; j < op.n; ++j) s.value[j] = subscripts[j];
+    return rt.arrays.numbers.Get(op.type, LocateFieldElement(rt, record, op.b, op.type, s));
+}
+
+// The record operations, apart from the loop, whose code stays as it is
+// for the other operations: the stack and its top number before and after.
+struct NState {
+    double* sp;
+    double t;
+};
+[[gnu::noinline]] NState RecordOperation(Runtime& rt, const NOp& op, double* sp, double t) {
+    switch (op.code) {
+        case kNRecordArray: RecordArray(rt, op.a); break;
+        case kNElemField:
+            *sp = t;
+            sp -= op.n - 1;
+            t = ElementFieldNumber(rt, op.a, sp, op.n, op.type, op.b);
+            break;
+        case kNElemFieldVar: {
+            const double v = ElementFieldOfVariable(rt, op);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        case kNRecordEntry:
+            *sp = t;
+            sp -= op.n - 1;
+            t = double(RecordElementEntry(rt, RecordArray(rt, op.a), op.a, sp, op.n, true));
+            break;
+        case kNArrayField:
+            *sp = t;
+            sp -= op.n - 1;
+            if (op.token) {
+                --sp;
+                t = ArrayFieldNumber(rt, int64_t(*sp), op, sp + 1);
+            } else {
+                t = ArrayFieldNumber(rt, op.a, op, sp);
+            }
+            break;
+        case kNParamField: {
+            const double v = ParameterFieldNumber(rt, op);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        case kNParamRecord: {
+            const double v = double(ParameterRecord(rt, op.a));
+            *sp++ = t;
+            t = v;
+            break;
+        }
+        default: {
+            const double v = ReadFieldNumber(RecordOf(rt, op.a), op.a, op.b, op.type);
+            *sp++ = t;
+            t = v;
+            break;
+        }
+    }
+    return {sp, t};
 }
 
 // A call of a program function with a number result; the arguments are in
@@ -374,6 +590,8 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
         &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
         &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
+        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField, &&paramField,
+        &&paramRecord,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -445,6 +663,19 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #else
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
+    OP(recordArray, kNRecordArray) :
+    OP(elemField, kNElemField) :
+    OP(elemFieldVar, kNElemFieldVar) :
+    OP(recordEntry, kNRecordEntry) :
+    OP(arrayField, kNArrayField) :
+    OP(paramField, kNParamField) :
+    OP(paramRecord, kNParamRecord) :
+    OP(field, kNField) : {
+        const NState s = RecordOperation(rt, *op, sp, t);
+        sp = s.sp;
+        t = s.t;
+        NEXT();
+    }
 #if !TARN_COMPUTED_GOTO
     }
 #endif
@@ -471,13 +702,13 @@ struct CallingLevel {
 } // namespace
 
 double RunNumbers(Runtime& rt, const NExpr& e) {
-    CallingLevel level(rt, e.calls);
+    CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
     return RunOps(rt, e.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
-    CallingLevel level(rt, e.calls);
+    CallingLevel level(rt, e.level);
     double* end;
     const double last = RunOps(rt, e.ops.data(), stack, &end);
     *end = last;

@@ -49,6 +49,17 @@ enum NCode : uint8_t {
     kNModWhole,
     // IDIV by a literal whose truncated value (b) is known and neither 0 nor -1.
     kNIDivWhole,
+    // Record fields (type: the field's numeric type, b: the field). The array
+    // of an element field is checked before its subscripts run.
+    kNRecordArray,   // a: record array, checked to be declared
+    kNElemField,     // a: record array, n: subscript count (the numbers below it)
+    kNElemFieldVar,  // one subscript, a numeric variable: a = array | index << 16, token = its type (+ 8: local)
+    kNField,         // a: record variable
+    kNRecordEntry,   // a: record array, n: subscript count: the element's record entry
+    kNArrayField,    // element of an array field; type: its type, n: subscript count;
+                     // token 1: the record entry lies below the subscripts, 0: a is the record
+    kNParamField,    // a: slot of a record parameter
+    kNParamRecord,   // a: slot of a record parameter: the record it refers to
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
@@ -67,6 +78,9 @@ struct NOp {
 struct NExpr {
     std::vector<NOp> ops;  // ends with kNEnd
     bool calls = false;    // runs procedures of the program
+    bool records = false;  // reads record fields
+    bool level = false;    // calls or reads records: counts as a nesting level while
+                           // it runs (the evaluator counted the streams that read records)
 };
 
 // Decodes the expression stream at `at`, up to and including its end

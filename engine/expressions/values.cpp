@@ -196,16 +196,20 @@ int64_t LocateReference(Runtime& rt, const ArrayDescriptor& d, int arrayNo, bool
     Subscripts s;
     int k = 0;
     ReadSubscripts(rt, s, k);
+    return LocateReferenceAt(d, arrayNo, s.value, k, round);
+}
+
+int64_t LocateReferenceAt(const ArrayDescriptor& d, int arrayNo, const double* value, int k, bool round) {
     double sum = 0;
-    for (int j = 0; j + 1 < k; ++j) sum += (d.lowerOffset[size_t(j)] + s.value[j]) * d.extent[size_t(j + 1)];
-    sum += d.lowerOffset[size_t(k - 1)] + s.value[k - 1];
+    for (int j = 0; j + 1 < k; ++j) sum += (d.lowerOffset[size_t(j)] + value[j]) * d.extent[size_t(j + 1)];
+    sum += d.lowerOffset[size_t(k - 1)] + value[k - 1];
     double whole = round ? std::nearbyint(sum) : std::trunc(sum);
     if (!(whole >= 0 && whole < double(d.total))) {
         if (k == d.dims) {
             for (int j = 0; j < k; ++j) {
                 int32_t lower = d.Lower(j);
                 int32_t upper = lower + d.Count(j) - 1;
-                double v = round ? std::nearbyint(s.value[j]) : std::trunc(s.value[j]);
+                double v = round ? std::nearbyint(value[j]) : std::trunc(value[j]);
                 if (!(v >= lower && v <= upper)) OutOfBounds(arrayNo, j, Reported(v), lower, upper);
             }
         }

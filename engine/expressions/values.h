@@ -137,6 +137,8 @@ inline size_t ElementEntry(Runtime& rt, uint8_t type, int arrayNo, const double*
 // floating point, the sum truncated (or rounded, for record-array tokens).
 // Returns the entry number Base + element.
 int64_t LocateReference(Runtime& rt, const ArrayDescriptor& d, int arrayNo, bool round);
+// The same for subscripts already evaluated (k of them, at most five).
+int64_t LocateReferenceAt(const ArrayDescriptor& d, int arrayNo, const double* value, int k, bool round);
 // Reads a subscript list and discards it (for operands that address nothing).
 void SkipSubscripts(Runtime& rt);
 

@@ -13,16 +13,7 @@ namespace {
 
 std::string RecordName(int64_t number) { return "record " + std::to_string(number); }
 
-[[noreturn]] void NoField(int64_t recordNo, int field) {
-    ThrowLimit("Field " + std::to_string(field) + " of " + RecordName(recordNo) + " does not exist");
-}
-
-void CheckSpan(const Record& r, int64_t recordNo, int field, int64_t offset, int64_t width) {
-    if (offset < 0 || offset + width > r.Size())
-        ThrowLimit("Field " + std::to_string(field) + " of " + RecordName(recordNo) + ": " +
-                   std::to_string(width) + " bytes at offset " + std::to_string(offset) +
-                   " lie outside the record's " + std::to_string(r.Size()) + " bytes");
-}
+[[noreturn]] void NoField(int64_t recordNo, int field) { NoSuchField(recordNo, field); }
 
 FixedStringCell Blanks(int32_t n) {
     FixedStringCell c;
@@ -99,6 +90,16 @@ void PadVariables(RecordStore& store) {
 
 } // namespace
 
+void NoSuchField(int64_t recordNo, int field) {
+    ThrowLimit("Field " + std::to_string(field) + " of " + RecordName(recordNo) + " does not exist");
+}
+
+void FieldOutsideRecord(const Record& r, int64_t recordNo, int field, int64_t offset, int64_t width) {
+    ThrowLimit("Field " + std::to_string(field) + " of " + RecordName(recordNo) + ": " + std::to_string(width) +
+               " bytes at offset " + std::to_string(offset) + " lie outside the record's " +
+               std::to_string(r.Size()) + " bytes");
+}
+
 RecordStore& Records(Runtime& rt) {
     if (!rt.records) rt.records = std::make_unique<RecordStore>();
     return *rt.records;
@@ -162,6 +163,13 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     if (n) std::memmove(to.data.data(), from.data.data(), n);
     int fieldsBoth = std::min(to.FieldCount(), from.FieldCount());
     if (fieldsBoth == 0) return;
+    // Records that share their array numbers and run lengths (elements of
+    // one record array, mostly) keep their table as it is.
+    bool same = true;
+    for (int i = 0; i < fieldsBoth && same; ++i)
+        same = to.fields->arrays[size_t(i)] == from.fields->arrays[size_t(i)] &&
+               (!withRuns || to.fields->runs[size_t(i)] == from.fields->runs[size_t(i)]);
+    if (same) return;
     auto table = std::make_shared<FieldTable>(*to.fields);
     for (int i = 0; i < fieldsBoth; ++i) {
         table->arrays[size_t(i)] = from.fields->arrays[size_t(i)];
@@ -170,65 +178,20 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     to.fields = std::move(table);
 }
 
-int32_t FieldOffset(const Record& r, int64_t recordNo, int field) {
-    if (field < 0 || field >= r.FieldCount()) NoField(recordNo, field);
-    return r.fields->offsets[size_t(field)];
-}
-
-double ReadFieldNumber(const Record& r, int64_t recordNo, int field, uint8_t type) {
-    int32_t offset = FieldOffset(r, recordNo, field);
-    CheckSpan(r, recordNo, field, offset, TypeWidth(type));
-    const uint8_t* at = r.data.data() + offset;
-    auto get = [at](auto v) {
-        std::memcpy(&v, at, sizeof v);
-        return double(v);
-    };
-    switch (type) {
-        case kByte: return get(uint8_t());
-        case kShort: return get(int16_t());
-        case kInteger:
-        case kLong: return get(int32_t());
-        case kWord: return get(uint16_t());
-        case kSingle: return get(float());
-        case kDouble: return get(double());
-        default: return 0;
-    }
-}
-
-void WriteFieldNumber(Record& r, int64_t recordNo, int field, uint8_t type, double value) {
-    int32_t offset = FieldOffset(r, recordNo, field);
-    CheckSpan(r, recordNo, field, offset, TypeWidth(type));
-    // Narrow first: a fault leaves the field as it was.
-    double v = NarrowForStore(type, value);
-    uint8_t* at = r.data.data() + offset;
-    auto put = [at](auto x) { std::memcpy(at, &x, sizeof x); };
-    switch (type) {
-        case kByte: put(uint8_t(v)); break;
-        case kShort: put(int16_t(v)); break;
-        case kInteger:
-        case kLong: put(int32_t(v)); break;
-        case kWord: put(uint16_t(v)); break;
-        case kSingle: put(float(v)); break;
-        case kDouble: put(v); break;
-        default: break;
-    }
-}
-
 std::string ReadFieldText(const Record& r, int64_t recordNo, int field) {
-    int32_t offset = FieldOffset(r, recordNo, field);
+    FieldOffset(r, recordNo, field);
     int32_t size = r.fields->sizes[size_t(field)];
-    CheckSpan(r, recordNo, field, offset, size);
+    const uint8_t* at = FieldBytes(r, recordNo, field, size);
     if (size == 0) return {};
-    return std::string(reinterpret_cast<const char*>(r.data.data()) + offset, size_t(size));
+    return std::string(reinterpret_cast<const char*>(at), size_t(size));
 }
 
 void WriteFieldText(Record& r, int64_t recordNo, int field, const std::string& text) {
-    int32_t offset = FieldOffset(r, recordNo, field);
+    FieldOffset(r, recordNo, field);
     int32_t size = r.fields->sizes[size_t(field)];
-    CheckSpan(r, recordNo, field, offset, size);
+    uint8_t* at = FieldBytes(r, recordNo, field, size);
     if (size == 0) return;
     size_t n = std::min(text.size(), size_t(size));
-    uint8_t* at = r.data.data() + offset;
     std::memcpy(at, text.data(), n);
     std::memset(at + n, ' ', size_t(size) - n);
 }
@@ -286,6 +249,12 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
 double RecordAddress(Runtime& rt, int64_t recordNo) {
     Record& r = RecordAt(rt, recordNo);
     return r.data.empty() ? 0 : double(reinterpret_cast<uintptr_t>(r.data.data()));
+}
+
+int64_t RecordElementEntrySlow(Runtime& rt, const ArrayDescriptor& d, int arrayNo, const double* s, int k, bool round) {
+    const int64_t entry = LocateReferenceAt(d, arrayNo, s, k, round);
+    RecordAt(rt, entry);  // the element exists
+    return entry;
 }
 
 int32_t LocateRecordReference(Runtime& rt, int32_t arrayNo, bool round) {

@@ -16,9 +16,11 @@
 
 #include "engine/codes/format.h"
 #include "engine/expressions/evaluator.h"
+#include "engine/expressions/values.h"
 #include "engine/runtime.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -87,11 +89,100 @@ void DeclareRecordArray(Runtime& rt, int32_t arrayNo, const Bounds& bounds, cons
 void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns);
 
 // Field access, checked against the record's bytes and field table.
-int32_t FieldOffset(const Record& r, int64_t recordNo, int field);
-double ReadFieldNumber(const Record& r, int64_t recordNo, int field, uint8_t type);
-void WriteFieldNumber(Record& r, int64_t recordNo, int field, uint8_t type, double value);
+[[noreturn]] void NoSuchField(int64_t recordNo, int field);
+[[noreturn]] void FieldOutsideRecord(const Record& r, int64_t recordNo, int field, int64_t offset, int64_t width);
+inline int32_t FieldOffset(const Record& r, int64_t recordNo, int field) {
+    const FieldTable* t = r.fields.get();
+    if (__builtin_expect(t == nullptr || uint32_t(field) >= t->offsets.size(), 0)) NoSuchField(recordNo, field);
+    return t->offsets[size_t(field)];
+}
+// Where a field of `width` bytes starts in the record's bytes.
+inline uint8_t* FieldBytes(const Record& r, int64_t recordNo, int field, int64_t width) {
+    const int32_t offset = FieldOffset(r, recordNo, field);
+    if (__builtin_expect(offset < 0 || offset + width > int64_t(r.data.size()), 0))
+        FieldOutsideRecord(r, recordNo, field, offset, width);
+    return const_cast<uint8_t*>(r.data.data()) + offset;
+}
+inline double ReadFieldNumber(const Record& r, int64_t recordNo, int field, uint8_t type) {
+    const uint8_t* at = FieldBytes(r, recordNo, field, TypeWidth(type));
+    auto get = [at](auto v) {
+        std::memcpy(&v, at, sizeof v);
+        return double(v);
+    };
+    switch (type) {
+        case kByte: return get(uint8_t());
+        case kShort: return get(int16_t());
+        case kInteger:
+        case kLong: return get(int32_t());
+        case kWord: return get(uint16_t());
+        case kSingle: return get(float());
+        case kDouble: return get(double());
+        default: return 0;
+    }
+}
+// Narrowed first: a fault leaves the field as it was.
+inline void WriteFieldNumber(Record& r, int64_t recordNo, int field, uint8_t type, double value) {
+    uint8_t* at = FieldBytes(r, recordNo, field, TypeWidth(type));
+    auto put = [at](auto x) { std::memcpy(at, &x, sizeof x); };
+    switch (type) {
+        case kByte: put(Narrowed<kByte>(value)); break;
+        case kShort: put(Narrowed<kShort>(value)); break;
+        case kInteger: put(int32_t(Narrowed<kInteger>(value))); break;
+        case kLong: put(Narrowed<kLong>(value)); break;
+        case kWord: put(Narrowed<kWord>(value)); break;
+        case kSingle: put(Narrowed<kSingle>(value)); break;
+        case kDouble: put(value); break;
+        default: break;
+    }
+}
 std::string ReadFieldText(const Record& r, int64_t recordNo, int field);
 void WriteFieldText(Record& r, int64_t recordNo, int field, const std::string& text);
+
+// The descriptor of a declared record array; the same checks and messages as
+// RecordArrayDescriptor. A descriptor once declared stays where it is.
+inline const ArrayDescriptor& RecordArray(Runtime& rt, int arrayNo) {
+    if (RecordStore* s = rt.records.get(); s != nullptr && uint32_t(arrayNo) < uint32_t(kVariantArrayTables))
+        if (const ArrayDescriptor* d = s->arrays[size_t(arrayNo)].get()) return *d;
+    return RecordArrayDescriptor(rt, arrayNo);
+}
+// The record entry of the element of a record array at k subscripts already
+// evaluated: their sum rounded (expression tokens) or truncated (statements),
+// checked as a reference location is, and the record checked to exist.
+int64_t RecordElementEntrySlow(Runtime& rt, const ArrayDescriptor& d, int arrayNo, const double* s, int k, bool round);
+inline int64_t RecordElementEntry(Runtime& rt, const ArrayDescriptor& d, int arrayNo, const double* s, int k,
+                                  bool round) {
+    if (k == 1) {
+        // A whole sum inside the array: rounding and truncation agree.
+        const double sum = d.lowerOffset[0] + s[0];
+        if (sum >= 0 && sum < double(d.total)) {
+            const int64_t whole = int64_t(sum);
+            const int64_t entry = int64_t(d.base) + whole;
+            if (double(whole) == sum && uint64_t(entry) < rt.records->records.size()) return entry;
+        }
+    }
+    return RecordElementEntrySlow(rt, d, arrayNo, s, k, round);
+}
+// The same for one whole subscript (a variable of an integer type): the sum
+// is whole, and rounding and truncation agree.
+inline int64_t RecordElementEntry(Runtime& rt, const ArrayDescriptor& d, int arrayNo, int32_t s, bool round) {
+    const int64_t whole = int64_t(s) + d.lowerOffset[0];
+    const int64_t entry = int64_t(d.base) + whole;
+    if (uint64_t(whole) < uint64_t(d.total) && uint64_t(entry) < rt.records->records.size()) return entry;
+    const double v = s;
+    return RecordElementEntrySlow(rt, d, arrayNo, &v, 1, round);
+}
+// The record of a number, as RecordAt.
+inline Record& RecordOf(Runtime& rt, int64_t number) {
+    if (RecordStore* s = rt.records.get(); s != nullptr && uint64_t(number) < s->records.size())
+        return s->records[size_t(number)];
+    return RecordAt(rt, number);
+}
+// A numeric field of an element, read as the ELEMFIELD token reads it.
+inline double ElementFieldNumber(Runtime& rt, int arrayNo, const double* s, int k, uint8_t type, int field) {
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    const int64_t entry = RecordElementEntry(rt, d, arrayNo, s, k, true);
+    return ReadFieldNumber(rt.records->records[size_t(entry)], entry, field, type);
+}
 
 // Subscripts of an array field element, evaluated before they are located so
 // that a failed location can be told apart from a failed evaluation.

@@ -128,6 +128,19 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
 bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     const uint8_t* code = rt.code;
     const int32_t size = rt.size;
+    // Record statements: field stores (of a record variable, an element or
+    // through a record parameter) and copies, decoded from their bytes.
+    const uint8_t op = code[in.at];
+    if (op == kOpAssignField || op == kOpAssignElementField || op == kOpCopyRecord || op == kOpCopyRecordElement ||
+        (op == kOpAssignParam && code[in.at + 1] == kRecordKind)) {
+        auto keep = [&](NExpr&& e) {
+            exprs_.push_back(std::move(e));
+            return &exprs_.back();
+        };
+        if (!DecodeRecordStatement(code, size, in.at, in, keep)) return false;
+        in.code = kIRecord;
+        return true;
+    }
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
     const std::vector<Operand>& o = d.operands;

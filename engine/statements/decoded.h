@@ -54,7 +54,8 @@ enum ICode : uint8_t {
     kIAssignGlobal,   // + type - 1
     kIAssignLocal = kIAssignGlobal + 7,
     kIAssignElement = kIAssignLocal + 7,
-    kICodeCount = kIAssignElement + 7,
+    kIRecord = kIAssignElement + 7,  // form: the record statement (record_statements.cpp)
+    kICodeCount,
 };
 
 // A short numeric expression run inside its statement: one value (a
@@ -88,12 +89,16 @@ struct Instr {
     uint8_t code = kIGeneric;
     uint8_t type = 0;
     uint8_t n = 0;         // subscript count of an element store
+    uint8_t form = 0;      // record statements: which one
+    uint8_t m = 0;         // record statements: subscript count of an array field
     int32_t at = 0;        // image offset of the statement
     int32_t next = 0;      // offset after it (generic: where it ended last)
     int32_t target = 0;    // where a jump lands
     int32_t a = 0;         // variable, array or slot
+    int32_t b = 0;         // record statements: field, or a copy's source
     const NExpr* value = nullptr;       // the expression
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
+    const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
     Quick quick;                        // the expression, when it is short
     Quick index;                        // an element store's one subscript, when it is short
     Instr* follow = nullptr;  // the instruction at next, once known

@@ -483,7 +483,7 @@ void Execute(Runtime& rt, Instr* start) {
     static void* const kLabels[kICodeCount] = {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
-        TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement),
+        TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -529,6 +529,16 @@ void Execute(Runtime& rt, Instr* start) {
                 in = in->follow;
                 DISPATCH();
             }
+            CASE(record, kIRecord) :
+                BEGIN();
+                RunRecordInstruction(rt, *in);
+                // Where a store whose value is evaluated from its bytes ended.
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
             CASE(endProc, kIEndProc) :
                 BEGIN();
                 rt.pos = in->at + 1;

@@ -8,6 +8,8 @@
 #include "engine/state/records.h"
 #include "engine/statements/statements.h"
 
+#include <cstring>
+
 namespace tarn {
 
 namespace {
@@ -88,9 +90,7 @@ int64_t ReadSource(Runtime& rt, bool& fromElement) {
 
 // Kind 21: a failed location or store is abandoned; the value expression is
 // still read so that execution goes on with the next statement.
-void StoreFixedField(Runtime& rt, int64_t recordNo, int field) {
-    FieldSubscripts s;
-    ReadFieldSubscripts(rt, s);
+void StoreFixedField(Runtime& rt, int64_t recordNo, int field, const FieldSubscripts& s) {
     size_t entry = 0;
     bool located = true;
     try {
@@ -117,7 +117,9 @@ void StoreRecordField(Runtime& rt, int64_t recordNo) {
         Evaluate(rt);
         WriteFieldText(RecordAt(rt, recordNo), recordNo, field, rt.evalString);
     } else if (kind == kFieldArrayLast) {
-        StoreFixedField(rt, recordNo, field);
+        FieldSubscripts s;
+        ReadFieldSubscripts(rt, s);
+        StoreFixedField(rt, recordNo, field, s);
     } else if (kind >= kFieldArrayFirst && kind < kFieldArrayLast) {
         uint8_t type = uint8_t(kind - kArrayKindBase);
         FieldSubscripts s;
@@ -136,6 +138,265 @@ void AssignRecordParameter(Runtime& rt, int32_t record) {
     if (rt.U8() != kOpAssignField) return;
     if (rt.U8() != kFieldStore) return;
     StoreRecordField(rt, record);
+}
+
+// ---- decoded record statements ----
+//
+// Instr fields: form; a: the record variable, or the record array of an
+// element (n subscripts in `subscripts`); b: the field, or for a copy the
+// source's record, slot or array (type: the source's form, target: its
+// subscript count, value: its subscripts).
+// A field store: type: the field kind (1..8); value: a numeric expression
+// decoded, or none, when target is where the expression is evaluated from.
+
+namespace {
+
+enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement, kStoreParameterField };
+
+struct Bytes {
+    const uint8_t* code;
+    int32_t size;
+    int32_t p;
+    template <typename T>
+    bool Read(T& out) {
+        if (p < 0 || int64_t(p) + int64_t(sizeof(T)) > size) return false;
+        std::memcpy(&out, code + p, sizeof(T));
+        p += int32_t(sizeof(T));
+        return true;
+    }
+};
+
+using Keep = std::function<const NExpr*(NExpr&&)>;
+
+// A subscript list: its count byte and one numeric stream per subscript.
+bool DecodeSubscriptList(Bytes& b, uint8_t& count, const NExpr*& out, const Keep& keep) {
+    if (!b.Read(count) || count < 1 || count > kMaxDims) return false;
+    NExpr e;
+    if (!DecodeSubscripts(b.code, b.size, b.p, count, e, b.p)) return false;
+    out = keep(std::move(e));
+    return true;
+}
+
+// The field kind, the field and the value of a field store.
+bool DecodeFieldStore(Bytes& b, Instr& in, const Keep& keep) {
+    uint8_t kind;
+    uint16_t field;
+    if (!b.Read(kind) || !b.Read(field)) return false;
+    if (!(IsNumericType(kind) || kind == kFixedString || IsArrayField(kind))) return false;
+    in.type = kind;
+    in.b = field;
+    if (IsArrayField(kind) && !DecodeSubscriptList(b, in.m, in.fieldSubscripts, keep)) return false;
+    NExpr e;
+    int32_t end;
+    const bool numeric = IsNumericType(kind) || (IsArrayField(kind) && kind != kFieldArrayLast);
+    if (numeric && DecodeNumbers(b.code, b.size, b.p, e, end)) {
+        in.value = keep(std::move(e));
+        in.next = end;
+    } else {
+        in.target = b.p;  // evaluated from its bytes
+        in.next = -1;
+    }
+    return true;
+}
+
+bool DecodeSource(Bytes& b, Instr& in, const Keep& keep) {
+    uint8_t form;
+    if (!b.Read(form)) return false;
+    in.type = form;
+    if (form == kSourceParameter) {
+        uint8_t slot;
+        if (!b.Read(slot)) return false;
+        in.b = slot;
+    } else {
+        int16_t index;
+        if (!b.Read(index)) return false;
+        in.b = index;
+        if (form != kSourceRecord) {
+            uint8_t count;
+            if (!DecodeSubscriptList(b, count, in.value, keep)) return false;
+            in.target = count;
+        }
+    }
+    in.next = b.p;
+    return true;
+}
+
+inline double DecodedValue(Runtime& rt, const NExpr& e) {
+    rt.evalString.clear();
+    const double v = RunNumbers(rt, e);
+    rt.evalNumber = v;
+    return v;
+}
+
+// The element of a record array at decoded subscripts, located as a
+// statement locates it: the array checked, the subscripts run, the sum
+// truncated.
+[[gnu::noinline]] int64_t LocateElementOf(Runtime& rt, const ArrayDescriptor& d, int arrayNo, const NExpr& subscripts,
+                                          int count) {
+    double stack[kDecodedStack];
+    rt.evalString.clear();
+    const double* s = RunSubscripts(rt, subscripts, count, stack);
+    rt.evalNumber = s[count - 1];
+    return RecordElementEntry(rt, d, arrayNo, s, count, false);
+}
+
+[[gnu::always_inline]] inline int64_t LocateElement(Runtime& rt, int arrayNo, const NExpr& subscripts, int count) {
+    const ArrayDescriptor& d = RecordArray(rt, arrayNo);
+    const NOp& load = subscripts.ops[0];
+    if (count == 1 && subscripts.ops.size() == 2 && load.code >= kNGlobal && load.code < kNElement) {
+        // One numeric variable, read as its load in the operation loop reads it.
+        if (load.code >= kNLocal && rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+        const ScalarStore& store = load.code < kNLocal ? rt.globals : rt.Locals();
+        rt.evalString.clear();
+        if (load.type == kLong) {
+            const auto& longs = store.numbers.longs;
+            if (__builtin_expect(uint32_t(load.a) >= longs.size(), 0)) UndeclaredVariable(kLong, load.a);
+            const int32_t v = longs[size_t(load.a)];
+            rt.evalNumber = v;
+            return RecordElementEntry(rt, d, arrayNo, v, false);
+        }
+        const double v = store.numbers.Get(load.type, NumericVar(store, load.type, load.a));
+        rt.evalNumber = v;
+        return RecordElementEntry(rt, d, arrayNo, &v, 1, false);
+    }
+    return LocateElementOf(rt, d, arrayNo, subscripts, count);
+}
+
+// A store into an element of an array field: its subscripts run, the element
+// located in the record's run, the value evaluated and stored; a fixed-length
+// text element that cannot be located is not stored, and its value is still
+// evaluated.
+[[gnu::noinline]] void StoreArrayField(Runtime& rt, const Instr& in, int64_t record) {
+    double stack[kDecodedStack];
+    rt.evalString.clear();
+    const double* values = RunSubscripts(rt, *in.fieldSubscripts, in.m, stack);
+    rt.evalNumber = values[in.m - 1];
+    FieldSubscripts s;
+    s.count = in.m;
+    for (int j = 0; j < in.m; ++j) s.value[j] = values[j];
+    const uint8_t type = uint8_t(in.type - kArrayKindBase);
+    if (in.type == kFieldArrayLast) {
+        rt.pos = in.target;
+        StoreFixedField(rt, record, in.b, s);
+        return;
+    }
+    const size_t entry = LocateFieldElement(rt, record, in.b, type, s);
+    if (in.value != nullptr) {
+        DecodedValue(rt, *in.value);
+        StoreElement(rt, type, entry, false);
+        rt.pos = in.next;
+        return;
+    }
+    rt.pos = in.target;
+    const Kind k = Evaluate(rt);
+    StoreElement(rt, type, entry, k == Kind::String);
+}
+
+inline void StoreField(Runtime& rt, const Instr& in, int64_t record) {
+    if (in.m != 0) {
+        StoreArrayField(rt, in, record);
+        return;
+    }
+    if (in.value != nullptr) {
+        const double v = DecodedValue(rt, *in.value);
+        WriteFieldNumber(RecordOf(rt, record), record, in.b, in.type, v);
+        rt.pos = in.next;
+        return;
+    }
+    rt.pos = in.target;
+    Evaluate(rt);
+    if (in.type == kFixedString) WriteFieldText(RecordAt(rt, record), record, in.b, rt.evalString);
+    else WriteFieldNumber(RecordAt(rt, record), record, in.b, in.type, rt.evalNumber);
+}
+
+int64_t Source(Runtime& rt, const Instr& in, bool& fromElement) {
+    fromElement = false;
+    if (in.type == kSourceParameter) return OwnReference(rt, in.b);
+    if (in.type == kSourceRecord) return in.b;
+    fromElement = true;
+    return LocateElement(rt, in.b, *in.value, in.target);
+}
+
+} // namespace
+
+bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in, const Keep& keep) {
+    Bytes b{code, size, at};
+    uint8_t op;
+    if (!b.Read(op)) return false;
+    switch (op) {
+        case kOpAssignField: {
+            uint8_t first;
+            int16_t record;
+            if (!b.Read(first) || first != kFieldStore || !b.Read(record)) return false;
+            in.form = kStoreField;
+            in.a = record;
+            return DecodeFieldStore(b, in, keep);
+        }
+        case kOpAssignElementField: {
+            uint8_t first;
+            int16_t arrayNo;
+            if (!b.Read(first) || first != kFieldStore || !b.Read(arrayNo)) return false;
+            if (!DecodeSubscriptList(b, in.n, in.subscripts, keep)) return false;
+            in.form = kStoreElementField;
+            in.a = arrayNo;
+            return DecodeFieldStore(b, in, keep);
+        }
+        case kOpAssignParam: {
+            uint8_t kind, slot, store, first;
+            if (!b.Read(kind) || kind != kRecordKind || !b.Read(slot) || !b.Read(store) || store != kOpAssignField ||
+                !b.Read(first) || first != kFieldStore)
+                return false;
+            in.form = kStoreParameterField;
+            in.a = slot;
+            return DecodeFieldStore(b, in, keep);
+        }
+        case kOpCopyRecord: {
+            int16_t destination;
+            if (!b.Read(destination)) return false;
+            in.form = kCopy;
+            in.a = destination;
+            return DecodeSource(b, in, keep);
+        }
+        case kOpCopyRecordElement: {
+            int16_t arrayNo;
+            if (!b.Read(arrayNo)) return false;
+            if (!DecodeSubscriptList(b, in.n, in.subscripts, keep)) return false;
+            in.form = kCopyToElement;
+            in.a = arrayNo;
+            return DecodeSource(b, in, keep);
+        }
+        default: return false;
+    }
+}
+
+void RunRecordInstruction(Runtime& rt, const Instr& in) {
+    switch (in.form) {
+        case kStoreField: StoreField(rt, in, in.a); break;
+        case kStoreElementField: StoreField(rt, in, LocateElement(rt, in.a, *in.subscripts, in.n)); break;
+        case kStoreParameterField: {
+            // The parameter's slot as a parameter store finds it.
+            if (rt.callDepth < 1) ThrowLimit("Parameter used outside a procedure");
+            const int64_t i = CallFrames::SlotIndex(rt.callDepth, in.a);
+            if (size_t(i) >= rt.frames.numbers.size() || size_t(i) >= rt.frames.refs.size()) ThrowListIndex(i);
+            StoreField(rt, in, rt.frames.refs[size_t(i)].index);
+            break;
+        }
+        case kCopy: {
+            bool fromElement;
+            const int64_t source = Source(rt, in, fromElement);
+            CopyRecord(rt, in.a, source, false);
+            rt.pos = in.next;
+            break;
+        }
+        default: {
+            const int64_t destination = LocateElement(rt, in.a, *in.subscripts, in.n);
+            bool fromElement;
+            const int64_t source = Source(rt, in, fromElement);
+            CopyRecord(rt, destination, source, fromElement);
+            rt.pos = in.next;
+            break;
+        }
+    }
 }
 
 void RunRecordStatement(Runtime& rt, uint8_t opcode) {

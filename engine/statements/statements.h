@@ -5,6 +5,8 @@
 #include "engine/runtime.h"
 #include "engine/statements/executor.h"
 
+#include <functional>
+
 namespace tarn {
 
 // Declarations, assignment and arrays.
@@ -79,6 +81,14 @@ void RunScreenStatement(Runtime& rt, uint8_t sub);     // message boxes, window 
 void RunFileStatement(Runtime& rt, uint8_t sub);       // file system and printer
 void RunDllStatement(Runtime& rt, uint8_t sub);        // native library calls
 void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
+// Record statements decoded once: field stores of a record variable or of a
+// record-array element, and record copies. False: the bytes do not decode
+// that way, and the statement runs from its bytes. `keep` stores a decoded
+// expression for as long as the instruction lives.
+bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in,
+                           const std::function<const NExpr*(NExpr&&)>& keep);
+// Runs one; leaves the read position after the statement.
+void RunRecordInstruction(Runtime& rt, const Instr& in);
 void SetScratchStatement(Runtime& rt, int which);
 
 } // namespace tarn

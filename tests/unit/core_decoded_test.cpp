@@ -161,6 +161,65 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.U8(1);
          },
          "Malformed expression: + without its operands"},
+        {"record field store of an unknown field kind",
+         [](CodeStream& m) {
+             m.Op(kOpAssignField);
+             m.U8(kFieldStore);
+             m.I16(0);
+             m.U8(30);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Invalid record field kind 30 in a field store"},
+        {"field of a record that does not exist",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             m.U8(kTokField);
+             m.I16(60);
+             m.U8(kFieldReadMarker);
+             m.U8(kLong);
+             m.I16(0);
+             m.End();
+         },
+         "Record 60 does not exist"},
+        {"record copy from a parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpCopyRecord);
+             m.I16(0);
+             m.U8(kRecordSourceParameter);
+             m.U8(0);
+         },
+         "Parameter used outside a procedure"},
+        {"field store through a record parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssignParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kOpAssignField);
+             m.U8(kFieldStore);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Parameter used outside a procedure"},
+        {"field of a record parameter read outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kDouble);
+             m.I16(0);
+             m.U8(kTokParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kTokField);
+             m.U8(kDouble);
+             m.I16(0);
+             m.End();
+         },
+         "Parameter read outside a procedure"},
         {"jump before the image",
          [](CodeStream& m) {
              m.Sub(kSubJumpIfFalse);

@@ -307,5 +307,61 @@ TEST(Records, WhatDoesNotExistIsAClearError) {
     }
 }
 
+TEST(Records, ElementFieldFaultsKeepTheirMessagesAndTheirOrder) {
+    // Record array 0 of elements 0..2: a Double and an Integer.
+    Bytes three = DeclareRecordArray(0, {2}, {kDouble, kInteger});
+    Bytes fill = Cat({three, Doubles(2), DimScalar(kLong, 0)});
+    const Failing cases[] = {
+        // Statements truncate the subscript sum; expression tokens round it.
+        {"store, subscript truncated past the end", Cat({fill, StoreElementField(0, Subs({Num(3.9)}), kDouble, 0, Num(1))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"store, negative variable subscript",
+         Cat({fill, Assign(kLong, 0, Num(-1)), StoreElementField(0, Subs({Var(kLong, 0)}), kInteger, 1, Num(1))}),
+         "Subscript -1 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"read, variable subscript rounded past the end",
+         Cat({fill, Assign(kDouble, 1, Num(2.5001)), Assign(kDouble, 0, ElemField(0, Subs({Var(kDouble, 1)}), kDouble, 0))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"read, subscript expression past the end",
+         Cat({fill, Assign(kDouble, 0, ElemField(0, Subs({Cat({Num(2), Num(1), Op(kTokAdd)})}), kInteger, 1))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"read, two subscripts of a one-dimensional array",
+         Cat({fill, Assign(kDouble, 0, ElemField(0, Subs({Num(1), Num(2)}), kInteger, 1))}),
+         "Element 3 is outside array 0 of 3 elements"},
+        // The array is checked before its subscripts run: an undeclared
+        // variable in them is not what is reported.
+        {"store into an undeclared record array",
+         Cat({Doubles(1), StoreElementField(4, Subs({Var(kLong, 9)}), kDouble, 0, Num(1))}), "Record array 4 is not declared"},
+        {"read of an undeclared record array, variable subscript",
+         Cat({Doubles(1), Assign(kDouble, 0, ElemField(4, Subs({Var(kLong, 9)}), kDouble, 0))}),
+         "Record array 4 is not declared"},
+        {"read of an undeclared record array, subscript expression",
+         Cat({Doubles(1), Assign(kDouble, 0, ElemField(4, Subs({Cat({Var(kLong, 9), Num(1), Op(kTokAdd)})}), kDouble, 0))}),
+         "Record array 4 is not declared"},
+        {"store to a field beyond the element", Cat({fill, StoreElementField(0, Subs({Num(1)}), kLong, 2, Num(1))}),
+         "Field 2 of record 52 does not exist"},
+        {"read past the element's bytes", Cat({fill, Assign(kDouble, 0, ElemField(0, Subs({Num(0)}), kDouble, 1))}),
+         "Field 1 of record 51: 8 bytes at offset 8 lie outside the record's 12 bytes"},
+        {"copy into an element past the end", Cat({fill, CopyElementStmt(0, Subs({Num(3)}), FromElement(0, Subs({Num(0)})))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"copy from an element past the end", Cat({fill, CopyElementStmt(0, Subs({Num(0)}), FromElement(0, Subs({Num(-1)})))}),
+         "Subscript -1 is outside 0 TO 2 in dimension 1 of array 0"},
+        // Array fields: the record's element is located before the field's
+        // subscripts run.
+        {"array field of an element past the end, undeclared variable in the field's subscripts",
+         Cat({Doubles(1), ArrayOfRecords(), Assign(kDouble, 0, ElemField(0, Subs({Num(3)}), 16, 1, Subs({Var(kLong, 9)})))}),
+         "Subscript 3 is outside 0 TO 2 in dimension 1 of array 0"},
+        {"store past an array field's bounds",
+         Cat({ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), 16, 1, Num(1), Subs({Num(10)}))}),
+         "Subscript 10 is outside 0 TO 9 in dimension 1 in array field 1 of record 52 (array 5)"},
+        {"store narrowed out of range", Cat({fill, StoreElementField(0, Subs({Num(0)}), kInteger, 1, Num(1e10))}),
+         "Invalid floating point operation"},
+    };
+    for (const Failing& c : cases) {
+        auto o = RunMain(c.program);
+        EXPECT_EQ(o->exitCode, 1) << c.name;
+        EXPECT_NE(o->err.find(c.message), std::string::npos) << c.name << ": " << o->err;
+    }
+}
+
 } // namespace
 } // namespace tarn::test
