@@ -527,9 +527,12 @@ SUB ConvertData
     WHILE INSTR(CurrentRecord, "  ") > 0
       CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
     WEND
-    FieldCount = COUNTOF(CurrentRecord, " ") + 1 + (RIGHT$(CurrentRecord, 1) = " ")
-    ' (Only a record that sorts before "!" can be empty or start with a blank.)
-    IF CurrentRecord < "!" THEN IF CurrentRecord[1] = " " OR CurrentRecord = "" THEN FieldCount = 0
+    ' The capture history is the first field; occasions past its end count
+    ' as not captured. When it is empty (a leading blank) the record has no
+    ' fields.
+    FieldCount = COUNTOF(CurrentRecord, " ") + 1
+    History = PIECE$(CurrentRecord, " ", 1)
+    IF History = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -540,11 +543,16 @@ SUB ConvertData
       NextEvents = k + 64
     END IF
 
+    ' The count is the last field; after a trailing blank the last piece
+    ' is empty, and no field.
+    d = PIECE$(CurrentRecord, " ", FieldCount)
+    IF d = "" THEN
+      IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
+    END IF
     ' A count of up to four characters that starts with a digit is safe to
     ' read at once (no exponent can reach the range's limits); plain digits
     ' need no more. FieldNumber looks at the others.
     ' (A text from "0" up to, but not including, ":" starts with a digit.)
-    d = PIECE$(CurrentRecord, " ", FieldCount)
     IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
     ' (A count that is not a whole number up to 9999 comes here as well, so
     ' that the releases are counted directly from then on.)
@@ -558,9 +566,6 @@ SUB ConvertData
         IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
       END IF
     END IF
-    ' The capture history is the first field; occasions past its end count
-    ' as not captured.
-    History = PIECE$(CurrentRecord, " ", 1)
 
     ' Recovery fields, LDLD histories, age and group codes: an LLLL record
     ' of one age class and at most one group, with no more than four
