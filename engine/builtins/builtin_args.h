@@ -51,6 +51,20 @@ public:
         Kind kind;
         return EitherView(later, ignored, kind);
     }
+    // A text argument that is only looked at, where the routine once
+    // evaluated it as a whole: a lone text is read where it stands after the
+    // nesting-level check that its evaluation made, so the nesting limit is
+    // reached where it always was.
+    std::string_view ReadView(int later) {
+        const ExprCode* c = args_ && argNo_ < args_->count && args_->code[argNo_]->start == rt_.pos
+                                ? args_->code[argNo_]
+                                : rt_.expressions.Find(rt_, rt_.pos);
+        if (c != nullptr && c->loneText) {
+            rt_.EnterLevel();
+            --rt_.nesting;
+        }
+        return View(later);
+    }
     // An argument of either kind, looked at like View.
     std::string_view EitherView(int later, double& number, Kind& kind) {
         int k;

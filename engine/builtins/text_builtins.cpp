@@ -114,7 +114,7 @@ void SearchFunction(ArgReader& a, bool last) {
 // no longer changes and every further field is empty.
 void Piece(ArgReader& a) {
     std::string_view source = a.View(2);
-    const std::string_view d = a.View(1);
+    const std::string_view d = a.ReadView(1);
     const Pos n = a.WholeNumber();
     std::string& s = a.Place();
     if (n <= 0 || d.empty()) {
@@ -180,8 +180,8 @@ void Piece(ArgReader& a) {
 // replaced by r; replaced text is not scanned again.
 void Substitute(ArgReader& a) {
     std::string& s = a.Text();
-    const std::string_view f = a.View(1);
-    const std::string_view r = a.View(0);
+    const std::string_view f = a.ReadView(1);
+    const std::string_view r = a.ReadView(0);
     size_t p = f.empty() ? kNone : s.find(f);
     if (p == kNone) {
         a.PushText(s);

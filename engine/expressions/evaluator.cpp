@@ -667,6 +667,57 @@ std::string_view ArgViewOf(Runtime& rt, const ExprCode* c, bool laterPlain, std:
     return place;
 }
 
+namespace {
+
+// `s = s + a + b ...` where each value is one text load or one direct text
+// call: each value is appended as soon as it is made, with the length check
+// of +. Nothing the values run can read or change s, so this is the same as
+// joining them on the stack; on an error s is cut back to its old length.
+void AppendEach(Runtime& rt, const ExprCode& c, std::string& target) {
+    rt.evalString.clear();
+    rt.evalNumber = 0;
+    EvalLevel level(rt);
+    Runtime::EvalFrame& frame = level.Frame();
+    EvalStacks st{frame.numbers, frame.strings, 0, 0, true, rt.evalNumber, rt.evalString};
+    const size_t length = target.size();
+    auto append = [&](std::string_view v) {
+        if (int64_t(target.size() + v.size()) > rt.storeLimit) ThrowLimit("String too long");
+        target.append(v.data(), v.size());
+    };
+    try {
+        for (size_t i = 1; i < c.ops.size(); i += 2) {
+            const EOp& op = c.ops[i];
+            switch (op.code) {
+                case kEGlobalText: append(StringVar(rt.globals, op.a)); break;
+                case kELocalText:
+                    if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+                    append(StringVar(rt.Locals(), op.a));
+                    break;
+                case kEParamText: append(rt.frames.strings[size_t(SlotOf(rt, op.a))]); break;
+                case kELiteralText:
+                    append(std::string_view(reinterpret_cast<const char*>(rt.code + op.a), op.n2));
+                    break;
+                default:  // a direct text call; its arguments are plain, so it ends where it was decoded to
+                    rt.pos = op.a + 2;
+                    st.stringCount = 0;
+                    if (!RunDirectTextCall(rt, op.token, *op.args, st)) {
+                        st.args = op.args;
+                        RunBuiltin(rt, op.token, st);
+                        st.args = nullptr;
+                    }
+                    append(st.strings[0]);
+                    break;
+            }
+        }
+    } catch (...) {
+        target.resize(length);
+        throw;
+    }
+    rt.pos = c.end;
+}
+
+} // namespace
+
 void AssignText(Runtime& rt, bool global, int32_t index) {
     auto variable = [&]() -> std::string& {
         return StringVar(global ? rt.globals : rt.Locals(), index);
@@ -683,6 +734,10 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     // Nothing in an appending expression can declare variables, so the
     // variable stays where it is while the expression runs.
     std::string& target = variable();
+    if (c->appendEach) {
+        AppendEach(rt, *c, target);
+        return;
+    }
     // The variable's text becomes the bottom string of the evaluation; what
     // follows can only append to it, so on an error the text is cut back to
     // its old length and returned.

@@ -55,6 +55,14 @@ bool OperandsAreSafe(const Runtime& rt, int32_t from, int32_t to, uint8_t varTok
     return true;
 }
 
+bool TextResult(uint8_t code) { return code == kFnMid || code == kFnStr || code == kFnChr; }
+
+bool ArgumentsPlain(const ArgCodes& a) {
+    for (int i = 0; i < a.count; ++i)
+        if (!a.code[i]->plain) return false;
+    return true;
+}
+
 void MarkAppend(const Runtime& rt, ExprCode& c) {
     if (c.ops.empty()) return;
     const EOp& first = c.ops[0];
@@ -85,6 +93,15 @@ void MarkAppend(const Runtime& rt, ExprCode& c) {
     }
     c.append = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     c.appendIndex = first.a;
+    bool each = c.ops.size() >= 3 && (c.ops.size() - 1) % 2 == 0;
+    for (size_t i = 1; each && i + 1 < c.ops.size(); i += 2) {
+        const EOp& value = c.ops[i];
+        if (c.ops[i + 1].code != kEAdd) each = false;
+        else if (value.code == kEBuiltin) each = value.direct && TextResult(value.token) && ArgumentsPlain(*value.args);
+        else each = value.code == kEGlobalText || value.code == kELocalText || value.code == kEParamText ||
+                    value.code == kELiteralText;
+    }
+    c.appendEach = each;
 }
 
 bool IsLoad(uint8_t code) { return code <= kELiteralText; }

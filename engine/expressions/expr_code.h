@@ -88,6 +88,10 @@ struct ExprCode {
     // assignment to the same variable may then append in place.
     enum class Append : uint8_t { No, Global, Local } append = Append::No;
     int32_t appendIndex = -1;
+    // Appending, and every value after the first is one text load or one
+    // direct text call (MID$, STR$, CHR$) with plain arguments, each joined
+    // with +: the values are appended to the variable one by one.
+    bool appendEach = false;
     // Only loads, literals and operators: the stream runs no code of the
     // program and changes no variable.
     bool plain = false;

@@ -95,7 +95,7 @@ int PlacesOf(uint8_t code) {
     switch (code) {
         case kFnMid: return 2;  // the text and a scratch entry for the numbers
         case kFnInstr: return 3;
-        case kFnLen: case kFnAsc: case kFnVal: return 1;
+        case kFnLen: case kFnAsc: case kFnVal: case kFnStr: case kFnChr: return 1;
         default: return 0;
     }
 }
@@ -144,6 +144,18 @@ bool RunDirectTextCall(Runtime& rt, uint8_t code, const ArgCodes& args, EvalStac
                 result = start > Pos(s2.size()) ? 0 : FirstPosition(s2, s3, size_t(start - 1));
             }
             st.PushNumber(double(result));
+            return true;
+        }
+        case kFnStr: {
+            std::string text = StrNumber(a.Number(), rt.Format());
+            a.Result().swap(text);
+            a.PushResultText();
+            return true;
+        }
+        case kFnChr: {
+            const int32_t n = a.WholeNumber();
+            a.Result().assign(1, char(n & 255));
+            a.PushResultText();
             return true;
         }
         case kFnLen: st.PushNumber(double(a.View(0).size())); return true;

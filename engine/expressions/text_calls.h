@@ -1,7 +1,7 @@
-// The text built-ins that loops call most (MID$, INSTR, LEN, ASC, VAL),
-// run from the decoded expression with their decoded argument streams:
-// arguments that are only looked at are read where they stand, and the
-// result is made in the stack entry it is pushed to.
+// The text built-ins that loops call most (MID$, INSTR, LEN, ASC, VAL, STR$
+// and CHR$), run from the decoded expression with their decoded argument
+// streams: arguments that are only looked at are read where they stand, and
+// the result is made in the stack entry it is pushed to.
 #pragma once
 
 #include "engine/expressions/evaluator.h"

@@ -308,6 +308,39 @@ TEST(TextBuiltins, CallsNearTheTopOfTheStringStack) {
     EXPECT_EQ(kind, ErrorKind::Limit);
 }
 
+// The calls that run straight from the decoded expression take their places
+// above the stack top too; where too few are left they go the built-in's own
+// way. Either way the results are the same, with a text argument read where
+// it stands or evaluated into a place and cut there.
+TEST(TextBuiltins, DirectCallsAtEveryStackDepth) {
+    const Expr joined = Seq({Str("he"), Str("llo"), Op(kTokAdd)});
+    for (int depth = 0; depth <= 7; ++depth) {
+        SCOPED_TRACE("texts below the call: " + std::to_string(depth));
+        Expr below;
+        std::string prefix;
+        for (int i = 0; i < depth; ++i) {
+            below = Seq({below, Str(std::string(1, char('a' + i)))});
+            prefix += char('a' + i);
+        }
+        auto text = [&](Expr call) {
+            Expr e = Seq({below, call});
+            for (int i = 0; i < depth; ++i) e = Seq({e, Op(kTokAdd)});
+            return EvalText(e);
+        };
+        auto number = [&](Expr call) { return EvalNumber(Seq({below, call})); };
+        EXPECT_EQ(text(Call(kFnMid, {Str("hello"), Num(2), Num(3)})), prefix + "ell");
+        EXPECT_EQ(text(Call(kFnMid, {joined, Num(2), Num(3)})), prefix + "ell");
+        EXPECT_EQ(text(Call(kFnMid, {joined, Num(9), Num(3)})), prefix);
+        EXPECT_EQ(text(Call(kFnChr, {Num(65)})), prefix + "A");
+        EXPECT_EQ(text(Call(kFnStr, {Num(-0.5)})), prefix + "-0.5");
+        EXPECT_EQ(number(Call(kFnInstr, {Num(4), Str("abcabc"), Str("b")})), 5);
+        EXPECT_EQ(number(Call(kFnInstr, {joined, Str("l"), Dummy32()})), 3);
+        EXPECT_EQ(number(Call(kFnLen, {joined})), 5);
+        EXPECT_EQ(number(Call(kFnAsc, {Str("A")})), 65);
+        EXPECT_EQ(number(Call(kFnVal, {Str("12x")})), 12);
+    }
+}
+
 TEST(NumberTextBuiltins, ValStrAndDigitStrings) {
     CheckNumbers({
         {Call(kFnVal, {Str("12abc")}), 12},
