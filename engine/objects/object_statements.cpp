@@ -9,12 +9,11 @@
 #include "engine/objects/object_dispatch.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
+#include "engine/objects/operand_forms.h"
 #include "engine/objects/object_references.h"
 #include "engine/objects/rect_object.h"
 #include "engine/runtime.h"
 
-#include <memory>
-#include <vector>
 
 namespace tarn {
 
@@ -102,109 +101,6 @@ void Deliver(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t code, co
 
 } // namespace
 
-namespace {
-
-// The operand forms of a statement row, read from its layout text once.
-enum RowForm : uint8_t {
-    kFEnd, kFValue, kFSkipByte, kFByte, kFHandler, kFObject, kFObjectItem, kFButton, kFArray,
-    kFRecordField, kFByteArray, kFKind, kFArguments, kFPutValue, kFRect, kFPicture, kFObjectList,
-    kFValueList, kFIgnored,
-};
-constexpr size_t kMaxForms = 15;
-
-struct RowForms {
-    bool ready = false;
-    RowForm forms[kMaxForms + 1] = {};
-};
-
-RowForm FormOf(std::string_view token) {
-    if (token == "E") return kFValue;
-    if (token == "T" || token == "b") return kFSkipByte;
-    if (token == "u8") return kFByte;
-    if (token == "H") return kFHandler;
-    if (token == "O") return kFObject;
-    if (token == "OI") return kFObjectItem;
-    if (token == "BR") return kFButton;
-    if (token == "AR") return kFArray;
-    if (token == "RF") return kFRecordField;
-    if (token == "BA") return kFByteArray;
-    if (token == "KR") return kFKind;
-    if (token == "AL") return kFArguments;
-    if (token == "PV") return kFPutValue;
-    if (token == "R") return kFRect;
-    if (token == "PIC") return kFPicture;
-    if (token == "OL") return kFObjectList;
-    if (token == "VL") return kFValueList;
-    return kFIgnored;  // a form this layer does not read: nothing is consumed
-}
-
-// The forms of a class's statement row, decoded on first use.
-const RowForm* FormsOf(const ClassInfo& cls, uint8_t code, const PropertyInfo& p) {
-    static RowForms table[kLastClass - kFirstClass + 1][256];
-    RowForms& row = table[cls.code - kFirstClass][code];
-    if (!row.ready) {
-        const char* layout = p.layout;
-        std::string_view token;
-        size_t n = 0;
-        while (NextLayoutToken(layout, token)) {
-            if (n == kMaxForms) ThrowLimit("Too many operands");
-            row.forms[n++] = FormOf(token);
-        }
-        row.forms[n] = kFEnd;
-        row.ready = true;
-    }
-    return row.forms;
-}
-
-// Operand sets kept between statements, one per nesting depth (an operand
-// expression may call a function that runs another object statement), so
-// that their texts and lists keep their storage. Each is handed out in the
-// state a new one has.
-class OperandsInUse {
-public:
-    OperandsInUse() {
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Operands>());
-        ops_ = pool_[depth_++].get();
-    }
-    ~OperandsInUse() {
-        --depth_;
-        Operands& o = *ops_;
-        // Only values below the count are written (a value list's item: the first).
-        for (int k = 0, used = o.count > 1 ? o.count : 1; k < used; ++k) {
-            Value& v = o.v[k];
-            v.i = 0;
-            v.n = 0;
-            v.s.clear();
-            v.isText = false;
-        }
-        o.count = 0;
-        o.byte = 0;
-        o.handler = 0;
-        o.obj = ObjectRef{};
-        o.array = ArrayElementRef{};
-        o.record = RecordFieldRef{};
-        o.list.clear();
-        o.put = false;
-        o.rect[0] = RectValue{};
-        o.rect[1] = RectValue{};
-        o.rectCount = 0;
-        o.resource = false;
-        o.listIndex = 0;
-    }
-    OperandsInUse(const OperandsInUse&) = delete;
-    OperandsInUse& operator=(const OperandsInUse&) = delete;
-    Operands& operator*() const { return *ops_; }
-
-private:
-    Operands* ops_;
-    static thread_local std::vector<std::unique_ptr<Operands>> pool_;
-    static thread_local size_t depth_;
-};
-thread_local std::vector<std::unique_ptr<Operands>> OperandsInUse::pool_;
-thread_local size_t OperandsInUse::depth_ = 0;
-
-} // namespace
-
 void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t property) {
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned class: the statement ends at once
@@ -215,7 +111,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     OperandsInUse held;
     Operands& ops = *held;
     const char* conv = p->conv;
-    for (const RowForm* form = FormsOf(*info, property, *p); *form != kFEnd; ++form) {
+    for (const RowForm* form = FormsOf(*info, property, p->layout, false); *form != kFEnd; ++form) {
         switch (*form) {
             case kFValue:
                 if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
