@@ -9,9 +9,11 @@
 #include "engine/objects/object_dispatch.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
+#include "engine/objects/operand_forms.h"
 #include "engine/objects/object_references.h"
 #include "engine/objects/rect_object.h"
 #include "engine/runtime.h"
+
 
 namespace tarn {
 
@@ -106,71 +108,73 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     const PropertyInfo* p = FindProperty(*info, property);
     if (!p || !p->IsStatement()) return;  // undefined code: the statement ends at once
 
-    Operands ops;
-    const char* layout = p->layout;
+    OperandsInUse held;
+    Operands& ops = *held;
     const char* conv = p->conv;
-    std::string_view token;
-    while (NextLayoutToken(layout, token)) {
-        if (token == "E") {
-            if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
-            ReadValue(rt, *conv ? *conv++ : 'x', ops.v[ops.count++]);
-        } else if (token == "T" || token == "b") {
-            rt.U8();
-        } else if (token == "u8") {
-            ops.byte = rt.U8();
-        } else if (token == "H") {
-            ops.handler = rt.I32();
-        } else if (token == "O") {
-            ops.obj = ReadObjectOperand(rt);
-        } else if (token == "OI") {
-            if (!ReadObjectListItem(rt, ops.obj)) ops.obj = ObjectRef{};
-        } else if (token == "BR") {
-            ops.obj = ReadButtonReference(rt);
-        } else if (token == "AR") {
-            ops.array = ReadArrayElementRef(rt);
-        } else if (token == "RF") {
-            ops.record = ReadRecordFieldRef(rt);
-            if (!ops.record.valid) return;  // ends after the record number
-        } else if (token == "BA") {
-            ops.array = ReadByteArrayRef(rt);
-        } else if (token == "KR") {
-            ops.obj = ReadKindReference(rt);
-        } else if (token == "AL") {
-            ReadArgumentList(rt, ops.list);
-        } else if (token == "PV") {
-            ops.put = rt.U8() == 1;
-            if (ops.put) {
+    for (const RowForm* form = FormsOf(*info, property, p->layout, false); *form != kFEnd; ++form) {
+        switch (*form) {
+            case kFValue:
                 if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
-                ReadValue(rt, 'v', ops.v[ops.count++]);
+                ReadValue(rt, *conv ? *conv++ : 'x', ops.v[ops.count++]);
+                break;
+            case kFSkipByte: rt.U8(); break;
+            case kFByte: ops.byte = rt.U8(); break;
+            case kFHandler: ops.handler = rt.I32(); break;
+            case kFObject: ops.obj = ReadObjectOperand(rt); break;
+            case kFObjectItem:
+                if (!ReadObjectListItem(rt, ops.obj)) ops.obj = ObjectRef{};
+                break;
+            case kFButton: ops.obj = ReadButtonReference(rt); break;
+            case kFArray: ops.array = ReadArrayElementRef(rt); break;
+            case kFRecordField:
+                ops.record = ReadRecordFieldRef(rt);
+                if (!ops.record.valid) return;  // ends after the record number
+                break;
+            case kFByteArray: ops.array = ReadByteArrayRef(rt); break;
+            case kFKind: ops.obj = ReadKindReference(rt); break;
+            case kFArguments: ReadArgumentList(rt, ops.list); break;
+            case kFPutValue:
+                ops.put = rt.U8() == 1;
+                if (ops.put) {
+                    if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
+                    ReadValue(rt, 'v', ops.v[ops.count++]);
+                }
+                break;
+            case kFRect: {
+                ObjectRef r;
+                RectValue& rect = ops.rect[ops.rectCount < 2 ? ops.rectCount++ : 1];
+                if (ReadObjectListItem(rt, r) && r.cls == kClsRect) rect = Objects(rt).RectAt(r.number);
+                break;
             }
-        } else if (token == "R") {
-            ObjectRef r;
-            RectValue& rect = ops.rect[ops.rectCount < 2 ? ops.rectCount++ : 1];
-            if (ReadObjectListItem(rt, r) && r.cls == kClsRect) rect = Objects(rt).RectAt(r.number);
-        } else if (token == "PIC") {
-            // 18 and a resource number, or a separator and a file name.
-            if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
-            Value& v = ops.v[ops.count++];
-            const char c = *conv ? *conv++ : 'x';
-            if (rt.U8() == kPictureResource) {
-                ops.resource = true;
-                ops.byte = rt.U8();
-            } else {
-                ReadValue(rt, c, v);
+            case kFPicture: {
+                // 18 and a resource number, or a separator and a file name.
+                if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");
+                Value& v = ops.v[ops.count++];
+                const char c = *conv ? *conv++ : 'x';
+                if (rt.U8() == kPictureResource) {
+                    ops.resource = true;
+                    ops.byte = rt.U8();
+                } else {
+                    ReadValue(rt, c, v);
+                }
+                break;
             }
-        } else if (token == "OL") {
-            // Every item is resolved and applied before the next is read.
-            while (ReadObjectListItem(rt, ops.obj)) Deliver(rt, *info, number, property, *p, ops);
-            return;
-        } else if (token == "VL") {
-            const char c = *conv ? *conv : 'x';
-            for (ops.listIndex = 0; !rt.AtEnd() && rt.U8() != kEnd; ++ops.listIndex) {
-                ops.v[0] = Value{};
-                ReadValue(rt, c, ops.v[0]);
-                ops.count = 1;
-                Deliver(rt, *info, number, property, *p, ops);
+            case kFObjectList:
+                // Every item is resolved and applied before the next is read.
+                while (ReadObjectListItem(rt, ops.obj)) Deliver(rt, *info, number, property, *p, ops);
+                return;
+            case kFValueList: {
+                const char c = *conv ? *conv : 'x';
+                for (ops.listIndex = 0; !rt.AtEnd() && rt.U8() != kEnd; ++ops.listIndex) {
+                    ops.v[0] = Value{};
+                    ReadValue(rt, c, ops.v[0]);
+                    ops.count = 1;
+                    Deliver(rt, *info, number, property, *p, ops);
+                }
+                return;
             }
-            return;
+            case kFEnd:
+            case kFIgnored: break;
         }
     }
     Deliver(rt, *info, number, property, *p, ops);

@@ -6,6 +6,7 @@
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
 #include "engine/objects/object_references.h"
+#include "engine/objects/operand_forms.h"
 #include "engine/runtime.h"
 
 namespace tarn {
@@ -32,20 +33,19 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     if (!p || !p->IsRead()) return;
     if (p->read != 'V' && p->read != 'D') st.isString = p->read == 'T';
 
-    Operands args;
-    const char* layout = p->readArgs;
+    OperandsInUse held;
+    Operands& args = *held;
     const char* conv = p->readConv;
-    std::string_view token;
-    while (NextLayoutToken(layout, token)) {
-        if (token == "E") {
-            if (args.count == Operands::kMaxValues) ThrowLimit("Too many arguments");
-            ReadValue(rt, *conv ? *conv++ : 'x', args.v[args.count++]);
-        } else if (token == "u8") {
-            args.byte = rt.U8();
-        } else if (token == "b") {
-            rt.U8();
-        } else if (token == "AL") {
-            ReadArgumentList(rt, args.list);
+    for (const RowForm* form = FormsOf(*info, property, p->readArgs, true); *form != kFEnd; ++form) {
+        switch (*form) {
+            case kFValue:
+                if (args.count == Operands::kMaxValues) ThrowLimit("Too many arguments");
+                ReadValue(rt, *conv ? *conv++ : 'x', args.v[args.count++]);
+                break;
+            case kFByte: args.byte = rt.U8(); break;
+            case kFSkipByte: rt.U8(); break;
+            case kFArguments: ReadArgumentList(rt, args.list); break;
+            default: break;
         }
     }
 

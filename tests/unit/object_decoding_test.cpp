@@ -249,3 +249,37 @@ TEST(ObjectDecoding, EveryReadCodeConsumesItsArgumentsAndPushesNothingButItsValu
 
 } // namespace
 } // namespace tarn::objtest
+
+namespace tarn::objtest {
+namespace {
+
+// A statement that fails while its operands are read leaves nothing of
+// them to the next statement run on the same thread.
+TEST(ObjectDecoding, AStatementFailingInItsOperandsLeavesNoneBehind) {
+    iw::ImageWriter bad;
+    CodeStream& b = bad.Main();
+    DimObject(b, kClsMemoryStream, 0);
+    Stmt(b, kClsMemoryStream, 0, 5);  // WriteString text, count
+    Str(b, "abc");
+    Num(b, 1e12);  // a count no whole number holds
+    RunResult failed = RunWriter(bad);
+    EXPECT_NE(failed.err, "");
+
+    iw::ImageWriter good;
+    CodeStream& g = good.Main();
+    DimObject(g, kClsMemoryStream, 0);
+    Stmt(g, kClsMemoryStream, 0, 5);
+    Str(g, "xy");
+    Num(g, 2);
+    Stmt(g, kClsMemoryStream, 0, 8);  // Position = 0
+    Num(g, 0);
+    Print(g, [](CodeStream& e) {
+        Prop(e, kClsMemoryStream, 0, 3);  // ReadString(2)
+        Num(e, 2);
+    });
+    RunResult r = RunWriter(good);
+    EXPECT_EQ(r.out, "xy\n") << r.err;
+}
+
+} // namespace
+} // namespace tarn::objtest
