@@ -34,6 +34,13 @@ public:
     ObjectLayer& operator=(const ObjectLayer&) = delete;
 
     ClassObjects& Of(uint8_t cls) { return classes_[size_t(cls - kFirstClass)]; }
+
+    // Operand sets of object statements and reads, kept between statements
+    // so that their texts and lists keep their storage: one per nesting
+    // depth, since an operand may call a function that runs another object
+    // statement (see OperandsInUse).
+    std::vector<std::unique_ptr<Operands>> operandSets;
+    size_t operandDepth = 0;
     // The object with that number, or null when the number addresses none.
     Component* Lookup(uint8_t cls, int32_t number);
     // A new object of the class with its defaults (not yet stored anywhere).

@@ -108,7 +108,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     const PropertyInfo* p = FindProperty(*info, property);
     if (!p || !p->IsStatement()) return;  // undefined code: the statement ends at once
 
-    OperandsInUse held;
+    OperandsInUse held(Objects(rt));
     Operands& ops = *held;
     const char* conv = p->conv;
     for (const RowForm* form = FormsOf(*info, property, p->layout, false); *form != kFEnd; ++form) {

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/objects/component.h"
 #include "engine/objects/object_dispatch.h"
+#include "engine/objects/object_layer.h"
 
 #include <memory>
 #include <string_view>
@@ -69,18 +70,18 @@ inline const RowForm* FormsOf(const ClassInfo& cls, uint8_t code, const char* la
     return row.forms;
 }
 
-// Operand sets kept between statements, one per nesting depth (an operand
-// expression may call a function that runs another object statement), so
-// that their texts and lists keep their storage. Each is handed out in the
-// state a new one has.
+// An operand set of the object layer's, for one statement or read at the
+// current nesting depth, handed out in the state a new one has and reset
+// when the statement ends, however it ends.
 class OperandsInUse {
 public:
-    OperandsInUse() {
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Operands>());
-        ops_ = pool_[depth_++].get();
+    explicit OperandsInUse(ObjectLayer& layer) : layer_(layer) {
+        if (layer_.operandDepth == layer_.operandSets.size())
+            layer_.operandSets.push_back(std::make_unique<Operands>());
+        ops_ = layer_.operandSets[layer_.operandDepth++].get();
     }
     ~OperandsInUse() {
-        --depth_;
+        --layer_.operandDepth;
         Operands& o = *ops_;
         // Only values below the count are written (a value list's item: the first).
         for (int k = 0, used = o.count > 1 ? o.count : 1; k < used; ++k) {
@@ -109,9 +110,8 @@ public:
     Operands& operator*() const { return *ops_; }
 
 private:
+    ObjectLayer& layer_;
     Operands* ops_;
-    static inline thread_local std::vector<std::unique_ptr<Operands>> pool_;
-    static inline thread_local size_t depth_ = 0;
 };
 
 } // namespace tarn

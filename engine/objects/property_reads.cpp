@@ -33,7 +33,7 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     if (!p || !p->IsRead()) return;
     if (p->read != 'V' && p->read != 'D') st.isString = p->read == 'T';
 
-    OperandsInUse held;
+    OperandsInUse held(Objects(rt));
     Operands& args = *held;
     const char* conv = p->readConv;
     for (const RowForm* form = FormsOf(*info, property, p->readArgs, true); *form != kFEnd; ++form) {
