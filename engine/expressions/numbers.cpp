@@ -8,6 +8,8 @@
 #include "engine/expressions/values.h"
 #include "engine/runtime.h"
 #include "engine/state/records.h"
+#include "engine/statements/decoded.h"
+#include "engine/statements/executor.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -494,7 +496,16 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
     rt.returnStack.push_back(op.b);
     rt.PushCallFrame();
     const double saved = rt.functionResult.number;
-    EnterProcedure(rt, op.a, op.b);
+    const int32_t statement = rt.statementStart;
+    rt.pos = op.a + 4;
+    // The procedure's first instruction, found on the first call. The
+    // operation is not part of a constant object: its stream is decoded
+    // code, kept (and cleared) beside the instructions it points to.
+    Instr*& entry = const_cast<NOp&>(op).entry;
+    if (entry == nullptr) entry = rt.decoded.At(rt, op.a + 4);
+    Execute(rt, entry);
+    rt.pos = op.b;
+    rt.statementStart = statement;
     const double result = rt.functionResult.number;
     rt.functionResult.number = saved;
     return result;

@@ -22,6 +22,7 @@
 namespace tarn {
 
 class Runtime;
+struct Instr;
 
 // Operations of a decoded numeric expression (postfix, on a stack of
 // numbers). The typed loads come in runs of seven, one per numeric type from
@@ -72,6 +73,7 @@ struct NOp {
     int32_t a = 0;
     int32_t b = 0;
     double value = 0;
+    Instr* entry = nullptr;  // kNCall: the procedure's first instruction, once known
 };
 
 // A decoded numeric expression stream.

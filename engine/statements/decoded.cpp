@@ -234,6 +234,17 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             if (o.size() != 2 || !expression(o[0], in.value) || !distance(o[1])) return false;
             in.code = kIJumpIfFalse;
             keepShort();
+            if (in.quick.form == kQTwo && in.quick.op == kNCompare && in.quick.right.kind == kQLiteral) {
+                switch (in.quick.token) {
+                    case kTokEq: in.code = kIJumpUnlessEq; break;
+                    case kTokNe: in.code = kIJumpUnlessNe; break;
+                    case kTokGt: in.code = kIJumpUnlessGt; break;
+                    case kTokLt: in.code = kIJumpUnlessLt; break;
+                    case kTokGe: in.code = kIJumpUnlessGe; break;
+                    case kTokLe: in.code = kIJumpUnlessLe; break;
+                    default: break;
+                }
+            }
             return true;
         case kSubFor:
             // scope, counter type, counter, start, limit, step, the distance past NEXT

@@ -55,6 +55,14 @@ enum ICode : uint8_t {
     kIAssignLocal = kIAssignGlobal + 7,
     kIAssignElement = kIAssignLocal + 7,
     kIRecord = kIAssignElement + 7,  // form: the record statement (record_statements.cpp)
+    // JumpIfFalse on a comparison of one value with a literal (quick.left,
+    // quick.right): one code per operator, = <> > < >= <=.
+    kIJumpUnlessEq,
+    kIJumpUnlessNe,
+    kIJumpUnlessGt,
+    kIJumpUnlessLt,
+    kIJumpUnlessGe,
+    kIJumpUnlessLe,
     kICodeCount,
 };
 

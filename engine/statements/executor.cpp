@@ -272,6 +272,33 @@ inline double Eval(Runtime& rt, const Instr& in) {
     return Value(rt, *in.value);
 }
 
+// A conditional jump on a value and a literal compared by one operator: true
+// when the jump is taken. The comparison's value is left where an
+// evaluation leaves it.
+template <uint8_t Token>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline bool CompareFails(Runtime& rt, const Instr& in) {
+    rt.evalString.clear();
+    const double v = CompareNumbers(Token, QuickLoad(rt, in.quick.left), in.quick.right.value);
+    rt.evalNumber = v;
+    return v == 0;
+}
+
+#if !TARN_COMPUTED_GOTO
+[[gnu::noinline]] bool CompareJumpTaken(Runtime& rt, const Instr& in) {
+    switch (in.code) {
+        case kIJumpUnlessEq: return CompareFails<kTokEq>(rt, in);
+        case kIJumpUnlessNe: return CompareFails<kTokNe>(rt, in);
+        case kIJumpUnlessGt: return CompareFails<kTokGt>(rt, in);
+        case kIJumpUnlessLt: return CompareFails<kTokLt>(rt, in);
+        case kIJumpUnlessGe: return CompareFails<kTokGe>(rt, in);
+        default: return CompareFails<kTokLe>(rt, in);
+    }
+}
+#endif
+
 template <uint8_t T>
 #if TARN_COMPUTED_GOTO
 [[gnu::always_inline]]
@@ -463,9 +490,15 @@ static inline void Begin(Runtime& rt, const Instr& in) {
 }
 
 // The instruction after this one, and the one a jump lands on.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 static inline Instr* Follow(const Runtime& rt, DecodedCode& code, Instr* in) {
     return in->follow ? in->follow : (in->follow = code.At(rt, in->next));
 }
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
     return in->jump ? in->jump : (in->jump = code.At(rt, in->target));
 }
@@ -484,6 +517,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
+        &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -614,6 +648,28 @@ void Execute(Runtime& rt, Instr* start) {
                 AssignParam(rt, *in);
                 FOLLOW();
                 DISPATCH();
+#if TARN_COMPUTED_GOTO
+#define UNLESS(label, code, token) \
+    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
+            UNLESS(unlessEq, kIJumpUnlessEq, kTokEq)
+            UNLESS(unlessNe, kIJumpUnlessNe, kTokNe)
+            UNLESS(unlessGt, kIJumpUnlessGt, kTokGt)
+            UNLESS(unlessLt, kIJumpUnlessLt, kTokLt)
+            UNLESS(unlessGe, kIJumpUnlessGe, kTokGe)
+            UNLESS(unlessLe, kIJumpUnlessLe, kTokLe)
+#undef UNLESS
+#else
+            case kIJumpUnlessEq:
+            case kIJumpUnlessNe:
+            case kIJumpUnlessGt:
+            case kIJumpUnlessLt:
+            case kIJumpUnlessGe:
+            case kIJumpUnlessLe:
+                BEGIN();
+                if (CompareJumpTaken(rt, *in)) JUMP();
+                else FOLLOW();
+                DISPATCH();
+#endif
 #if TARN_COMPUTED_GOTO
             TYPED(assignGlobal, kIAssignGlobal, AssignGlobal);
             TYPED(assignLocal, kIAssignLocal, AssignLocal);

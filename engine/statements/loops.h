@@ -14,6 +14,9 @@
 
 namespace tarn {
 
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
 inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
     if (scope == kForGlobal) return rt.globals;
     if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local loop counter outside a procedure");
