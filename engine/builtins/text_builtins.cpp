@@ -61,14 +61,6 @@ void InsertAt(const Runtime& rt, std::string& s, std::string_view t, Pos p) {
     s.insert(size_t(std::clamp<Pos>(p, 1, Pos(s.size()) + 1) - 1), t);
 }
 
-// Position (from 1) of the first occurrence of pattern at or after index
-// from, or 0; an empty pattern is never found.
-Pos FirstPosition(std::string_view s, std::string_view pattern, size_t from) {
-    if (pattern.empty() || from >= s.size()) return 0;
-    size_t at = s.find(pattern, from);
-    return at == kNone ? 0 : Pos(at) + 1;
-}
-
 // Position of the last occurrence, or 0; an empty pattern is never found.
 Pos LastPosition(std::string_view s, std::string_view pattern) {
     if (pattern.empty() || pattern.size() > s.size()) return 0;

@@ -1,5 +1,6 @@
 #include "engine/expressions/text_calls.h"
 
+#include "engine/builtins/text_builtins.h"
 #include "engine/codes/builtins.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
@@ -84,12 +85,6 @@ private:
     int k_ = 0;
     int place_;
 };
-
-Pos FirstPosition(std::string_view s, std::string_view pattern, size_t from) {
-    if (pattern.empty() || from >= s.size()) return 0;
-    size_t at = s.find(pattern, from);
-    return at == std::string_view::npos ? 0 : Pos(at) + 1;
-}
 
 int PlacesOf(uint8_t code) {
     switch (code) {
