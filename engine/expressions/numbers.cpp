@@ -487,8 +487,12 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
 #else
 [[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
 #endif
+    // The address is checked until the procedure's first instruction is
+    // known; it cannot fail after that, since the image does not change
+    // while its decoded code is kept.
+    Instr*& entry = const_cast<NOp&>(op).entry;
     const int64_t address = op.a;
-    if (address < 0 || address + 4 > rt.size)
+    if (__builtin_expect(entry == nullptr, 0) && (address < 0 || address + 4 > rt.size))
         ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
     // As the call token does for a numeric result: the text of the function
     // result is not saved, since only a text result would restore it.
@@ -501,7 +505,6 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
     // The procedure's first instruction, found on the first call. The
     // operation is not part of a constant object: its stream is decoded
     // code, kept (and cleared) beside the instructions it points to.
-    Instr*& entry = const_cast<NOp&>(op).entry;
     if (entry == nullptr) entry = rt.decoded.At(rt, op.a + 4);
     Execute(rt, entry);
     rt.pos = op.b;
