@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
@@ -62,9 +63,9 @@ void ReturnStatement(Runtime& rt) {
     rt.MoveTo(rt.gosubStack[size_t(--rt.gosubCount)]);
 }
 
-void SelectStatement(Runtime& rt) {
-    uint8_t level = rt.U8();
-    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+// The selection of a level: the value at the read position, kept as it
+// came, text or number.
+static void SelectValue(Runtime& rt, uint8_t level) {
     rt.selectLevel = level;
     SelectLevel& s = rt.selectStack[level];
     if (Evaluate(rt) == Kind::String) {
@@ -76,6 +77,17 @@ void SelectStatement(Runtime& rt) {
     }
 }
 
+void SelectStatement(Runtime& rt) {
+    uint8_t level = rt.U8();
+    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+    SelectValue(rt, level);
+}
+
+void SelectByValue(Runtime& rt, const Instr& in) {
+    rt.pos = in.a;
+    SelectValue(rt, in.n);
+}
+
 int CompareText(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
@@ -83,35 +95,103 @@ int CompareText(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-void CaseStatement(Runtime& rt) {
-    int count = rt.U8();
-    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
-    bool matched = false;
-    int read = 0;
+namespace {
+
+// One CASE item against the selection, on the value just evaluated: its
+// only bound, or the upper bound of a range whose lower one is given.
+bool EqualsSelection(const Runtime& rt, const SelectLevel& s) {
+    return s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+}
+bool InRange(const Runtime& rt, const SelectLevel& s, double lowNumber, const std::string& lowText) {
+    if (s.isString) return CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
+    return lowNumber <= s.number && s.number <= rt.evalNumber;
+}
+
+// The lower bound of a range whose upper bound is still to be read.
+struct RangeLow {
+    double number;
+    std::string text;
+};
+
+// CASE items read from the bytes at the read position, `read` of the
+// `count` expressions being read already, and then the distance: a CASE
+// that does not match goes there. Returns whether it matched.
+bool CaseFromBytes(Runtime& rt, const SelectLevel& s, int count, int read, bool matched, const RangeLow* low) {
+    if (low != nullptr) {
+        rt.U8();  // not used
+        Evaluate(rt);
+        ++read;
+        if (!matched) matched = InRange(rt, s, low->number, low->text);
+    }
     while (read < count && !rt.AtEnd()) {
         uint8_t kind = rt.U8();
         Evaluate(rt);
         ++read;
         if (kind == kCaseEquals) {
-            if (!matched) matched = s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+            if (!matched) matched = EqualsSelection(rt, s);
         } else if (kind == kCaseIs) {
             if (!matched) matched = rt.evalNumber != 0;
         } else {
-            double lowNumber = rt.evalNumber;
-            std::string lowText = s.isString ? rt.evalString : std::string();
+            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
             rt.U8();  // not used
             Evaluate(rt);
             ++read;
-            if (!matched) {
-                if (s.isString)
-                    matched = CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
-                else
-                    matched = lowNumber <= s.number && s.number <= rt.evalNumber;
-            }
+            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
         }
     }
     int32_t distance = rt.I32();
     if (!matched) rt.Jump(distance);
+    return matched;
+}
+
+} // namespace
+
+void CaseStatement(Runtime& rt) {
+    int count = rt.U8();
+    CaseFromBytes(rt, rt.selectStack[size_t(rt.selectLevel)], count, 0, false, nullptr);
+}
+
+CaseResult CaseByValue(Runtime& rt, const Instr& in) {
+    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
+    bool matched = false;
+    int read = 0;
+    for (int k = 0; k < in.count; ++k) {
+        const CaseItem& item = in.cases[k];
+        rt.pos = item.at;
+        Evaluate(rt);
+        ++read;
+        // An evaluation that stopped reading elsewhere than the item's end
+        // (a block run after a call): the rest is read from where it stopped.
+        if (rt.pos != item.end) {
+            if (item.kind == kCaseEquals) {
+                if (!matched) matched = EqualsSelection(rt, s);
+            } else if (item.kind == kCaseIs) {
+                if (!matched) matched = rt.evalNumber != 0;
+            } else {
+                const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
+                CaseFromBytes(rt, s, in.n, read, matched, &bound);
+                return CaseResult::Elsewhere;
+            }
+            CaseFromBytes(rt, s, in.n, read, matched, nullptr);
+            return CaseResult::Elsewhere;
+        }
+        if (item.kind == kCaseEquals) {
+            if (!matched) matched = EqualsSelection(rt, s);
+        } else if (item.kind == kCaseIs) {
+            if (!matched) matched = rt.evalNumber != 0;
+        } else {
+            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
+            rt.pos = item.upperAt;
+            Evaluate(rt);
+            ++read;
+            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
+            if (rt.pos != item.upperEnd) {
+                CaseFromBytes(rt, s, in.n, read, matched, nullptr);
+                return CaseResult::Elsewhere;
+            }
+        }
+    }
+    return matched ? CaseResult::Matched : CaseResult::NotMatched;
 }
 
 void RestoreStatement(Runtime& rt) {

@@ -257,22 +257,34 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             in.a = index16(o[2]);
             return true;
         case kSubSelect:
-            if (o.size() != 2 || o[0].value >= kSelectLevels || !expression(o[1], in.value)) return false;
-            in.code = kISelect;
+            if (o.size() != 2 || o[0].value >= kSelectLevels || o[1].part != Part::Expr) return false;
             in.n = uint8_t(o[0].value);
-            keepShort();
+            if (expression(o[1], in.value)) {
+                in.code = kISelect;
+                keepShort();
+            } else {
+                in.code = kISelectValue;
+                in.a = int32_t(o[1].at);
+            }
             return true;
         case kSubCase: {
             // count, then (kind, E) or (kind, E, byte, E) items, then the distance
             if (o.size() < 2 || !distance(o.back())) return false;
             std::vector<CaseItem> items;
+            bool numbers = true;
             for (size_t i = 1; i + 1 < o.size();) {
                 CaseItem item;
                 item.kind = uint8_t(o[i].value);
-                if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.value)) return false;
+                if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
+                item.at = int32_t(o[i + 1].at);
+                item.end = int32_t(o[i + 1].end);
+                if (numbers && !expression(o[i + 1], item.value)) numbers = false;
                 i += 2;
                 if (item.kind != kCaseEquals && item.kind != kCaseIs) {
-                    if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.upper)) return false;
+                    if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
+                    item.upperAt = int32_t(o[i + 1].at);
+                    item.upperEnd = int32_t(o[i + 1].end);
+                    if (numbers && !expression(o[i + 1], item.upper)) numbers = false;
                     i += 2;
                 }
                 items.push_back(item);
@@ -281,7 +293,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             caseLists_.push_back(std::move(items));
             in.cases = caseLists_.back().data();
             in.count = uint8_t(caseLists_.back().size());
-            in.code = kICase;
+            in.n = uint8_t(o[0].value);
+            in.code = numbers ? kICase : kICaseValue;
             return true;
         }
         case kSubCall: {

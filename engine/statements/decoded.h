@@ -63,6 +63,10 @@ enum ICode : uint8_t {
     kIJumpUnlessLt,
     kIJumpUnlessGe,
     kIJumpUnlessLe,
+    // SELECT and CASE whose expressions are not numbers only (texts, calls
+    // of built-ins): each read from its offset by the evaluator.
+    kISelectValue,    // n: level; a: the value's offset
+    kICaseValue,      // n: the count byte; cases: the items with their offsets
     kICodeCount,
 };
 
@@ -86,11 +90,14 @@ struct Quick {
 };
 enum : uint8_t { kQNone, kQOne, kQTwo };
 
-// One item of a CASE: kind (equals, IS, or a range with its upper bound).
+// One item of a CASE: kind (equals, IS, or a range with its upper bound),
+// as numbers, or (kICaseValue) by the offsets of its expressions and their ends.
 struct CaseItem {
     uint8_t kind = 0;
     const NExpr* value = nullptr;
     const NExpr* upper = nullptr;
+    int32_t at = 0, end = 0;
+    int32_t upperAt = 0, upperEnd = 0;
 };
 
 struct Instr {

@@ -293,6 +293,51 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "Malformed expression: + without its operands", 7},
+        {"text SELECT whose value joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"text CASE whose second item joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(kCaseEquals);
+             m.LitString("b");
+             m.End();
+             m.U8(kCaseEquals);
+             m.LitString("c");
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands", 9},
+        {"text CASE range whose upper bound joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(kCaseRange);
+             m.LitString("a");
+             m.End();
+             m.U8(kCaseRangeTo);
+             m.LitString("c");
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +371,50 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
         EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad) + c.into) + ":"), std::string::npos)
             << r.err;
     }
+}
+
+// A CASE item whose evaluation stops reading elsewhere than the end the
+// table decoder finds: a function call followed by a block, in which an
+// end byte closes the item early for the decoder. The rest of the CASE is
+// read from where the evaluation stopped, as the walk reads it.
+TEST(DecodedCode, CaseItemEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("y");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (int round = 0; round < 3; ++round) {
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitString(round == 0 ? "y" : round == 1 ? "z" : "q");
+        m.End();
+        m.Sub(kSubCase);
+        m.U8(2);
+        m.U8(kCaseEquals);
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();             // the item's own end
+        m.U8(kCaseEquals);
+        m.LitString("z");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, "matched");
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "matched\nmatched\nend\n");
 }
 
 } // namespace
