@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/expressions/numbers.h"
+#include "engine/expressions/record_reads.h"
 
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,7 @@ enum ECode : uint8_t {
     kEOperator,       // token: any other operator
     kEBuiltin,        // token: the function code; a: offset of the token, next: after it
     kEToken,          // a: offset of the token byte, next: after its operands (-1: not decoded)
+    kERecord,         // record: a record operand read (record_reads.h); a: the token, next: after it
 };
 
 struct EOp {
@@ -74,6 +76,7 @@ struct EOp {
     double value = 0;
     const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
+    const RecordRead* record = nullptr;  // kERecord: its decoded operands
 };
 
 struct ExprCode {
@@ -127,6 +130,7 @@ private:
     const ExprCode* FindSlow(const Runtime& rt, int32_t offset);
     void DecodeMixed(const Runtime& rt, ExprCode& code);
     const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
+    void RecordOperand(const Runtime& rt, const Decoded& d, EOp& op);
     static constexpr uint32_t kRecent = 256;
     struct Recent {
         int32_t offset = -1;
@@ -137,6 +141,7 @@ private:
     std::deque<ExprCode> codes_;
     std::deque<NExpr> numbers_;
     std::deque<ArgCodes> args_;
+    std::deque<RecordRead> records_;
 };
 
 } // namespace tarn

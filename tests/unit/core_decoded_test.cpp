@@ -338,6 +338,54 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "Malformed expression: + without its operands", 9},
+        {"text field of a record that does not exist",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokField);
+             m.I16(60);
+             m.U8(kFieldReadMarker);
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Record 60 does not exist"},
+        {"text field of an element of a record array never declared, its subscript a call",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokElemField);
+             m.I16(3);
+             m.U8(1);
+             m.U8(kTokCallFn);  // would run first if the array were not checked before
+             m.U8(kDouble);
+             m.U8(0);
+             m.I32(1 << 30);
+             m.End();
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Record array 3"},
+        {"text field of a record parameter read outside a procedure",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kTokField);
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Parameter read outside a procedure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
