@@ -1,6 +1,7 @@
 // Statements are decoded where the executor arrives: jump targets inside
 // other statements' bytes, code that is only reached late, and malformed
 // code that must fail when it is reached and not before.
+#include "engine/codes/builtins.h"
 #include "engine/codes/format.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
@@ -463,6 +464,48 @@ TEST(DecodedCode, CaseItemEndingAfterACallsBlock) {
     auto r = test::RunImage(Build(w));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "matched\nmatched\nend\n");
+}
+
+// DATA items the compiler does not write: an expression item (any stream,
+// here a text join) and a text whose length runs past the image's end,
+// which takes the bytes up to the end; a READ after it is past the items.
+TEST(DecodedCode, DataItemsOfEveryForm) {
+    ImageWriter w;
+    CodeStream& data = w.Data();
+    data.U8(kDataText + 1);  // an expression item
+    data.LitString("ab");
+    data.LitString("c");
+    data.U8(kTokAdd);
+    data.End();
+    data.U8(kDataText);
+    data.U16(0xFFFF);
+    data.U8('z');
+    CodeStream& m = w.Main();
+    m.Sub(kSubDim);
+    m.U8(0);
+    m.U8(1);
+    m.U8(kString);
+    m.I16(0);
+    for (int k = 0; k < 3; ++k) {
+        m.Op(kOpAssign);
+        m.U8(kString);
+        m.I16(0);
+        m.Builtin(kFnReadData);
+        m.End();
+        m.Sub(kSubPrint);
+        m.Var(kString, 0);
+        m.End();
+        m.U8(1);
+    }
+    auto image = Build(w);
+    Runtime rt;
+    rt.SetImage(image);
+    WalkBlocks(rt);
+    const int32_t text = rt.dataEnd - 1;  // the 'z', and every byte after it
+    auto r = test::RunImage(image);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "abc\n" + std::string(image.begin() + text, image.end()) + "\n");
+    EXPECT_NE(r.err.find("Out of DATA items"), std::string::npos) << r.err;
 }
 
 } // namespace
