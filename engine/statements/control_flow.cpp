@@ -17,11 +17,22 @@ void JumpIfFalseStatement(Runtime& rt) {
     if (rt.evalNumber == 0) rt.Jump(distance);
 }
 
-void ForStatement(Runtime& rt) {
-    uint8_t scope = rt.U8();
-    uint8_t type = rt.U8();
-    int16_t index = rt.I16();
-    double start = EvaluateNumber(rt);
+namespace {
+
+// FOR: the start is evaluated, the loop recorded and the counter set, then
+// the limit and the step are evaluated; a loop that does not run at all
+// goes past its NEXT. Decoded (bounds given), each bound is evaluated from
+// its offset while the evaluations end where the decoder found their ends;
+// from there on, and without bounds, the operands are read from the bytes.
+ForResult ForLoop(Runtime& rt, uint8_t scope, uint8_t type, int16_t index, const CaseItem* bounds) {
+    bool decoded = bounds != nullptr;
+    auto bound = [&](int k) {
+        if (decoded) rt.pos = bounds[k].at;
+        const double v = EvaluateNumber(rt);
+        if (decoded && rt.pos != bounds[k].end) decoded = false;
+        return v;
+    };
+    double start = bound(0);
     size_t record = rt.forStack.size();
     rt.forStack.push_back(ForRecord{scope, type, index, 0, 0});
     rt.forStackUsed = true;
@@ -29,15 +40,34 @@ void ForStatement(Runtime& rt) {
         ScalarStore& store = CounterStore(rt, scope);
         StoreNumber(store.numbers, type, NumericVar(store, type, index), start);
     }
-    double limit = EvaluateNumber(rt);
-    double step = EvaluateNumber(rt);
+    double limit = bound(1);
+    double step = bound(2);
     rt.forStack[record].limit = limit;
     rt.forStack[record].step = step;
+    const bool skips = (step < 0 && start < limit) || (step > 0 && start > limit);
+    if (decoded) {
+        if (skips) rt.forStack.pop_back();
+        return skips ? ForResult::Skips : ForResult::Runs;
+    }
     int32_t distance = rt.I32();
-    if ((step < 0 && start < limit) || (step > 0 && start > limit)) {
+    if (skips) {
         rt.forStack.pop_back();
         rt.Jump(distance);
     }
+    return ForResult::Elsewhere;
+}
+
+} // namespace
+
+void ForStatement(Runtime& rt) {
+    uint8_t scope = rt.U8();
+    uint8_t type = rt.U8();
+    int16_t index = rt.I16();
+    ForLoop(rt, scope, type, index, nullptr);
+}
+
+ForResult ForByValue(Runtime& rt, const Instr& in) {
+    return ForLoop(rt, in.n, in.type, int16_t(in.a), in.cases);
 }
 
 void NextStatement(Runtime& rt) {

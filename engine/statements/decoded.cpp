@@ -169,6 +169,24 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     auto keepShort = [&] {
         if (in.value != nullptr) in.quick = ShortForm(*in.value);
     };
+    // FOR whose bounds are not all numbers only: each evaluated from its offset.
+    auto ForByValue = [&](const std::vector<Operand>& x, Instr& f) {
+        for (int k = 3; k <= 5; ++k)
+            if (x[size_t(k)].part != Part::Expr) return false;
+        if (!distance(x[6])) return false;
+        std::vector<CaseItem> bounds(3);
+        for (int k = 0; k < 3; ++k) {
+            bounds[size_t(k)].at = int32_t(x[size_t(k) + 3].at);
+            bounds[size_t(k)].end = int32_t(x[size_t(k) + 3].end);
+        }
+        caseLists_.push_back(std::move(bounds));
+        f.cases = caseLists_.back().data();
+        f.code = kIForValue;
+        f.n = uint8_t(x[0].value);
+        f.type = uint8_t(x[1].value);
+        f.a = index16(x[2]);
+        return true;
+    };
     in.next = int32_t(d.end);
     if (d.code != kOpKeyword) {
         switch (d.code) {
@@ -249,7 +267,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         case kSubFor:
             // scope, counter type, counter, start, limit, step, the distance past NEXT
             if (o.size() != 7 || !IsNumericType(uint8_t(o[1].value))) return false;
-            if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step)) return false;
+            if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step))
+                return ForByValue(o, in);
             if (!distance(o[6])) return false;
             in.code = kIFor;
             in.n = uint8_t(o[0].value);

@@ -67,6 +67,7 @@ enum ICode : uint8_t {
     // of built-ins): each read from its offset by the evaluator.
     kISelectValue,    // n: level; a: the value's offset
     kICaseValue,      // n: the count byte; cases: the items with their offsets
+    kIForValue,       // as kIFor; cases[0..2]: the offsets and ends of start, limit and step
     kICodeCount,
 };
 

@@ -518,7 +518,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue,
+        &&selectValue, &&caseValue, &&forValue,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -649,6 +649,14 @@ void Execute(Runtime& rt, Instr* start) {
                 switch (CaseByValue(rt, *in)) {
                     case CaseResult::Matched: FOLLOW(); break;
                     case CaseResult::NotMatched: JUMP(); break;
+                    default: in = code.At(rt, rt.pos); break;
+                }
+                DISPATCH();
+            CASE(forValue, kIForValue) :
+                BEGIN();
+                switch (ForByValue(rt, *in)) {
+                    case ForResult::Runs: FOLLOW(); break;
+                    case ForResult::Skips: JUMP(); break;
                     default: in = code.At(rt, rt.pos); break;
                 }
                 DISPATCH();

@@ -40,6 +40,11 @@ struct Instr;
 void SelectByValue(Runtime& rt, const Instr& in);
 enum class CaseResult : uint8_t { NotMatched, Matched, Elsewhere };
 CaseResult CaseByValue(Runtime& rt, const Instr& in);
+// FOR decoded once with bounds of any kind, each read from its offset; the
+// rest from the bytes when a bound's evaluation stops elsewhere than its
+// end, which leaves the read position where the walk goes on.
+enum class ForResult : uint8_t { Runs, Skips, Elsewhere };
+ForResult ForByValue(Runtime& rt, const Instr& in);
 void RestoreStatement(Runtime& rt);
 
 // Procedures. Calls return after the callee (and any block after the call).

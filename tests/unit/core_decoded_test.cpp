@@ -339,6 +339,22 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "Malformed expression: + without its operands", 9},
+        {"FOR whose limit joins a text without a second one",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(1);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitString("a");
+             m.U8(kTokAdd);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands"},
         {"text field of a record that does not exist",
          [](CodeStream& m) {
              m.Sub(kSubPrint);
