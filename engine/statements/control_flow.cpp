@@ -181,14 +181,29 @@ void CaseStatement(Runtime& rt) {
     CaseFromBytes(rt, rt.selectStack[size_t(rt.selectLevel)], count, 0, false, nullptr);
 }
 
+// A CASE bound: evaluated from its offset, or, when it is one text literal,
+// left as its evaluation leaves it (the nesting level checked, the text and
+// no number) without running the evaluator.
+static void CaseBound(Runtime& rt, int32_t at, int32_t end, int32_t text, int32_t length) {
+    if (text >= 0) {
+        rt.EnterLevel();
+        --rt.nesting;
+        rt.evalNumber = 0;
+        rt.evalString.assign(reinterpret_cast<const char*>(rt.code + text), size_t(length));
+        rt.pos = end;
+        return;
+    }
+    rt.pos = at;
+    Evaluate(rt);
+}
+
 CaseResult CaseByValue(Runtime& rt, const Instr& in) {
     const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
     bool matched = false;
     int read = 0;
     for (int k = 0; k < in.count; ++k) {
         const CaseItem& item = in.cases[k];
-        rt.pos = item.at;
-        Evaluate(rt);
+        CaseBound(rt, item.at, item.end, item.text, item.textLength);
         ++read;
         // An evaluation that stopped reading elsewhere than the item's end
         // (a block run after a call): the rest is read from where it stopped.
@@ -211,8 +226,7 @@ CaseResult CaseByValue(Runtime& rt, const Instr& in) {
             if (!matched) matched = rt.evalNumber != 0;
         } else {
             const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
-            rt.pos = item.upperAt;
-            Evaluate(rt);
+            CaseBound(rt, item.upperAt, item.upperEnd, item.upperText, item.upperTextLength);
             ++read;
             if (!matched) matched = InRange(rt, s, bound.number, bound.text);
             if (rt.pos != item.upperEnd) {

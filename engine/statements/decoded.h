@@ -99,6 +99,9 @@ struct CaseItem {
     const NExpr* upper = nullptr;
     int32_t at = 0, end = 0;
     int32_t upperAt = 0, upperEnd = 0;
+    // A bound that is one text literal: where its text stands, and its length.
+    int32_t text = -1, textLength = 0;
+    int32_t upperText = -1, upperTextLength = 0;
 };
 
 struct Instr {

@@ -524,5 +524,43 @@ TEST(DecodedCode, DataItemsOfEveryForm) {
     EXPECT_NE(r.err.find("Out of DATA items"), std::string::npos) << r.err;
 }
 
+// A CASE bound that is one text literal counts its evaluation as a nesting
+// level, as every other bound does: with the main stream at the limit, the
+// numeric selection runs and the CASE fails, whether the literal is an
+// item of its own or the upper bound of a range.
+TEST(DecodedCode, CaseLiteralsCountANestingLevel) {
+    for (bool range : {false, true}) {
+        SCOPED_TRACE(range ? "range" : "item");
+        ImageWriter w;
+        CodeStream& m = w.Main();
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitTyped(kByte, 1);
+        m.End();
+        const size_t at = m.size();
+        m.Sub(kSubCase);
+        m.U8(range ? 2 : 1);
+        m.U8(range ? kCaseRange : kCaseEquals);
+        if (range) {
+            m.LitTyped(kByte, 0);
+            m.End();
+            m.U8(kCaseRangeTo);
+        }
+        m.LitString("a");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        m.Bind(next);
+        Print(m, "not reached");
+        auto image = Build(w);
+        auto r = test::RunImage(image, {}, [](Runtime& rt) { rt.maxNesting = 1; });
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Nesting too deep"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, at)) + ":"), std::string::npos)
+            << r.err;
+    }
+}
+
 } // namespace
 } // namespace tarn
