@@ -133,7 +133,8 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
             ++pos;  // a no-operation code
             continue;
         }
-        EOp op{kEToken};
+        EOp op;
+        op.code = kEToken;
         op.a = pos;
         if (!DecodeToken(span, size_t(pos), &d)) {
             // Left to the token's routine, which reports what it finds; the

@@ -67,16 +67,18 @@ enum ECode : uint8_t {
 };
 
 struct EOp {
-    uint8_t code;
+    uint8_t code = kEToken;
     uint8_t type = 0;
     uint8_t token = 0;
     int32_t a = 0;
     int32_t next = 0;
     uint32_t n2 = 0;
     double value = 0;
-    const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+    union {
+        const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+        const RecordRead* record;        // kERecord: its decoded operands
+    };
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
-    const RecordRead* record = nullptr;  // kERecord: its decoded operands
 };
 
 struct ExprCode {
