@@ -562,5 +562,47 @@ TEST(DecodedCode, CaseLiteralsCountANestingLevel) {
     }
 }
 
+// The same for a FOR whose start is such a call: the limit, the step and
+// the distance are read from where the start's evaluation stopped.
+TEST(DecodedCode, ForStartEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitTyped(kByte, 1);
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    DeclareCounter(m);
+    iw::Label loop = m.NewLabel(), done = m.NewLabel();
+    m.Sub(kSubFor);
+    m.U8(1);
+    m.U8(kDouble);
+    m.I16(0);
+    m.U8(kTokCallFn);
+    m.U8(kDouble);
+    m.U8(0);
+    m.Addr32(f);
+    m.U8(kCallContinuation);
+    m.Op(kOpSetResult);  // the block: a result of nothing
+    m.End();
+    m.Op(kOpEndBlock);
+    m.End();  // the start's own end
+    m.LitTyped(kByte, 3);
+    m.End();
+    m.LitTyped(kByte, 1);
+    m.End();
+    m.Off32(done);
+    m.Bind(loop);
+    Print(m, "i");
+    m.Sub(kSubNext);
+    m.Off32(loop);
+    m.Bind(done);
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "i\ni\ni\nend\n");
+}
+
 } // namespace
 } // namespace tarn
