@@ -17,8 +17,13 @@
 
 namespace tarn {
 
-void ReadValue(Runtime& rt, char conversion, Value& out) {
-    Kind kind = Evaluate(rt);
+void ReadValue(Runtime& rt, char conversion, Value& out) { ConvertValue(Evaluate(rt), rt, conversion, out); }
+
+void ReadValueCode(Runtime& rt, const ExprCode* code, char conversion, Value& out) {
+    ConvertValue(EvaluateCode(rt, code, rt.evalNumber, rt.evalString), rt, conversion, out);
+}
+
+void ConvertValue(Kind kind, Runtime& rt, char conversion, Value& out) {
     switch (conversion) {
         case 'i': out.i = Truncated(rt.evalNumber); break;
         case 'b':
@@ -109,9 +114,14 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     if (!p || !p->IsStatement()) return;  // undefined code: the statement ends at once
 
     OperandsInUse held(Objects(rt));
-    Operands& ops = *held;
-    const char* conv = p->conv;
-    for (const RowForm* form = FormsOf(*info, property, p->layout, false); *form != kFEnd; ++form) {
+    RunOperandForms(rt, *info, number, property, *p, FormsOf(*info, property, p->layout, false), p->conv, *held);
+}
+
+void RunOperandForms(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t property, const PropertyInfo& row,
+                     const RowForm* form, const char* conv, Operands& ops) {
+    const ClassInfo* info = &cls;
+    const PropertyInfo* p = &row;
+    for (; *form != kFEnd; ++form) {
         switch (*form) {
             case kFValue:
                 if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");

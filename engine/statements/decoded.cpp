@@ -98,6 +98,7 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    objectCodes.clear();
 }
 
 // Statements are read through the code tables' decoder; the kinds below
@@ -139,6 +140,12 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         };
         if (!DecodeRecordStatement(code, size, in.at, in, keep)) return false;
         in.code = kIRecord;
+        return true;
+    }
+    // Object statements: decoded by the object layer when first run.
+    if (op == kOpObject || op == kOpObjectElement) {
+        in.code = kIObject;
+        in.next = -1;
         return true;
     }
     Decoded& d = scratch_;

@@ -24,12 +24,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace tarn {
 
 class Runtime;
+struct ObjectCode;
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -63,6 +65,7 @@ enum ICode : uint8_t {
     kIJumpUnlessLt,
     kIJumpUnlessGe,
     kIJumpUnlessLe,
+    kIObject,         // an object statement (opcode 8 or 29), decoded when first run (object_code.h)
     kICodeCount,
 };
 
@@ -118,6 +121,7 @@ struct Instr {
     const CaseItem* cases = nullptr;
     uint8_t count = 0;        // arguments or CASE items
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
+    ObjectCode* object = nullptr;  // an object statement's decoded form, once run
 };
 
 class DecodedCode {
@@ -135,6 +139,8 @@ public:
     }
     void Clear();
     size_t InstructionCount() const { return instrs_.size(); }
+    // The decoded object statements the instructions point to.
+    std::deque<std::shared_ptr<ObjectCode>> objectCodes;
 
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);

@@ -517,7 +517,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
-        &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
+        &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe, &&object,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -567,6 +567,15 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 RunRecordInstruction(rt, *in);
                 // Where a store whose value is evaluated from its bytes ended.
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(object, kIObject) :
+                BEGIN();
+                RunObjectInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

@@ -1,0 +1,74 @@
+// Object statements decoded once, the first time they run: the head (class,
+// object number or the subscripts of an object-array element), the row and
+// member code, and the operands whose bytes are fixed (values, bytes,
+// handler addresses, array elements) with their expression streams found,
+// kept in the statement's instruction.
+//
+// Every step is taken only while the read position is where the decoding
+// put it; wherever a stream ended elsewhere (a block run inside it, a jump
+// into its bytes), or a form has no fixed bytes, the rest of the statement
+// is read from the image as the walk reads it. A statement whose head does
+// not decode plainly (the image ends in it, an unassigned class, a class
+// not built, an undefined member) always runs as the walk.
+#pragma once
+
+#include "engine/codes/classes.h"
+#include "engine/objects/operand_forms.h"
+#include "engine/state/stores.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarn {
+
+class Runtime;
+struct ClassObjects;
+struct ExprCode;
+struct Instr;
+
+// An expression stream and the offset it starts at.
+struct StreamAt {
+    int32_t at = 0;
+    const ExprCode* code = nullptr;
+};
+
+// One operand of a decoded statement.
+struct ObjectStep {
+    RowForm form = kFEnd;
+    char conv = 'x';        // kFValue: its conversion letter
+    uint8_t byte = 0;       // kFByte: the byte; kFArray: the element form
+    uint8_t type = 0;       // kFArray: the element type
+    uint8_t count = 0;      // kFArray: subscripts read (the count byte, at least 1)
+    int32_t at = 0;         // where its bytes start
+    int32_t value = 0;      // kFHandler: the address; kFArray: the array number or slot
+    const char* letters = nullptr;  // the row's conversion letters from this form on
+    StreamAt stream;        // kFValue: the expression
+    StreamAt subscripts[kMaxDims];  // kFArray
+};
+
+struct ObjectCode {
+    bool walk = true;       // run from the image bytes, as the walk
+    uint8_t cls = 0;
+    uint8_t property = 0;
+    int32_t number = 0;     // the object number, or an element's array number
+    const ClassInfo* info = nullptr;
+    const PropertyInfo* row = nullptr;
+    const RowForm* forms = nullptr;
+    int32_t propertyAt = 0;  // where the member code stands
+    uint8_t headCount = 0;   // an element's subscripts (0: the head has none)
+    StreamAt head[kMaxDims];
+    // Delivered without the walk's special cases: not a font row, not a
+    // font copy, not a glass frame's parent; byteConversion: the row's
+    // single value is also kept as a byte (ByteConversion).
+    bool plain = false;
+    char byteConversion = 0;
+    ClassObjects* objects = nullptr;  // the class's objects in the runtime's layer
+    std::vector<ObjectStep> steps;  // the operands decoded, in order
+    const char* restConv = nullptr;  // the conversion letters of the forms after them
+};
+
+// Runs the object statement (opcode 8 or 29) of an instruction, decoding it
+// on its first run.
+void RunObjectInstruction(Runtime& rt, Instr& in);
+
+} // namespace tarn
