@@ -20,13 +20,6 @@ namespace tarn {
 
 namespace {
 
-// An expression stream at pos whose end is known before it runs.
-bool FindStream(Runtime& rt, int32_t pos, StreamAt& out) {
-    out.at = pos;
-    out.code = rt.expressions.Find(rt, pos);
-    return out.code != nullptr && out.code->end >= 0;
-}
-
 // count subscripts at pos, their count byte first; false when they do not
 // decode or are more than an element has (the walk reports those).
 bool FindSubscripts(Runtime& rt, int32_t& pos, StreamAt* out, uint8_t& count) {
@@ -171,8 +164,26 @@ ArrayElementRef ElementOf(Runtime& rt, const ObjectStep& s) {
     return ref;
 }
 
-// ObjectLayer::Lookup, for a class known to be assigned.
-inline Component* Addressed(const ObjectCode& c, int32_t number) {
+// The delivery of a plain row: the object found (or made, as FetchObject
+// makes it), the byte kept, the member applied.
+void DeliverPlain(Runtime& rt, ObjectLayer& layer, const ObjectCode& c, int32_t number, const Operands& ops) {
+    Component* object = Addressed(c, number);
+    if (!object) object = FetchObject(rt, *c.info, number, *c.row);
+    if (!object) return;
+    if (c.byteConversion) object->StoreByte(c.property, uint8_t(ops.I(0)));
+    object->Apply(rt, *c.row, ops);
+    layer.RethrowPending();
+}
+
+} // namespace
+
+bool FindStream(Runtime& rt, int32_t pos, StreamAt& out) {
+    out.at = pos;
+    out.code = rt.expressions.Find(rt, pos);
+    return out.code != nullptr && out.code->end >= 0;
+}
+
+Component* Addressed(const ObjectCode& c, int32_t number) {
     const ClassObjects& objects = *c.objects;
     Component* object = nullptr;
     switch (c.info->storage) {
@@ -187,19 +198,6 @@ inline Component* Addressed(const ObjectCode& c, int32_t number) {
     }
     return object && object->Addressable() ? object : nullptr;
 }
-
-// The delivery of a plain row: the object found (or made, as FetchObject
-// makes it), the byte kept, the member applied.
-void DeliverPlain(Runtime& rt, ObjectLayer& layer, const ObjectCode& c, int32_t number, const Operands& ops) {
-    Component* object = Addressed(c, number);
-    if (!object) object = FetchObject(rt, *c.info, number, *c.row);
-    if (!object) return;
-    if (c.byteConversion) object->StoreByte(c.property, uint8_t(ops.I(0)));
-    object->Apply(rt, *c.row, ops);
-    layer.RethrowPending();
-}
-
-} // namespace
 
 void RunObjectInstruction(Runtime& rt, Instr& in) {
     rt.pos = in.at + 1;

@@ -67,6 +67,11 @@ struct ObjectCode {
     const char* restConv = nullptr;  // the conversion letters of the forms after them
 };
 
+// The stream at pos, when its end is known before it runs.
+bool FindStream(Runtime& rt, int32_t pos, StreamAt& out);
+// ObjectLayer::Lookup, for the decoded code's class (assigned, built).
+Component* Addressed(const ObjectCode& c, int32_t number);
+
 // Runs the object statement (opcode 8 or 29) of an instruction, decoding it
 // on its first run.
 void RunObjectInstruction(Runtime& rt, Instr& in);

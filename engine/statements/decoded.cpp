@@ -99,6 +99,8 @@ void DecodedCode::Clear() {
     argLists_.clear();
     caseLists_.clear();
     objectCodes.clear();
+    objectReads_.clear();
+    for (RecentRead& r : recentReads_) r = RecentRead{};
 }
 
 // Statements are read through the code tables' decoder; the kinds below

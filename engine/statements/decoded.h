@@ -141,6 +141,21 @@ public:
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;
+    // Decoded object property reads, by the offset of their arguments.
+    const ObjectCode* ObjectRead(int32_t at) {
+        RecentRead& r = recentReads_[uint32_t(at) % kRecentReads];
+        if (r.code != nullptr && r.at == at) return r.code;
+        auto it = objectReads_.find(at);
+        if (it == objectReads_.end()) return nullptr;
+        r = RecentRead{at, it->second.get()};
+        return r.code;
+    }
+    const ObjectCode* KeepObjectRead(int32_t at, std::shared_ptr<ObjectCode> code) {
+        const ObjectCode* kept = code.get();
+        objectReads_[at] = std::move(code);
+        recentReads_[uint32_t(at) % kRecentReads] = RecentRead{at, kept};
+        return kept;
+    }
 
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);
@@ -155,6 +170,13 @@ private:
     // statements after calls are asked for again and again.
     static constexpr uint32_t kRecent = 64;
     Instr* recent_[kRecent] = {};
+    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectReads_;
+    struct RecentRead {
+        int32_t at = -1;
+        const ObjectCode* code = nullptr;
+    };
+    static constexpr uint32_t kRecentReads = 32;
+    RecentRead recentReads_[kRecentReads];
 };
 
 } // namespace tarn
