@@ -339,6 +339,19 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Array 9 of type BYTE is not declared", 9},
+        {"property read whose argument is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokProp);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(3);  // ReadString(count)
+             m.U8(kTokAdd);
+             m.End();
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
