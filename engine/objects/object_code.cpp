@@ -219,7 +219,7 @@ void RunObjectInstruction(Runtime& rt, Instr& in) {
         rt.pos = in.at + 5;  // past the subscript count
         double subscripts[kMaxDims];
         for (int j = 0; j < c.headCount; ++j) subscripts[j] = StreamNumber(rt, c.head[j]);
-        number = ObjectElementNumber(rt, c.cls, c.number, subscripts, c.headCount);
+        number = ObjectElementNumber(*c.objects, c.number, subscripts, c.headCount);
         if (rt.pos != c.propertyAt) {
             const uint8_t property = rt.U8();
             RunObjectStatement(rt, c.cls, number, property);
@@ -227,7 +227,7 @@ void RunObjectInstruction(Runtime& rt, Instr& in) {
         }
     }
     rt.pos = c.propertyAt + 1;
-    ObjectLayer& layer = Objects(rt);
+    ObjectLayer& layer = *rt.objects;  // made when the statement was decoded
     OperandsInUse held(layer);
     Operands& ops = *held;
     size_t k = 0;

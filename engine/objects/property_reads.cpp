@@ -153,7 +153,7 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     const PropertyInfo& p = *c.row;
     if (p.read != 'V' && p.read != 'D') st.isString = p.read == 'T';
 
-    ObjectLayer& layer = Objects(rt);
+    ObjectLayer& layer = *rt.objects;  // made when the read was decoded
     OperandsInUse held(layer);
     Operands& args = *held;
     size_t k = 0;
