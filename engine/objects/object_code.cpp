@@ -64,6 +64,14 @@ void Decode(Runtime& rt, int32_t at, ObjectCode& c) {
     if (pos >= size) return;
     c.propertyAt = pos;
     c.property = code[pos++];
+    DecodeOperands(rt, pos, c);
+}
+
+} // namespace
+
+void DecodeOperands(Runtime& rt, int32_t pos, ObjectCode& c) {
+    const uint8_t* code = rt.code;
+    const int32_t size = rt.size;
     c.row = FindProperty(*c.info, c.property);
     if (!c.row || !c.row->IsStatement()) return;
     try {
@@ -137,6 +145,8 @@ void Decode(Runtime& rt, int32_t at, ObjectCode& c) {
     c.objects = &Objects(rt).Of(c.cls);
     c.walk = false;
 }
+
+namespace {
 
 // The number of a stream, found anew when the read position is elsewhere
 // than where it was decoded: EvaluateNumber, without the search.
@@ -227,6 +237,10 @@ void RunObjectInstruction(Runtime& rt, Instr& in) {
         }
     }
     rt.pos = c.propertyAt + 1;
+    RunOperands(rt, c, number);
+}
+
+void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number) {
     ObjectLayer& layer = *rt.objects;  // made when the statement was decoded
     OperandsInUse held(layer);
     Operands& ops = *held;

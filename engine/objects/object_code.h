@@ -72,6 +72,13 @@ bool FindStream(Runtime& rt, int32_t pos, StreamAt& out);
 // ObjectLayer::Lookup, for the decoded code's class (assigned, built).
 Component* Addressed(const ObjectCode& c, int32_t number);
 
+// Decodes a statement's operands, from its member code (c.info and
+// c.property set) and `pos`, where its operands start.
+void DecodeOperands(Runtime& rt, int32_t pos, ObjectCode& c);
+// Runs a decoded statement's operands from the read position (after its
+// member code) on the object with that number, and delivers it.
+void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number);
+
 // Runs the object statement (opcode 8 or 29) of an instruction, decoding it
 // on its first run.
 void RunObjectInstruction(Runtime& rt, Instr& in);

@@ -6,6 +6,7 @@
 #include "engine/expressions/values.h"
 #include "engine/objects/files/file_object.h"
 #include "engine/objects/font_object.h"
+#include "engine/objects/object_code.h"
 #include "engine/objects/object_dispatch.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
@@ -13,6 +14,9 @@
 #include "engine/objects/object_references.h"
 #include "engine/objects/rect_object.h"
 #include "engine/runtime.h"
+#include "engine/statements/decoded.h"
+
+#include <memory>
 
 
 namespace tarn {
@@ -107,6 +111,23 @@ void Deliver(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t code, co
 } // namespace
 
 void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t property) {
+    // The operands decoded once, by the offset they start at; a statement of
+    // another class or member ending its head here is read as the walk reads it.
+    const int32_t at = rt.pos;
+    const ObjectCode* c = rt.decoded.FindObjectCode(at, true);
+    if (c == nullptr) {
+        auto made = std::make_shared<ObjectCode>();
+        made->cls = cls;
+        made->property = property;
+        made->propertyAt = at - 1;
+        made->info = FindClass(cls);
+        if (made->info && made->info->Built()) DecodeOperands(rt, at, *made);
+        c = rt.decoded.KeepObjectCode(at, true, std::move(made));
+    }
+    if (!c->walk && c->cls == cls && c->property == property) {
+        RunOperands(rt, *c, number);
+        return;
+    }
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned class: the statement ends at once
     if (!info->Built()) ClassNotAvailable(*info);

@@ -137,11 +137,11 @@ void DecodeRead(Runtime& rt, int32_t at, uint8_t cls, uint8_t property, ObjectCo
 
 void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t property, EvalStacks& st) {
     const int32_t at = rt.pos;
-    const ObjectCode* found = rt.decoded.ObjectRead(at);
+    const ObjectCode* found = rt.decoded.FindObjectCode(at, false);
     if (found == nullptr) {
         auto made = std::make_shared<ObjectCode>();
         DecodeRead(rt, at, cls, property, *made);
-        found = rt.decoded.KeepObjectRead(at, std::move(made));
+        found = rt.decoded.KeepObjectCode(at, false, std::move(made));
     }
     const ObjectCode& c = *found;
     // Another head ending here (a parameter's class comes from the frame)

@@ -99,8 +99,9 @@ void DecodedCode::Clear() {
     argLists_.clear();
     caseLists_.clear();
     objectCodes.clear();
-    objectReads_.clear();
-    for (RecentRead& r : recentReads_) r = RecentRead{};
+    objectCodesAt_[0].clear();
+    objectCodesAt_[1].clear();
+    for (RecentObject& r : recentObjects_) r = RecentObject{};
 }
 
 // Statements are read through the code tables' decoder; the kinds below

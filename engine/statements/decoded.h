@@ -141,20 +141,22 @@ public:
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;
-    // Decoded object property reads, by the offset of their arguments.
-    const ObjectCode* ObjectRead(int32_t at) {
-        RecentRead& r = recentReads_[uint32_t(at) % kRecentReads];
-        if (r.code != nullptr && r.at == at) return r.code;
-        auto it = objectReads_.find(at);
-        if (it == objectReads_.end()) return nullptr;
-        r = RecentRead{at, it->second.get()};
+    // Decoded object property reads (statement false) and statements reached
+    // with their member code read (true), by the offset of their operands.
+    const ObjectCode* FindObjectCode(int32_t at, bool statement) {
+        RecentObject& r = recentObjects_[uint32_t(at) % kRecentObjects];
+        if (r.code != nullptr && r.at == at && r.statement == statement) return r.code;
+        auto& kept = objectCodesAt_[statement];
+        auto it = kept.find(at);
+        if (it == kept.end()) return nullptr;
+        r = RecentObject{at, statement, it->second.get()};
         return r.code;
     }
-    const ObjectCode* KeepObjectRead(int32_t at, std::shared_ptr<ObjectCode> code) {
-        const ObjectCode* kept = code.get();
-        objectReads_[at] = std::move(code);
-        recentReads_[uint32_t(at) % kRecentReads] = RecentRead{at, kept};
-        return kept;
+    const ObjectCode* KeepObjectCode(int32_t at, bool statement, std::shared_ptr<ObjectCode> code) {
+        const ObjectCode* made = code.get();
+        objectCodesAt_[statement][at] = std::move(code);
+        recentObjects_[uint32_t(at) % kRecentObjects] = RecentObject{at, statement, made};
+        return made;
     }
 
 private:
@@ -170,13 +172,14 @@ private:
     // statements after calls are asked for again and again.
     static constexpr uint32_t kRecent = 64;
     Instr* recent_[kRecent] = {};
-    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectReads_;
-    struct RecentRead {
+    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectCodesAt_[2];
+    struct RecentObject {
         int32_t at = -1;
+        bool statement = false;
         const ObjectCode* code = nullptr;
     };
-    static constexpr uint32_t kRecentReads = 32;
-    RecentRead recentReads_[kRecentReads];
+    static constexpr uint32_t kRecentObjects = 32;
+    RecentObject recentObjects_[kRecentObjects];
 };
 
 } // namespace tarn
