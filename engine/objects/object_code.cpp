@@ -146,15 +146,23 @@ void DecodeOperands(Runtime& rt, int32_t pos, ObjectCode& c) {
     c.walk = false;
 }
 
-namespace {
-
-// The number of a stream, found anew when the read position is elsewhere
-// than where it was decoded: EvaluateNumber, without the search.
-inline double StreamNumber(Runtime& rt, const StreamAt& s) {
-    const ExprCode* code = s.at == rt.pos ? s.code : rt.expressions.Find(rt, rt.pos);
-    EvaluateCode(rt, code, rt.evalNumber, rt.evalString);
-    return rt.evalNumber;
+void DecodeElementHead(Runtime& rt, int32_t at, ObjectCode& c) {
+    int32_t pos = at;
+    if (pos + 3 > rt.size) return;
+    c.cls = rt.code[pos];
+    c.number = Fixed16(rt.code + pos + 1);
+    pos += 3;
+    c.info = FindClass(c.cls);
+    if (!c.info) return;
+    if (c.info->hasArrays && !FindSubscripts(rt, pos, c.head, c.headCount)) return;
+    if (pos >= rt.size) return;
+    c.propertyAt = pos;
+    c.property = rt.code[pos];
+    c.objects = &Objects(rt).Of(c.cls);
+    c.walk = false;
 }
+
+namespace {
 
 // ReadArrayElementRef, from the decoded element form.
 ArrayElementRef ElementOf(Runtime& rt, const ObjectStep& s) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/codes/classes.h"
+#include "engine/expressions/evaluator.h"
 #include "engine/objects/operand_forms.h"
 #include "engine/state/stores.h"
 
@@ -67,6 +68,9 @@ struct ObjectCode {
     const char* restConv = nullptr;  // the conversion letters of the forms after them
 };
 
+// The kinds of object code kept by offset (DecodedCode::FindObjectCode).
+enum : uint8_t { kObjectReadCode, kObjectStatementCode, kObjectElementHeadCode };
+
 // The stream at pos, when its end is known before it runs.
 bool FindStream(Runtime& rt, int32_t pos, StreamAt& out);
 // ObjectLayer::Lookup, for the decoded code's class (assigned, built).
@@ -78,6 +82,18 @@ void DecodeOperands(Runtime& rt, int32_t pos, ObjectCode& c);
 // Runs a decoded statement's operands from the read position (after its
 // member code) on the object with that number, and delivers it.
 void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number);
+
+// Decodes the head of an object-array element read (OBJREF) whose class
+// byte is at `at`: class, array, subscripts and member code.
+void DecodeElementHead(Runtime& rt, int32_t at, ObjectCode& c);
+
+// The number of a stream, found anew when the read position is elsewhere
+// than where it was decoded: EvaluateNumber, without the search.
+inline double StreamNumber(Runtime& rt, const StreamAt& s) {
+    const ExprCode* code = s.at == rt.pos ? s.code : rt.expressions.Find(rt, rt.pos);
+    EvaluateCode(rt, code, rt.evalNumber, rt.evalString);
+    return rt.evalNumber;
+}
 
 // Runs the object statement (opcode 8 or 29) of an instruction, decoding it
 // on its first run.

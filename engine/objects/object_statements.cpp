@@ -114,7 +114,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     // The operands decoded once, by the offset they start at; a statement of
     // another class or member ending its head here is read as the walk reads it.
     const int32_t at = rt.pos;
-    const ObjectCode* c = rt.decoded.FindObjectCode(at, true);
+    const ObjectCode* c = rt.decoded.FindObjectCode(at, kObjectStatementCode);
     if (c == nullptr) {
         auto made = std::make_shared<ObjectCode>();
         made->cls = cls;
@@ -122,7 +122,7 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
         made->propertyAt = at - 1;
         made->info = FindClass(cls);
         if (made->info && made->info->Built()) DecodeOperands(rt, at, *made);
-        c = rt.decoded.KeepObjectCode(at, true, std::move(made));
+        c = rt.decoded.KeepObjectCode(at, kObjectStatementCode, std::move(made));
     }
     if (!c->walk && c->cls == cls && c->property == property) {
         RunOperands(rt, *c, number);

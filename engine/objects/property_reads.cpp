@@ -137,11 +137,11 @@ void DecodeRead(Runtime& rt, int32_t at, uint8_t cls, uint8_t property, ObjectCo
 
 void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t property, EvalStacks& st) {
     const int32_t at = rt.pos;
-    const ObjectCode* found = rt.decoded.FindObjectCode(at, false);
+    const ObjectCode* found = rt.decoded.FindObjectCode(at, kObjectReadCode);
     if (found == nullptr) {
         auto made = std::make_shared<ObjectCode>();
         DecodeRead(rt, at, cls, property, *made);
-        found = rt.decoded.KeepObjectCode(at, false, std::move(made));
+        found = rt.decoded.KeepObjectCode(at, kObjectReadCode, std::move(made));
     }
     const ObjectCode& c = *found;
     // Another head ending here (a parameter's class comes from the frame)
@@ -176,11 +176,35 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
 }
 
 void ReadObjectElementProperty(Runtime& rt, EvalStacks& st) {
-    uint8_t cls = rt.U8();
-    int32_t arrayNo = rt.I16();
-    int32_t number = LocateObjectReference(rt, cls, arrayNo);
-    uint8_t property = rt.U8();
-    ReadObjectProperty(rt, cls, number, property, st);
+    // The head (class, array, subscripts, member code) decoded once, by the
+    // offset of its class byte.
+    const int32_t at = rt.pos;
+    const ObjectCode* found = rt.decoded.FindObjectCode(at, kObjectElementHeadCode);
+    if (found == nullptr) {
+        auto made = std::make_shared<ObjectCode>();
+        DecodeElementHead(rt, at, *made);
+        found = rt.decoded.KeepObjectCode(at, kObjectElementHeadCode, std::move(made));
+    }
+    const ObjectCode& c = *found;
+    if (c.walk) {
+        uint8_t cls = rt.U8();
+        int32_t arrayNo = rt.I16();
+        int32_t number = LocateObjectReference(rt, cls, arrayNo);
+        uint8_t property = rt.U8();
+        ReadObjectProperty(rt, cls, number, property, st);
+        return;
+    }
+    int32_t number = 0;  // a class without object arrays names object 0
+    if (c.headCount != 0) {
+        rt.pos = at + 4;  // past the subscript count
+        double subscripts[kMaxDims];
+        for (int j = 0; j < c.headCount; ++j) subscripts[j] = StreamNumber(rt, c.head[j]);
+        number = ObjectElementNumber(*c.objects, c.number, subscripts, c.headCount);
+    } else {
+        rt.pos = at + 3;
+    }
+    const uint8_t property = rt.pos == c.propertyAt ? (rt.pos++, c.property) : rt.U8();
+    ReadObjectProperty(rt, c.cls, number, property, st);
 }
 
 } // namespace tarn

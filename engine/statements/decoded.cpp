@@ -101,6 +101,7 @@ void DecodedCode::Clear() {
     objectCodes.clear();
     objectCodesAt_[0].clear();
     objectCodesAt_[1].clear();
+    objectCodesAt_[2].clear();
     for (RecentObject& r : recentObjects_) r = RecentObject{};
 }
 

@@ -141,9 +141,11 @@ public:
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;
-    // Decoded object property reads (statement false) and statements reached
-    // with their member code read (true), by the offset of their operands.
-    const ObjectCode* FindObjectCode(int32_t at, bool statement) {
+    // Decoded object code by offset and kind (object_code.h): property reads
+    // and statements reached with their member code read, by the offset of
+    // their operands; the heads of object-array element reads, by the offset
+    // of their class byte.
+    const ObjectCode* FindObjectCode(int32_t at, uint8_t statement) {
         RecentObject& r = recentObjects_[uint32_t(at) % kRecentObjects];
         if (r.code != nullptr && r.at == at && r.statement == statement) return r.code;
         auto& kept = objectCodesAt_[statement];
@@ -152,7 +154,7 @@ public:
         r = RecentObject{at, statement, it->second.get()};
         return r.code;
     }
-    const ObjectCode* KeepObjectCode(int32_t at, bool statement, std::shared_ptr<ObjectCode> code) {
+    const ObjectCode* KeepObjectCode(int32_t at, uint8_t statement, std::shared_ptr<ObjectCode> code) {
         const ObjectCode* made = code.get();
         objectCodesAt_[statement][at] = std::move(code);
         recentObjects_[uint32_t(at) % kRecentObjects] = RecentObject{at, statement, made};
@@ -172,10 +174,10 @@ private:
     // statements after calls are asked for again and again.
     static constexpr uint32_t kRecent = 64;
     Instr* recent_[kRecent] = {};
-    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectCodesAt_[2];
+    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectCodesAt_[3];
     struct RecentObject {
         int32_t at = -1;
-        bool statement = false;
+        uint8_t statement = 0;
         const ObjectCode* code = nullptr;
     };
     static constexpr uint32_t kRecentObjects = 32;

@@ -352,6 +352,20 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.U8(1);
          },
          "Malformed expression: + without its operands"},
+        {"object-array element read whose subscript is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokObjRef);
+             m.U8(kClsStringList);
+             m.I16(0);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(0);  // Count
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
