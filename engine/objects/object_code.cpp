@@ -193,62 +193,8 @@ void DeliverPlain(Runtime& rt, ObjectLayer& layer, const ObjectCode& c, int32_t 
     layer.RethrowPending();
 }
 
-} // namespace
-
-bool FindStream(Runtime& rt, int32_t pos, StreamAt& out) {
-    out.at = pos;
-    out.code = rt.expressions.Find(rt, pos);
-    return out.code != nullptr && out.code->end >= 0;
-}
-
-Component* Addressed(const ObjectCode& c, int32_t number) {
-    const ClassObjects& objects = *c.objects;
-    Component* object = nullptr;
-    switch (c.info->storage) {
-        case Storage::List:
-            if (number >= 0 && size_t(number) < objects.list.size()) object = objects.list[size_t(number)];
-            break;
-        case Storage::Table:
-            if (number >= 0 && number < kTableEntries) object = objects.table[size_t(number)];
-            break;
-        case Storage::Single: object = objects.single; break;
-        case Storage::None: break;
-    }
-    return object && object->Addressable() ? object : nullptr;
-}
-
-void RunObjectInstruction(Runtime& rt, Instr& in) {
-    rt.pos = in.at + 1;
-    if (rt.sandbox) SandboxRefusal("Objects");
-    if (in.object == nullptr) {
-        auto made = std::make_shared<ObjectCode>();
-        Decode(rt, in.at, *made);
-        in.object = made.get();
-        rt.decoded.objectCodes.push_back(std::move(made));
-    }
-    const ObjectCode& c = *in.object;
-    if (c.walk) {
-        if (rt.code[in.at] == kOpObject) ObjectStatement(rt);
-        else ObjectElementStatement(rt);
-        return;
-    }
-    int32_t number = c.number;
-    if (c.headCount != 0) {
-        rt.pos = in.at + 5;  // past the subscript count
-        double subscripts[kMaxDims];
-        for (int j = 0; j < c.headCount; ++j) subscripts[j] = StreamNumber(rt, c.head[j]);
-        number = ObjectElementNumber(*c.objects, c.number, subscripts, c.headCount);
-        if (rt.pos != c.propertyAt) {
-            const uint8_t property = rt.U8();
-            RunObjectStatement(rt, c.cls, number, property);
-            return;
-        }
-    }
-    rt.pos = c.propertyAt + 1;
-    RunOperands(rt, c, number);
-}
-
-void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number) {
+// RunOperands, inside the instruction's own run.
+[[gnu::always_inline]] inline void RunOperandsInline(Runtime& rt, const ObjectCode& c, int32_t number) {
     ObjectLayer& layer = *rt.objects;  // made when the statement was decoded
     OperandsInUse held(layer);
     Operands& ops = *held;
@@ -279,5 +225,46 @@ void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number) {
     RunOperandForms(rt, *c.info, number, c.property, *c.row, c.forms + k,
                     k < c.steps.size() ? c.steps[k].letters : c.restConv, ops);
 }
+
+} // namespace
+
+bool FindStream(Runtime& rt, int32_t pos, StreamAt& out) {
+    out.at = pos;
+    out.code = rt.expressions.Find(rt, pos);
+    return out.code != nullptr && out.code->end >= 0;
+}
+
+void RunObjectInstruction(Runtime& rt, Instr& in) {
+    rt.pos = in.at + 1;
+    if (rt.sandbox) SandboxRefusal("Objects");
+    if (in.object == nullptr) {
+        auto made = std::make_shared<ObjectCode>();
+        Decode(rt, in.at, *made);
+        in.object = made.get();
+        rt.decoded.objectCodes.push_back(std::move(made));
+    }
+    const ObjectCode& c = *in.object;
+    if (c.walk) {
+        if (rt.code[in.at] == kOpObject) ObjectStatement(rt);
+        else ObjectElementStatement(rt);
+        return;
+    }
+    int32_t number = c.number;
+    if (c.headCount != 0) {
+        rt.pos = in.at + 5;  // past the subscript count
+        double subscripts[kMaxDims];
+        for (int j = 0; j < c.headCount; ++j) subscripts[j] = StreamNumber(rt, c.head[j]);
+        number = ObjectElementNumber(*c.objects, c.number, subscripts, c.headCount);
+        if (rt.pos != c.propertyAt) {
+            const uint8_t property = rt.U8();
+            RunObjectStatement(rt, c.cls, number, property);
+            return;
+        }
+    }
+    rt.pos = c.propertyAt + 1;
+    RunOperandsInline(rt, c, number);
+}
+
+void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number) { RunOperandsInline(rt, c, number); }
 
 } // namespace tarn

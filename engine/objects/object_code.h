@@ -14,6 +14,7 @@
 
 #include "engine/codes/classes.h"
 #include "engine/expressions/evaluator.h"
+#include "engine/objects/object_layer.h"
 #include "engine/objects/operand_forms.h"
 #include "engine/state/stores.h"
 
@@ -73,8 +74,6 @@ enum : uint8_t { kObjectReadCode, kObjectStatementCode, kObjectElementHeadCode }
 
 // The stream at pos, when its end is known before it runs.
 bool FindStream(Runtime& rt, int32_t pos, StreamAt& out);
-// ObjectLayer::Lookup, for the decoded code's class (assigned, built).
-Component* Addressed(const ObjectCode& c, int32_t number);
 
 // Decodes a statement's operands, from its member code (c.info and
 // c.property set) and `pos`, where its operands start.
@@ -82,6 +81,23 @@ void DecodeOperands(Runtime& rt, int32_t pos, ObjectCode& c);
 // Runs a decoded statement's operands from the read position (after its
 // member code) on the object with that number, and delivers it.
 void RunOperands(Runtime& rt, const ObjectCode& c, int32_t number);
+
+// ObjectLayer::Lookup, for the decoded code's class (assigned).
+inline Component* Addressed(const ObjectCode& c, int32_t number) {
+    const ClassObjects& objects = *c.objects;
+    Component* object = nullptr;
+    switch (c.info->storage) {
+        case Storage::List:
+            if (number >= 0 && size_t(number) < objects.list.size()) object = objects.list[size_t(number)];
+            break;
+        case Storage::Table:
+            if (number >= 0 && number < kTableEntries) object = objects.table[size_t(number)];
+            break;
+        case Storage::Single: object = objects.single; break;
+        case Storage::None: break;
+    }
+    return object && object->Addressable() ? object : nullptr;
+}
 
 // Decodes the head of an object-array element read (OBJREF) whose class
 // byte is at `at`: class, array, subscripts and member code.
