@@ -636,7 +636,6 @@ SUB ConvertData
     ' fields.
     FieldCount = COUNTOF(CurrentRecord, " ") + 1
     History = PIECE$(CurrentRecord, " ", 1)
-    IF History = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -648,16 +647,19 @@ SUB ConvertData
     END IF
 
     ' The count is the last field; after a trailing blank the last piece
-    ' is empty, and no field.
+    ' is empty, and no field. (FieldCount is read from here on only.)
     d = PIECE$(CurrentRecord, " ", FieldCount)
-    IF d = "" THEN
-      IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
+    IF d = "" OR History = "" THEN
+      IF History = "" THEN FieldCount = 0: d = PIECE$(CurrentRecord, " ", 0)
+      IF d = "" THEN
+        IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
+      END IF
     END IF
-    ' A count of up to four characters that starts with a digit is safe to
-    ' read at once (no exponent can reach the range's limits); plain digits
-    ' need no more. FieldNumber looks at the others.
-    ' (A text from "0" up to, but not including, ":" starts with a digit.)
-    IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    ' A count of up to four characters is safe to read at once (no exponent
+    ' can reach the range's limits); what STR$ gives back unchanged as a
+    ' whole number from 0 to 9999 is plain digits and needs no more.
+    ' FieldNumber looks at the others.
+    IF LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
     ' (A count that is not a whole number up to 9999 comes here as well, so
     ' that the releases are counted directly from then on.)
     IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN
