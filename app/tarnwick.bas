@@ -438,6 +438,7 @@ SUB ConvertData
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
   DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE, Row AS DOUBLE, GroupRow AS DOUBLE
+  DIM HistoryBase AS DOUBLE, FieldLimit AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -602,14 +603,19 @@ SUB ConvertData
         IF j THEN ExitOfFirst(i) = j - StratumCount * PairBase * PairBase
       END IF
     NEXT
-    ' The stream holds ten bytes; only the first T are written for each
+    ' The stream holds ten bytes for each of the 64 records between two
+    ' times the window is served; only the first T are written for each
     ' record, so occasions past T read as byte 0.
-    HistoryStream.Size = 10
+    HistoryStream.Size = 640
   END IF
   ' Records of the LDLD format, and age and group fields, need the checks
   ' of the general path; an LLLL record without them does too when it has
   ' recovery fields.
   Special = LDLD OR AgeCount > 1 OR GroupCount > 1
+  ' Records with more fields than FieldLimit take the general path: all of
+  ' them when Special (a record has at least 0 fields).
+  FieldLimit = 4
+  IF Special THEN FieldLimit = -1
   ' With more than one age class a release's class is not that of the
   ' recapture, so the releases are always counted directly.
   ReleasesCounted = 0
@@ -644,6 +650,8 @@ SUB ConvertData
       PROCESSEVENTS
       ServingEvents = 0
       NextEvents = k + 64
+      HistoryStream.Position = 0
+      HistoryBase = k
     END IF
 
     ' The count is the last field; after a trailing blank the last piece
@@ -676,7 +684,7 @@ SUB ConvertData
     ' Recovery fields, LDLD histories, age and group codes: an LLLL record
     ' of one age class and at most one group, with no more than four
     ' fields, has none of them, and nothing of it can be out of range.
-    IF FieldCount > 4 OR Special THEN
+    IF FieldCount > FieldLimit THEN
       ' The recovery fields; both are 0 again after each record (see below).
       IF LDLD = 0 AND FieldCount > 4 THEN
         d = PIECE$(CurrentRecord, " ", FieldCount - 2)
@@ -745,18 +753,23 @@ SUB ConvertData
     ' The history's bytes, one per occasion and 0 past its end, go through
     ' a memory stream into HistoryBytes: the loops then work on numbers
     ' instead of cutting a text for every occasion.
-    HistoryStream.Position = 0
-    HistoryStream.WriteString History + NoCaptures, OccasionCount
-    HistoryStream.Position = 0
     IF Chunked AND RecoveryTime = 0 AND RecoveryStratum = 0 THEN
       ' The record's recaptures are counted by the codes of its two chunks.
+      ' Its ten bytes follow those of the record before; the stream starts
+      ' from 0 again whenever the window is served (see HistoryBase).
+      HistoryStream.WriteString History + NoCaptures, OccasionCount
+      HistoryStream.Position = (k - HistoryBase) * 10
       HistoryStream.ReadArray HistoryWords(1), 5
       p = (PairCode(HistoryWords(1)) * PairBase + PairCode(HistoryWords(2))) * PairBase + PairCode(HistoryWords(3))
       FirstChunks(p) = FirstChunks(p) + Individuals
       p = ExitOfFirst(p) + PairCode(HistoryWords(4)) * PairBase + PairCode(HistoryWords(5))
       SecondChunks(p) = SecondChunks(p) + Individuals
     ELSE
+      HistoryStream.Position = 0
+      HistoryStream.WriteString History + NoCaptures, OccasionCount
+      HistoryStream.Position = 0
       HistoryStream.ReadArray HistoryBytes(1), OccasionCount
+      IF Chunked THEN HistoryStream.Position = (k - HistoryBase) * 10 + 10
 
       ' Each capture is a release, and the live recapture of the capture
       ' before it; the last one may be followed by a dead recovery. Before the
