@@ -663,11 +663,12 @@ SUB ConvertData
         IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
       END IF
     END IF
-    ' A count of up to four characters is safe to read at once (no exponent
-    ' can reach the range's limits); what STR$ gives back unchanged as a
-    ' whole number from 0 to 9999 is plain digits and needs no more.
-    ' FieldNumber looks at the others.
-    IF LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    ' A count of up to four characters from "." on (so that it starts with
+    ' no sign nor any byte before one) is safe to read at once: VAL fails on
+    ' no such text, and no exponent can reach the range's limits. What STR$ gives back
+    ' unchanged as a whole number from 0 to 9999 is plain digits and needs
+    ' no more. FieldNumber looks at the others.
+    IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
     ' (A count that is not a whole number up to 9999 comes here as well, so
     ' that the releases are counted directly from then on.)
     IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN

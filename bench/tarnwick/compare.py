@@ -95,6 +95,12 @@ def cases():
         ("output missing dir", b"ABC 3\n", ["--output", "/nonexistent/x.out"]),
         ("model too big", b"ABC 3\n", c("ABCDEFGHIJ", "123")),
     ]
+    # Each odd number alone, as the count and as a recovery field, after
+    # plain records: a refusal stops at the first one.
+    for k, n in enumerate(nums + ["+e5", "-e", ".e-", "-.", "e", "1e-", "0", "9999", "10000", "09"]):
+        t = n.encode()
+        out.append(("odd count %d" % k, b"ABC 3\nAB0 2\nA0C " + t + b"\nABC 1\n", []))
+        out.append(("odd recovery %d" % k, b"ABC 3\nABC x " + t + b" 1 2\nABC x 2 " + t + b" 2\n", []))
     for i in range(25):
         r = random.Random(i)
         T = r.randint(1, 12)
