@@ -611,12 +611,17 @@ elsewhere:
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
     if (c != nullptr) {
-        if (c->ops.size() == 1 && c->ops[0].direct) {
+        if (c->ops.size() == 1 && c->ops[0].code == kEBuiltin) {
             const EOp& op = c->ops[0];
-            // One text call (an argument of another, as a rule): without the loop.
+            // One built-in call (an argument of another, or a value stored):
+            // run as the loop runs it, without the loop.
             rt.pos = op.a + 2;
-            if (!RunDirectTextCall(rt, op.token, *op.args, st)) RunCode(rt, c, st, 0);
-            else if (rt.pos == op.next) rt.pos = c->end;
+            if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) {
+                st.args = op.args;
+                RunBuiltin(rt, op.token, st);
+                st.args = nullptr;
+            }
+            if (rt.pos == op.next) rt.pos = c->end;
             else if (const ExprCode* rest = rt.expressions.FindMixed(rt, rt.pos)) RunCode(rt, rest, st, 0);
         } else {
             RunCode(rt, c, st, 0);
@@ -758,7 +763,7 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     const ExprCode* c = rt.expressions.Find(rt, rt.pos);
     ExprCode::Append want = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     if (!c || c->append != want || c->appendIndex != index) {
-        Evaluate(rt);
+        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
         // Found again: the evaluation may have grown the store. The result
         // is not read again, so it is handed over rather than copied.
         variable().swap(rt.evalString);
