@@ -665,13 +665,14 @@ SUB ConvertData
     END IF
     ' A count of up to four characters from "." on (so that it starts with
     ' no sign nor any byte before one) is safe to read at once: VAL fails on
-    ' no such text, and no exponent can reach the range's limits. What STR$ gives back
-    ' unchanged as a whole number from 0 to 9999 is plain digits and needs
+    ' no such text, and no exponent can reach the range's limits. A count
+    ' up to 9999 whose whole part STR$ gives back as the text itself is
+    ' plain digits (it has no sign), so it is that whole number and needs
     ' no more. FieldNumber looks at the others.
-    IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
+    IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
     ' (A count that is not a whole number up to 9999 comes here as well, so
     ' that the releases are counted directly from then on.)
-    IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN
+    IF Individuals > 9999 OR STR$(INT(Individuals)) <> d THEN
       Individuals = FieldNumber(d)
       IF FieldState THEN
         Problem = FieldProblem("count", d, k)
