@@ -656,30 +656,35 @@ SUB ConvertData
 
     ' The count is the last field; after a trailing blank the last piece
     ' is empty, and no field. (FieldCount is read from here on only.)
-    d = PIECE$(CurrentRecord, " ", FieldCount)
-    IF d = "" OR History = "" THEN
-      IF History = "" THEN FieldCount = 0: d = PIECE$(CurrentRecord, " ", 0)
-      IF d = "" THEN
-        IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
-      END IF
-    END IF
     ' A count of up to four characters from "." on (so that it starts with
     ' no sign nor any byte before one) is safe to read at once: VAL fails on
     ' no such text, and no exponent can reach the range's limits. A count
     ' up to 9999 whose whole part STR$ gives back as the text itself is
     ' plain digits (it has no sign), so it is that whole number and needs
-    ' no more. FieldNumber looks at the others.
+    ' no more. A record with an empty history or an empty last piece, and
+    ' a count that is not such a number, are looked at further below; for
+    ' them the count is read again.
+    d = PIECE$(CurrentRecord, " ", FieldCount)
     IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
-    ' (A count that is not a whole number up to 9999 comes here as well, so
-    ' that the releases are counted directly from then on.)
-    IF Individuals > 9999 OR STR$(INT(Individuals)) <> d THEN
-      Individuals = FieldNumber(d)
-      IF FieldState THEN
-        Problem = FieldProblem("count", d, k)
-        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+    IF Individuals > 9999 OR STR$(INT(Individuals)) <> d OR History = "" THEN
+      IF d = "" OR History = "" THEN
+        IF History = "" THEN FieldCount = 0: d = PIECE$(CurrentRecord, " ", 0)
+        IF d = "" THEN
+          IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
+        END IF
+        IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
       END IF
-      IF ReleasesCounted = 0 THEN
-        IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
+      ' FieldNumber reads what is not a whole number up to 9999; from such
+      ' a count on the releases are counted directly.
+      IF Individuals > 9999 OR STR$(INT(Individuals)) <> d THEN
+        Individuals = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("count", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
+        IF ReleasesCounted = 0 THEN
+          IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
+        END IF
       END IF
     END IF
 
