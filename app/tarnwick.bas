@@ -634,13 +634,21 @@ SUB ConvertData
       END IF
     END IF
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
-    WHILE INSTR(CurrentRecord, "  ") > 0
-      CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
-    WEND
+    ' The first piece (the history) and the last (the count) are the same
+    ' whether the runs are collapsed or not, and a record has no more
+    ' fields than it has pieces: the runs are collapsed only for a record
+    ' with more pieces than a plain one may have fields, and for one whose
+    ' count or history needs a closer look (below).
+    FieldCount = COUNTOF(CurrentRecord, " ") + 1
+    IF FieldCount > FieldLimit THEN
+      WHILE INSTR(CurrentRecord, "  ") > 0
+        CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
+      WEND
+      FieldCount = COUNTOF(CurrentRecord, " ") + 1
+    END IF
     ' The capture history is the first field; occasions past its end count
     ' as not captured. When it is empty (a leading blank) the record has no
     ' fields.
-    FieldCount = COUNTOF(CurrentRecord, " ") + 1
     History = PIECE$(CurrentRecord, " ", 1)
 
     ' The gauge moves and the window is served every few records.
@@ -667,6 +675,10 @@ SUB ConvertData
     d = PIECE$(CurrentRecord, " ", FieldCount)
     IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
     IF Individuals > 9999 OR STR$(INT(Individuals)) <> d OR History = "" THEN
+      WHILE INSTR(CurrentRecord, "  ") > 0
+        CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
+      WEND
+      FieldCount = COUNTOF(CurrentRecord, " ") + 1
       IF d = "" OR History = "" THEN
         IF History = "" THEN FieldCount = 0: d = PIECE$(CurrentRecord, " ", 0)
         IF d = "" THEN
