@@ -3,8 +3,11 @@
 #include "engine/codes/opcodes.h"
 #include "engine/console/crt.h"
 #include "engine/expressions/evaluator.h"
+#include "engine/expressions/expr_code.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/values.h"
+#include "engine/sandbox.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -89,6 +92,23 @@ void StdoutStatement(Runtime& rt) {
 void PrintStatement(Runtime& rt) {
     Crt& crt = rt.Console();
     WritePrintItem(rt, crt);
+    if (rt.U8() != kEnd) crt.NewLine();
+}
+
+// The item's expression is looked up once, by the offset after the
+// statement's two bytes, which is where the walk starts it too; the
+// evaluation and the separator byte after it run as PrintStatement's.
+void RunPrintInstruction(Runtime& rt, Instr& in) {
+    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(kSubPrint)) {
+        rt.pos = in.at + 2;
+        const StatementInfo* info = FindSubOpcode(kSubPrint);
+        SandboxRefusal(info ? info->name : "statement");
+    }
+    if (in.item == nullptr) in.item = rt.expressions.Find(rt, in.a);
+    rt.pos = in.a;
+    Crt& crt = rt.Console();
+    if (EvaluateCode(rt, in.item, rt.evalNumber, rt.evalString) == Kind::String) crt.Write(rt.evalString);
+    else crt.Write(FormatPrintNumber(rt.evalNumber, rt.Format()));
     if (rt.U8() != kEnd) crt.NewLine();
 }
 

@@ -152,6 +152,13 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.next = -1;
         return true;
     }
+    // PRINT: its item is found when first run (console_output.cpp).
+    if (op == kOpKeyword && code[in.at + 1] == kSubPrint) {
+        in.code = kIPrint;
+        in.a = in.at + 2;
+        in.next = -1;
+        return true;
+    }
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
     const std::vector<Operand>& o = d.operands;

@@ -32,6 +32,7 @@ namespace tarn {
 
 class Runtime;
 struct ObjectCode;
+struct ExprCode;
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -71,6 +72,7 @@ enum ICode : uint8_t {
     kICaseValue,      // n: the count byte; cases: the items with their offsets
     kIForValue,       // as kIFor; cases[0..2]: the offsets and ends of start, limit and step
     kIObject,         // an object statement (opcode 8 or 29), decoded when first run (object_code.h)
+    kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
     kICodeCount,
 };
 
@@ -133,6 +135,7 @@ struct Instr {
     uint8_t count = 0;        // arguments or CASE items
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
+    const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
 };
 
 class DecodedCode {

@@ -518,7 +518,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue, &&forValue, &&object,
+        &&selectValue, &&caseValue, &&forValue, &&object, &&print,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -577,6 +577,15 @@ void Execute(Runtime& rt, Instr* start) {
             CASE(object, kIObject) :
                 BEGIN();
                 RunObjectInstruction(rt, *in);
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(print, kIPrint) :
+                BEGIN();
+                RunPrintInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

@@ -88,6 +88,8 @@ void RunCallContinuation(Runtime& rt);
 // Console output.
 void PrintStatement(Runtime& rt);
 void RunConsoleStatement(Runtime& rt, uint8_t sub);
+// PRINT as a decoded instruction: its item's expression found once.
+void RunPrintInstruction(Runtime& rt, Instr& in);
 
 // Families with units of their own.
 void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system
