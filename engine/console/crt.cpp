@@ -92,7 +92,7 @@ void Crt::Put(uint8_t c) {
             break;
         case '\a': break;
         default:
-            screen_[size_t(row_ * kColumns + column_)] = Cell{c, attribute_};
+            Screen(row_ * kColumns + column_) = Cell{c, attribute_};
             if (++column_ == kColumns) {
                 column_ = 0;
                 LineFeed();
@@ -107,8 +107,9 @@ void Crt::LineFeed() {
 }
 
 void Crt::ScrollUp() {
-    std::copy(screen_.begin() + kColumns, screen_.end(), screen_.begin());
-    std::fill(screen_.end() - kColumns, screen_.end(), Cell{' ', attribute_});
+    const auto last = screen_.begin() + ptrdiff_t(top_ * kColumns);  // the old top row becomes the last
+    std::fill(last, last + kColumns, Cell{' ', attribute_});
+    if (++top_ == kRows) top_ = 0;
 }
 
 // ---- attribute, cursor, title ----
@@ -148,6 +149,7 @@ void Crt::SetCursorSize(int32_t size) {
 
 void Crt::ClearConsole() {
     screen_.fill(Cell{' ', attribute_});
+    top_ = 0;
     if (setup_.outputTerminal) {
         SyncAttribute(attribute_);
         AppendClearScreen(pending_);
@@ -168,7 +170,7 @@ void Crt::SetTitle(std::string_view title) {
 
 int Crt::ReadScreenCell(int32_t offset) const {
     if (offset < 0 || offset >= 2 * kScreenCells) return 0;
-    const Cell& cell = screen_[size_t(offset / 2)];
+    const Cell& cell = Screen(offset / 2);
     return offset % 2 == 0 ? cell.character : cell.attribute;
 }
 
@@ -176,7 +178,7 @@ int Crt::ReadScreenCellAt(int32_t row, int32_t column, int32_t which) const {
     row &= 0xFF;
     column &= 0xFF;
     if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0;
-    const Cell& cell = screen_[size_t((row - 1) * kColumns + column - 1)];
+    const Cell& cell = Screen((row - 1) * kColumns + column - 1);
     return which == 0 ? cell.character : cell.attribute;
 }
 
@@ -200,7 +202,7 @@ Crt::Cell Crt::PageCell(int32_t page, size_t cell) const {
 
 void Crt::PokeScreen(int32_t offset, int32_t value) {
     if (offset < 0 || offset >= 2 * kScreenCells) return;
-    Cell& cell = screen_[size_t(offset / 2)];
+    Cell& cell = Screen(offset / 2);
     if (offset % 2 == 0) cell.character = uint8_t(value);
     else cell.attribute = uint16_t(value);
     DrawCells(offset / 2, offset / 2);
@@ -217,9 +219,12 @@ void Crt::PokePage(int32_t page, int32_t offset, int32_t value) {
 void Crt::CopyPage(int32_t from, int32_t to) {
     if (from < 0 || from >= kPages || to < 0 || to >= kPages) return;
     if (from == 0) {
-        if (to != 0) std::copy(screen_.begin(), screen_.end(), WritablePage(to).begin());
+        if (to != 0) {
+            Page& page = WritablePage(to);
+            for (int i = 0; i < kScreenCells; ++i) page[size_t(i)] = Screen(i);
+        }
     } else if (to == 0) {
-        for (int i = 0; i < kScreenCells; ++i) screen_[size_t(i)] = PageCell(from, size_t(i));
+        for (int i = 0; i < kScreenCells; ++i) Screen(i) = PageCell(from, size_t(i));
         DrawCells(0, kScreenCells - 1);
     } else if (from != to) {
         if (pages_[size_t(from - 1)]) WritablePage(to) = *pages_[size_t(from - 1)];
@@ -317,7 +322,7 @@ void Crt::DrawCells(int first, int last) {
     if (!setup_.outputTerminal) return;
     for (int i = first; i <= last; ++i) {
         if (i == first || i % kColumns == 0) AppendCursorMove(pending_, i / kColumns + 1, i % kColumns + 1);
-        const Cell& cell = screen_[size_t(i)];
+        const Cell& cell = Screen(i);
         SyncAttribute(cell.attribute);
         bool control = cell.character < 32 || cell.character == 127;
         pending_ += control ? ' ' : char(cell.character);  // a control byte would act, not show

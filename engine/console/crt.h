@@ -98,7 +98,7 @@ public:
     void PageNewLine();  // page cursor to column 0 of the next row
     int64_t PageColumn() const { return pageColumn_; }
     int64_t PageRow() const { return pageRow_; }
-    const Cell& ScreenCell(int index) const { return screen_[size_t(index)]; }
+    const Cell& ScreenCell(int index) const { return screen_[Physical(index)]; }
 
     // ---- keys and standard input ----
     void SetRawKeys(bool on) { rawKeys_ = on; }
@@ -134,7 +134,17 @@ private:
     uint16_t attribute_ = 7;
     int column_ = 0, row_ = 0;                   // console cursor, from 0
     int64_t pageColumn_ = 0, pageRow_ = 0;       // page cursor, from 0 (may leave the page)
+    // The console's cells, its rows kept as a ring: the top row is row
+    // top_ of the array, so a scroll moves no cells.
     std::array<Cell, kScreenCells> screen_;
+    int top_ = 0;
+    size_t Physical(int index) const {
+        int row = index / kColumns + top_;
+        if (row >= kRows) row -= kRows;
+        return size_t(row * kColumns + index % kColumns);
+    }
+    Cell& Screen(int index) { return screen_[Physical(index)]; }
+    const Cell& Screen(int index) const { return screen_[Physical(index)]; }
     // Pages 1..7, made on their first write: a page never written reads as
     // zero cells.
     std::array<std::unique_ptr<Page>, kPages - 1> pages_;

@@ -175,6 +175,33 @@ TEST(ConsoleModel, PrintingPastTheLastRowScrollsTheScreen) {
     EXPECT_EQ(run.crt().CursorColumn(), 1);
 }
 
+// Many scrolls: every way of reaching a cell (printing, peeking, poking,
+// copying to and from a page) sees the rows in their scrolled order.
+TEST(ConsoleModel, CellsKeepTheirRowsAcrossManyScrolls) {
+    iw::ImageWriter w;
+    CodeStream& c = w.Main();
+    for (int i = 1; i <= 40; ++i) Print(c, "L" + std::to_string(i));  // rows: L17 ... L40, blank
+    Statement2(c, kSubPokeScreen, 6, 'Z');      // row 0, column 3
+    Statement2(c, kSubCopyPage, 0, 1);
+    Print(c, "L41");                            // rows: L18 ... L41, blank
+    Statement2(c, kSubPokeScreen, 2 * (23 * 80), 'M');  // row 23, column 0: "M41"
+    Statement2(c, kSubCopyPage, 0, 2);
+    Statement2(c, kSubCopyPage, 1, 0);          // back to L17Z ... L40
+    ConsoleRun run;
+    run.Run(w);
+    EXPECT_EQ(run.Row(0, 4), "L17Z");
+    EXPECT_EQ(run.Row(12, 3), "L29");
+    EXPECT_EQ(run.Row(23, 3), "L40");
+    EXPECT_EQ(run.crt().ReadScreenCell(6), 'Z');
+    EXPECT_EQ(run.crt().ReadScreenCellAt(24, 2, 0), '4');
+    EXPECT_EQ(run.crt().ScreenCell(24 * 80), (Crt::Cell{' ', 7}));
+    EXPECT_EQ(run.crt().ReadPageCell(1, 0), 'L');
+    EXPECT_EQ(run.crt().ReadPageCell(1, 4), '7');
+    EXPECT_EQ(run.crt().ReadPageCell(2, 2 * (80 + 2)), '9');        // row 1: L19
+    EXPECT_EQ(run.crt().ReadPageCell(2, 2 * (23 * 80)), 'M');
+    EXPECT_EQ(run.crt().ReadPageCell(2, 2 * (24 * 80)), ' ');
+}
+
 TEST(ConsoleStatements, ColorSetsForegroundAndBackgroundModulo256) {
     struct Case {
         std::vector<uint8_t> operands;  // after the sub-opcode, numbers as byte literals
