@@ -37,6 +37,7 @@ Crt::Crt(Runtime& rt) : Crt(rt, CrtSetup::Detect()) {}
 Crt::Crt(Runtime& rt, const CrtSetup& setup)
     : rt_(rt), setup_(setup), input_(setup.inputFd), raw_(setup.inputFd) {
     screen_.fill(Cell{' ', 7});
+    blankRow_.fill(Cell{' ', 7});
     resumeSeen_ = TerminalResumeCount();
     inputIsTty_ = setup_.inputFd >= 0 && isatty(setup_.inputFd) == 1;
 }
@@ -91,13 +92,16 @@ void Crt::Put(uint8_t c) {
             }
             break;
         case '\a': break;
-        default:
-            Screen(row_ * kColumns + column_) = Cell{c, attribute_};
+        default: {
+            int row = row_ + top_;
+            if (row >= kRows) row -= kRows;
+            screen_[size_t(row * kColumns + column_)] = Cell{c, attribute_};
             if (++column_ == kColumns) {
                 column_ = 0;
                 LineFeed();
             }
             break;
+        }
     }
 }
 
@@ -107,8 +111,9 @@ void Crt::LineFeed() {
 }
 
 void Crt::ScrollUp() {
-    const auto last = screen_.begin() + ptrdiff_t(top_ * kColumns);  // the old top row becomes the last
-    std::fill(last, last + kColumns, Cell{' ', attribute_});
+    if (blankRow_[0].attribute != attribute_) blankRow_.fill(Cell{' ', attribute_});
+    // The old top row becomes the last.
+    std::copy(blankRow_.begin(), blankRow_.end(), screen_.begin() + ptrdiff_t(top_ * kColumns));
     if (++top_ == kRows) top_ = 0;
 }
 

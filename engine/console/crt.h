@@ -138,6 +138,7 @@ private:
     // top_ of the array, so a scroll moves no cells.
     std::array<Cell, kScreenCells> screen_;
     int top_ = 0;
+    std::array<Cell, kColumns> blankRow_{};  // a row scrolled in, in blankRow_[0].attribute
     size_t Physical(int index) const {
         int row = index / kColumns + top_;
         if (row >= kRows) row -= kRows;
