@@ -112,6 +112,27 @@ void RunPrintInstruction(Runtime& rt, Instr& in) {
     if (rt.U8() != kEnd) crt.NewLine();
 }
 
+bool IsConsoleStatement(uint8_t sub) {
+    switch (sub) {
+        case kSubColor: case kSubLocate: case kSubCls: case kSubConsoleTitle: case kSubCopyPage:
+        case kSubPokeScreen: case kSubPrintPage: case kSubPokePage: case kSubStdout: case kSubRawKeys:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// As the walk runs it: the sandbox's refusal first, with the read position
+// after the sub-opcode.
+void RunConsoleInstruction(Runtime& rt, const Instr& in) {
+    rt.pos = in.at + 2;
+    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(in.n)) {
+        const StatementInfo* info = FindSubOpcode(in.n);
+        SandboxRefusal(info ? info->name : "statement");
+    }
+    RunConsoleStatement(rt, in.n);
+}
+
 void RunConsoleStatement(Runtime& rt, uint8_t sub) {
     switch (sub) {
         case kSubColor: ColorStatement(rt); break;

@@ -159,6 +159,13 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.next = -1;
         return true;
     }
+    // Console and system statements: run by their family's routine.
+    if (op == kOpKeyword && (IsConsoleStatement(code[in.at + 1]) || IsSystemStatement(code[in.at + 1]))) {
+        in.code = IsConsoleStatement(code[in.at + 1]) ? kIConsole : kISystem;
+        in.n = code[in.at + 1];
+        in.next = -1;
+        return true;
+    }
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
     const std::vector<Operand>& o = d.operands;

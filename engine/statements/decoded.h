@@ -73,6 +73,8 @@ enum ICode : uint8_t {
     kIForValue,       // as kIFor; cases[0..2]: the offsets and ends of start, limit and step
     kIObject,         // an object statement (opcode 8 or 29), decoded when first run (object_code.h)
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
+    kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
+    kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
     kICodeCount,
 };
 

@@ -518,7 +518,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue, &&forValue, &&object, &&print,
+        &&selectValue, &&caseValue, &&forValue, &&object, &&print, &&console, &&system,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -586,6 +586,24 @@ void Execute(Runtime& rt, Instr* start) {
             CASE(print, kIPrint) :
                 BEGIN();
                 RunPrintInstruction(rt, *in);
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(console, kIConsole) :
+                BEGIN();
+                RunConsoleInstruction(rt, *in);
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(system, kISystem) :
+                BEGIN();
+                RunSystemInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

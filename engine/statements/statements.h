@@ -90,6 +90,12 @@ void PrintStatement(Runtime& rt);
 void RunConsoleStatement(Runtime& rt, uint8_t sub);
 // PRINT as a decoded instruction: its item's expression found once.
 void RunPrintInstruction(Runtime& rt, Instr& in);
+// Console and system statements as decoded instructions, their sub-opcode
+// read once; the routines read the operands.
+bool IsConsoleStatement(uint8_t sub);
+bool IsSystemStatement(uint8_t sub);
+void RunConsoleInstruction(Runtime& rt, const Instr& in);
+void RunSystemInstruction(Runtime& rt, const Instr& in);
 
 // Families with units of their own.
 void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system

@@ -10,6 +10,8 @@
 #include "engine/os/processes.h"
 #include "engine/os/sound.h"
 #include "engine/os/system_state.h"
+#include "engine/sandbox.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/statements.h"
 
 #include <cerrno>
@@ -120,6 +122,28 @@ void Sound(Runtime& rt) {
 }
 
 } // namespace
+
+bool IsSystemStatement(uint8_t sub) {
+    switch (sub) {
+        case kSubSleep: case kSubRandomize: case kSubRunWait: case kSubRun: case kSubPlaySound:
+        case kSubMemCopy: case kSubOutWord: case kSubSetEnv: case kSubSetDecimal: case kSubSetArg:
+        case kSubOutByte: case kSubSound: case kSubPlayResource: case kSubMemFill:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// As the walk runs it: the sandbox's refusal first, with the read position
+// after the sub-opcode.
+void RunSystemInstruction(Runtime& rt, const Instr& in) {
+    rt.pos = in.at + 2;
+    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(in.n)) {
+        const StatementInfo* info = FindSubOpcode(in.n);
+        SandboxRefusal(info ? info->name : "statement");
+    }
+    RunSystemStatement(rt, in.n);
+}
 
 void RunSystemStatement(Runtime& rt, uint8_t sub) {
     switch (sub) {
