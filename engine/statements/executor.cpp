@@ -503,6 +503,34 @@ static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
     return in->jump ? in->jump : (in->jump = code.At(rt, in->target));
 }
 
+// SELECT, CASE and FOR with expressions of any kind, apart from the loop
+// (whose frame every nested level holds): the instruction that runs next,
+// after this one, where it jumps, or where its reading ended.
+[[gnu::noinline]] static Instr* AfterByValue(Runtime& rt, DecodedCode& code, Instr* in) {
+    switch (in->code) {
+        case kISelectValue:
+            SelectByValue(rt, *in);
+            // Where the value's evaluation stopped reading.
+            if (rt.pos != in->next || in->follow == nullptr) {
+                in->next = rt.pos;
+                in->follow = code.At(rt, rt.pos);
+            }
+            return in->follow;
+        case kICaseValue:
+            switch (CaseByValue(rt, *in)) {
+                case CaseResult::Matched: return Follow(rt, code, in);
+                case CaseResult::NotMatched: return Jump(rt, code, in);
+                default: return code.At(rt, rt.pos);
+            }
+        default:
+            switch (ForByValue(rt, *in)) {
+                case ForResult::Runs: return Follow(rt, code, in);
+                case ForResult::Skips: return Jump(rt, code, in);
+                default: return code.At(rt, rt.pos);
+            }
+    }
+}
+
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
 void Execute(Runtime& rt, Instr* start) {
@@ -635,30 +663,10 @@ void Execute(Runtime& rt, Instr* start) {
                 else JUMP();
                 DISPATCH();
             CASE(selectValue, kISelectValue) :
-                BEGIN();
-                SelectByValue(rt, *in);
-                // Where the value's evaluation stopped reading.
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
-                DISPATCH();
             CASE(caseValue, kICaseValue) :
-                BEGIN();
-                switch (CaseByValue(rt, *in)) {
-                    case CaseResult::Matched: FOLLOW(); break;
-                    case CaseResult::NotMatched: JUMP(); break;
-                    default: in = code.At(rt, rt.pos); break;
-                }
-                DISPATCH();
             CASE(forValue, kIForValue) :
                 BEGIN();
-                switch (ForByValue(rt, *in)) {
-                    case ForResult::Runs: FOLLOW(); break;
-                    case ForResult::Skips: JUMP(); break;
-                    default: in = code.At(rt, rt.pos); break;
-                }
+                in = AfterByValue(rt, code, in);
                 DISPATCH();
             CASE(endSelect, kIEndSelect) :
                 BEGIN();
