@@ -111,6 +111,32 @@ bool IsText(uint8_t code) {
     return code == kEGlobalText || code == kELocalText || code == kEParamText || code == kELiteralText;
 }
 
+TextLoad LoadOf(const EOp& op) { return TextLoad{op.code, op.a, op.n2}; }
+
+// A comparison after one or two text loads becomes one operation on them.
+void FoldTextComparisons(std::vector<EOp>& ops) {
+    std::vector<EOp> out;
+    out.reserve(ops.size());
+    for (const EOp& op : ops) {
+        if (op.code == kECompare && !out.empty() && IsText(out.back().code)) {
+            EOp fused;
+            fused.code = kECompareText;
+            fused.token = op.token;
+            fused.right = LoadOf(out.back());
+            out.pop_back();
+            if (!out.empty() && IsText(out.back().code)) {
+                fused.code = kECompareTexts;
+                fused.left = LoadOf(out.back());
+                out.pop_back();
+            }
+            out.push_back(fused);
+        } else {
+            out.push_back(op);
+        }
+    }
+    ops.swap(out);
+}
+
 } // namespace
 
 void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
@@ -233,9 +259,11 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
         c.ops.push_back(op);
         pos = next;
     }
+    FoldTextComparisons(c.ops);
     MarkAppend(rt, c);
     c.plain = c.end >= 0 && std::all_of(c.ops.begin(), c.ops.end(), [](const EOp& op) {
-                  return IsLoad(op.code) || (op.code >= kEAdd && op.code <= kEOperator);
+                  return IsLoad(op.code) || (op.code >= kEAdd && op.code <= kEOperator) ||
+                         op.code == kECompareText || op.code == kECompareTexts;
               });
     c.loneText = c.end >= 0 && c.ops.size() == 1 && IsText(c.ops[0].code);
 }

@@ -64,6 +64,21 @@ enum ECode : uint8_t {
     kEBuiltin,        // token: the function code; a: offset of the token, next: after it
     kEToken,          // a: offset of the token byte, next: after its operands (-1: not decoded)
     kERecord,         // record: a record operand read (record_reads.h); a: the token, next: after it
+    // Comparisons of texts whose last operand is a text load (and, for the
+    // second, whose first operand is one as well), compared where they
+    // stand: the loads' checks and the stack checks of their pushes run in
+    // the same order, but nothing is copied. token: EQ .. LE; the loaded
+    // operands in `right` (and `left`).
+    kECompareText,    // the text on the stack with `right`
+    kECompareTexts,   // `left` with `right`
+};
+
+// A text load folded into another operation: its load code (kEGlobalText,
+// kELocalText, kEParamText or kELiteralText) and operands, as the load has them.
+struct TextLoad {
+    uint8_t code = 0;
+    int32_t a = 0;
+    uint32_t n2 = 0;
 };
 
 struct EOp {
@@ -79,6 +94,7 @@ struct EOp {
         const RecordRead* record;        // kERecord: its decoded operands
     };
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
+    TextLoad left, right;            // kECompareText, kECompareTexts
 };
 
 struct ExprCode {

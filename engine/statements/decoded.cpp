@@ -98,6 +98,11 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    objectCodes.clear();
+    objectCodesAt_[0].clear();
+    objectCodesAt_[1].clear();
+    objectCodesAt_[2].clear();
+    for (RecentObject& r : recentObjects_) r = RecentObject{};
 }
 
 // Statements are read through the code tables' decoder; the kinds below
@@ -139,6 +144,12 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         };
         if (!DecodeRecordStatement(code, size, in.at, in, keep)) return false;
         in.code = kIRecord;
+        return true;
+    }
+    // Object statements: decoded by the object layer when first run.
+    if (op == kOpObject || op == kOpObjectElement) {
+        in.code = kIObject;
+        in.next = -1;
         return true;
     }
     Decoded& d = scratch_;

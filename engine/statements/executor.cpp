@@ -546,7 +546,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue, &&forValue,
+        &&selectValue, &&caseValue, &&forValue, &&object,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -596,6 +596,15 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 RunRecordInstruction(rt, *in);
                 // Where a store whose value is evaluated from its bytes ended.
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(object, kIObject) :
+                BEGIN();
+                RunObjectInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

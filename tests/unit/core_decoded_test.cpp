@@ -2,6 +2,7 @@
 // other statements' bytes, code that is only reached late, and malformed
 // code that must fail when it is reached and not before.
 #include "engine/codes/builtins.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/format.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
@@ -403,6 +404,78 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.U8(1);
          },
          "Parameter read outside a procedure"},
+        // Object statements, decoded when first run: a fault in an operand,
+        // an element subscript or an array operand is raised by that operand.
+        {"object statement whose value is malformed",
+         [](CodeStream& m) {
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(8);  // Position
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"object-array element whose subscript is malformed",
+         [](CodeStream& m) {
+             m.Op(kOpObjectElement);
+             m.U8(kClsStringList);
+             m.I16(0);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(0);
+         },
+         "Malformed expression: + without its operands"},
+        {"stream transfer into an undeclared array, after a good value",
+         [](CodeStream& m) {
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(8);  // Position = 0: runs on no object
+             m.LitTyped(kByte, 0);
+             m.End();
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(21);  // ReadArray a(1), 1 with BYTE array 9 undeclared
+             m.U8(kRefArrayElement);
+             m.U8(kByte);
+             m.I16(9);
+             m.U8(1);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Array 9 of type BYTE is not declared", 9},
+        {"property read whose argument is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokProp);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(3);  // ReadString(count)
+             m.U8(kTokAdd);
+             m.End();
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
+        {"object-array element read whose subscript is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokObjRef);
+             m.U8(kClsStringList);
+             m.I16(0);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(0);  // Count
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
