@@ -349,7 +349,7 @@ namespace {
 int64_t OwnSlot(Runtime& rt, int slot) {
     if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
     int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
-    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    if (i >= rt.frames.SlotCount()) ThrowListIndex(i);
     return i;
 }
 
