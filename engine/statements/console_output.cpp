@@ -133,6 +133,12 @@ void RunConsoleInstruction(Runtime& rt, const Instr& in) {
     RunConsoleStatement(rt, in.n);
 }
 
+void RunKeywordInstruction(Runtime& rt, Instr& in) {
+    if (in.code == kIPrint) RunPrintInstruction(rt, in);
+    else if (in.code == kIConsole) RunConsoleInstruction(rt, in);
+    else RunSystemInstruction(rt, in);
+}
+
 void RunConsoleStatement(Runtime& rt, uint8_t sub) {
     switch (sub) {
         case kSubColor: ColorStatement(rt); break;

@@ -629,26 +629,10 @@ void Execute(Runtime& rt, Instr* start) {
                 in = ObjectStep(rt, code, in);
                 DISPATCH();
             CASE(print, kIPrint) :
-                BEGIN();
-                RunPrintInstruction(rt, *in);
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
-                DISPATCH();
             CASE(console, kIConsole) :
-                BEGIN();
-                RunConsoleInstruction(rt, *in);
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
-                DISPATCH();
             CASE(system, kISystem) :
                 BEGIN();
-                RunSystemInstruction(rt, *in);
+                RunKeywordInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

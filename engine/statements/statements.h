@@ -96,6 +96,8 @@ bool IsConsoleStatement(uint8_t sub);
 bool IsSystemStatement(uint8_t sub);
 void RunConsoleInstruction(Runtime& rt, const Instr& in);
 void RunSystemInstruction(Runtime& rt, const Instr& in);
+// Any of the three above, by the instruction's code.
+void RunKeywordInstruction(Runtime& rt, Instr& in);
 
 // Families with units of their own.
 void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system
