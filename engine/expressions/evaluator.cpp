@@ -6,6 +6,7 @@
 #include "engine/builtins/builtins.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/expr_code.h"
+#include "engine/expressions/record_reads.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/numbers.h"
 #include "engine/expressions/text_calls.h"
@@ -583,6 +584,11 @@ again:
                 }
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
+                break;
+            case kERecord:
+                sync();
+                RunRecordRead(rt, *op.record, st);
+                load();
                 break;
             default:  // kEToken
                 sync();

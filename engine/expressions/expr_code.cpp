@@ -1,5 +1,6 @@
 #include "engine/expressions/expr_code.h"
 
+#include "engine/expressions/record_reads.h"
 #include "engine/expressions/text_calls.h"
 
 #include "engine/codes/builtins.h"
@@ -221,8 +222,19 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                     }
                     break;
                 }
+                case kTokField:
+                case kTokElemField:
+                case kTokRecSize:
+                case kTokRecAddr:
+                case kTokElemAddr:
+                    RecordOperand(rt, d, op);
+                    break;
                 case kTokParam: {
                     const uint8_t kind = rt.code[pos + 1];
+                    if (kind == kRecordKind) {
+                        RecordOperand(rt, d, op);
+                        break;
+                    }
                     if (next != pos + 3) break;
                     if (kind == kString) {
                         op.code = kEParamText;
@@ -254,6 +266,15 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                          op.code == kECompareText || op.code == kECompareTexts;
               });
     c.loneText = c.end >= 0 && c.ops.size() == 1 && IsText(c.ops[0].code);
+}
+
+// A record operand with its operands decoded; a generic token when it does
+// not decode that way.
+void ExprStore::RecordOperand(const Runtime& rt, const Decoded& d, EOp& op) {
+    RecordRead r;
+    if (!DecodeRecordRead(rt, *this, d, r)) return;
+    op.code = kERecord;
+    op.record = &records_.emplace_back(r);
 }
 
 const ArgCodes* ExprStore::DecodeArguments(const Runtime& rt, const Decoded& call) {
@@ -336,6 +357,7 @@ void ExprStore::Clear() {
     codes_.clear();
     numbers_.clear();
     args_.clear();
+    records_.clear();
 }
 
 } // namespace tarn

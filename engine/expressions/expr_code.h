@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/expressions/numbers.h"
+#include "engine/expressions/record_reads.h"
 
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,7 @@ enum ECode : uint8_t {
     kEOperator,       // token: any other operator
     kEBuiltin,        // token: the function code; a: offset of the token, next: after it
     kEToken,          // a: offset of the token byte, next: after its operands (-1: not decoded)
+    kERecord,         // record: a record operand read (record_reads.h); a: the token, next: after it
     // Comparisons of texts whose last operand is a text load (and, for the
     // second, whose first operand is one as well), compared where they
     // stand: the loads' checks and the stack checks of their pushes run in
@@ -87,7 +89,10 @@ struct EOp {
     int32_t next = 0;
     uint32_t n2 = 0;
     double value = 0;
-    const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+    union {
+        const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+        const RecordRead* record;        // kERecord: its decoded operands
+    };
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
     TextLoad left, right;            // kECompareText, kECompareTexts
 };
@@ -143,6 +148,7 @@ private:
     const ExprCode* FindSlow(const Runtime& rt, int32_t offset);
     void DecodeMixed(const Runtime& rt, ExprCode& code);
     const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
+    void RecordOperand(const Runtime& rt, const Decoded& d, EOp& op);
     static constexpr uint32_t kRecent = 256;
     struct Recent {
         int32_t offset = -1;
@@ -153,6 +159,7 @@ private:
     std::deque<ExprCode> codes_;
     std::deque<NExpr> numbers_;
     std::deque<ArgCodes> args_;
+    std::deque<RecordRead> records_;
 };
 
 } // namespace tarn

@@ -70,6 +70,12 @@ inline const RowForm* FormsOf(const ClassInfo& cls, uint8_t code, const char* la
     return row.forms;
 }
 
+// Reads a statement's operands from `form` on (the row's forms, with `conv`
+// at the conversion letter of the next value), from the read position, and
+// applies them to the object: the statement as the walk of its bytes runs it.
+void RunOperandForms(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t property, const PropertyInfo& p,
+                     const RowForm* form, const char* conv, Operands& ops);
+
 // An operand set of the object layer's, for one statement or read at the
 // current nesting depth, handed out in the state a new one has and reset
 // when the statement ends, however it ends.
@@ -94,8 +100,9 @@ public:
         o.count = 0;
         o.byte = 0;
         o.handler = 0;
-        o.obj = ObjectRef{};
         o.array = ArrayElementRef{};
+        if (fixedOnly_) return;
+        o.obj = ObjectRef{};
         o.record = RecordFieldRef{};
         o.list.clear();
         o.put = false;
@@ -108,10 +115,14 @@ public:
     OperandsInUse(const OperandsInUse&) = delete;
     OperandsInUse& operator=(const OperandsInUse&) = delete;
     Operands& operator*() const { return *ops_; }
+    // Only values, the byte, the handler and the array operand were written
+    // (decoded operands, none read by the walk's loop): only those are reset.
+    void FixedOnly() { fixedOnly_ = true; }
 
 private:
     ObjectLayer& layer_;
     Operands* ops_;
+    bool fixedOnly_ = false;
 };
 
 } // namespace tarn
