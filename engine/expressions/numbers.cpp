@@ -10,6 +10,7 @@
 #include "engine/state/records.h"
 #include "engine/statements/decoded.h"
 #include "engine/statements/executor.h"
+#include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -362,6 +363,26 @@ inline double Load(NumericStores& s, int32_t index) {
 
 inline double GlobalDouble(Runtime& rt, int32_t index) { return Load<kDouble>(rt.globals.numbers, index); }
 
+// A numeric store of a loop's body, as the assignment stores: the value
+// left where an evaluation leaves it, then the variable checked.
+template <uint8_t T>
+inline void Store(NumericStores& s, int32_t index, double v) {
+    auto& cells = s.Of<T>();
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    cells[size_t(index)] = Narrowed<T>(v);
+}
+template <uint8_t T>
+inline void StoreGlobal(Runtime& rt, int32_t index, double v) {
+    rt.evalNumber = v;
+    Store<T>(rt.globals.numbers, index, v);
+}
+template <uint8_t T>
+inline void StoreLocal(Runtime& rt, int32_t index, double v) {
+    rt.evalNumber = v;
+    if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable assigned outside a procedure");
+    Store<T>(rt.Locals().numbers, index, v);
+}
+
 inline NumericStores& LocalNumbers(Runtime& rt) {
     if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable read outside a procedure");
     return rt.Locals().numbers;
@@ -590,31 +611,63 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
 }
 #endif
 
+#if !TARN_COMPUTED_GOTO
+[[gnu::noinline]] void StoreOperation(Runtime& rt, const NOp& op, double t) {
+    const bool local = op.code >= kNStoreLocal;
+    switch ((op.code - kNStoreGlobal) % 7) {
+        case 0: return local ? StoreLocal<kByte>(rt, op.a, t) : StoreGlobal<kByte>(rt, op.a, t);
+        case 1: return local ? StoreLocal<kShort>(rt, op.a, t) : StoreGlobal<kShort>(rt, op.a, t);
+        case 2: return local ? StoreLocal<kInteger>(rt, op.a, t) : StoreGlobal<kInteger>(rt, op.a, t);
+        case 3: return local ? StoreLocal<kWord>(rt, op.a, t) : StoreGlobal<kWord>(rt, op.a, t);
+        case 4: return local ? StoreLocal<kLong>(rt, op.a, t) : StoreGlobal<kLong>(rt, op.a, t);
+        case 5: return local ? StoreLocal<kSingle>(rt, op.a, t) : StoreGlobal<kSingle>(rt, op.a, t);
+        default: return local ? StoreLocal<kDouble>(rt, op.a, t) : StoreGlobal<kDouble>(rt, op.a, t);
+    }
+}
+#endif
+
 // Runs the ops from `op`. The top number is kept in t, the ones below it
 // from stack[1] on (stack[0] takes the nothing below a stream's first
 // number). Returns the top number at the end; `end` is left one past the
 // number below it.
+// Loop: the stream is a loop's (RunLoop), which has the statement
+// operations and neither calls nor record reads; each stream has the loop
+// of its own, so that the other's operations do not weigh on its code.
+template <bool Loop>
+#if TARN_COMPUTED_GOTO
+[[gnu::flatten]]
+#endif
 double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
     double t = 0;
     double* sp = stack;
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
 #define TARN_FORMS(name) &&name##Add, &&name##Sub, &&name##Mul, &&name##Div, &&name##Mod, &&name##Compare, &&name##Binary
+#define TARN_IN(loop, label) (Loop == loop ? &&label : &&end_)
+#define TARN_TYPED_IN(loop, name)                                                                        \
+    TARN_IN(loop, name##1), TARN_IN(loop, name##2), TARN_IN(loop, name##3), TARN_IN(loop, name##4), \
+        TARN_IN(loop, name##5), TARN_IN(loop, name##6), TARN_IN(loop, name##7)
     static void* const kLabels[kNCodeCount] = {
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
-        &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
-        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
-        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField, &&paramField,
-        &&paramRecord,
+        &&not_, &&negate, TARN_IN(false, argument), TARN_IN(false, call), TARN_FORMS(stack), TARN_FORMS(lit),
+        TARN_FORMS(var), &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
+        TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
+        TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
+        TARN_IN(false, paramRecord), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
+        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_),
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
+#undef TARN_IN
+#undef TARN_TYPED_IN
 #define OP(label, code) label
 #define NEXT() goto* kLabels[(++op)->code]
+#define AGAIN() goto* kLabels[op->code]
     goto* kLabels[op->code];
 #else
 #define OP(label, code) case code
 #define NEXT() ++op; continue
+#define AGAIN() continue
     for (;;) switch (op->code) {
 #endif
 #define TYPED(label, base, body)                                                  \
@@ -674,9 +727,25 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
     OP(modWhole, kNModWhole) : { const int32_t x = Whole(t); t = op->b == -1 ? 0 : x % op->b; NEXT(); }
     OP(idivWhole, kNIDivWhole) : t = Truncated(t + 0.5) / op->b; NEXT();
+    TYPED(storeGlobal, kNStoreGlobal, StoreGlobal<T>(rt, op->a, t); sp = stack)
+    TYPED(storeLocal, kNStoreLocal, StoreLocal<T>(rt, op->a, t); sp = stack)
 #else
+        case kNStoreGlobal + 0: case kNStoreGlobal + 1: case kNStoreGlobal + 2: case kNStoreGlobal + 3:
+        case kNStoreGlobal + 4: case kNStoreGlobal + 5: case kNStoreGlobal + 6:
+        case kNStoreLocal + 0: case kNStoreLocal + 1: case kNStoreLocal + 2: case kNStoreLocal + 3:
+        case kNStoreLocal + 4: case kNStoreLocal + 5: case kNStoreLocal + 6:
+            StoreOperation(rt, *op, t);
+            sp = stack;
+            NEXT();
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
+    OP(begin, kNBegin) : BeginStatement(rt, op->a); rt.evalString.clear(); NEXT();
+    OP(next_, kNNext) : {
+        BeginStatement(rt, op->a);
+        if (!StepLoop(rt)) return t;
+        op -= op->b;
+        AGAIN();
+    }
     OP(recordArray, kNRecordArray) :
     OP(elemField, kNElemField) :
     OP(elemFieldVar, kNElemFieldVar) :
@@ -695,6 +764,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #endif
 #undef OP
 #undef NEXT
+#undef AGAIN
 #undef TYPED
 #undef FORMS
 }
@@ -718,13 +788,18 @@ struct CallingLevel {
 double RunNumbers(Runtime& rt, const NExpr& e) {
     CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
-    return RunOps(rt, e.ops.data(), stack);
+    return RunOps<false>(rt, e.ops.data(), stack);
+}
+
+void RunLoop(Runtime& rt, const NExpr& loop) {
+    double stack[kNumberStack + 1];
+    RunOps<true>(rt, loop.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
     CallingLevel level(rt, e.level);
     double* end;
-    const double last = RunOps(rt, e.ops.data(), stack, &end);
+    const double last = RunOps<false>(rt, e.ops.data(), stack, &end);
     *end = last;
     return end - (count - 1);
 }

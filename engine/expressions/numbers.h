@@ -61,6 +61,14 @@ enum NCode : uint8_t {
                      // token 1: the record entry lies below the subscripts, 0: a is the record
     kNParamField,    // a: slot of a record parameter
     kNParamRecord,   // a: slot of a record parameter: the record it refers to
+    // A counted loop whose body is numeric stores, run as one stream (see
+    // RunLoop): each statement begins (a: its offset), its value is
+    // computed and stored; NEXT (a: its offset) steps the loop and goes
+    // back b operations while it goes on.
+    kNBegin,
+    kNStoreGlobal,                     // + type - 1; a: variable
+    kNStoreLocal = kNStoreGlobal + 7,  // + type - 1; a: local variable of the running procedure
+    kNNext = kNStoreLocal + 7,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
@@ -92,6 +100,10 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
 // The same for `count` streams one after the other, each giving one number
 // (the subscripts of an element).
 bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end);
+
+// Runs the body of a counted loop and its NEXT, built of the streams above,
+// from the body's first statement until the NEXT ends the loop.
+void RunLoop(Runtime& rt, const NExpr& loop);
 
 // Runs a decoded numeric expression and returns its value.
 double RunNumbers(Runtime& rt, const NExpr& e);

@@ -63,6 +63,12 @@ enum ICode : uint8_t {
     kIJumpUnlessLt,
     kIJumpUnlessGe,
     kIJumpUnlessLe,
+    // A NEXT not run yet (it becomes kINext or kINextLoop when it first runs).
+    kINextFirst,
+    // A NEXT whose loop body is numeric stores only: value holds the body
+    // and the NEXT as one stream of numbers (RunLoop), run while the loop
+    // goes on.
+    kINextLoop,
     kICodeCount,
 };
 
@@ -104,7 +110,7 @@ struct Instr {
     int32_t target = 0;    // where a jump lands
     int32_t a = 0;         // variable, array or slot
     int32_t b = 0;         // record statements: field, or a copy's source
-    const NExpr* value = nullptr;       // the expression
+    const NExpr* value = nullptr;       // the expression (kINextLoop: the loop's stream)
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
     Quick quick;                        // the expression, when it is short
@@ -134,6 +140,9 @@ public:
         return recent;
     }
     void Clear();
+    // Called when a NEXT goes back to its body for the first time: makes
+    // it a kINextLoop when the body is numeric stores only, else a kINext.
+    void FuseLoop(const Runtime& rt, Instr& next);
     size_t InstructionCount() const { return instrs_.size(); }
 
 private:
