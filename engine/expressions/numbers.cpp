@@ -363,6 +363,14 @@ inline double Load(NumericStores& s, int32_t index) {
 
 inline double GlobalDouble(Runtime& rt, int32_t index) { return Load<kDouble>(rt.globals.numbers, index); }
 
+// A global of a loop stream whose globals were all there when it was made
+// (NExpr::settled): the global stores never shrink, so the check would not fail.
+template <uint8_t T, bool Settled>
+inline double GlobalLoad(Runtime& rt, int32_t index) {
+    if constexpr (Settled) return double(rt.globals.numbers.Of<T>().data()[index]);
+    else return Load<T>(rt.globals.numbers, index);
+}
+
 // A numeric store of a loop's body, as the assignment stores: the value
 // left where an evaluation leaves it, then the variable checked.
 template <uint8_t T>
@@ -371,10 +379,11 @@ inline void Store(NumericStores& s, int32_t index, double v) {
     if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
     cells[size_t(index)] = Narrowed<T>(v);
 }
-template <uint8_t T>
+template <uint8_t T, bool Settled = false>
 inline void StoreGlobal(Runtime& rt, int32_t index, double v) {
     rt.evalNumber = v;
-    Store<T>(rt.globals.numbers, index, v);
+    if constexpr (Settled) rt.globals.numbers.Of<T>().data()[index] = Narrowed<T>(v);
+    else Store<T>(rt.globals.numbers, index, v);
 }
 template <uint8_t T>
 inline void StoreLocal(Runtime& rt, int32_t index, double v) {
@@ -630,14 +639,19 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
 // from stack[1] on (stack[0] takes the nothing below a stream's first
 // number). Returns the top number at the end; `end` is left one past the
 // number below it.
-// Loop: the stream is a loop's (RunLoop), which has the statement
-// operations and neither calls nor record reads; each stream has the loop
-// of its own, so that the other's operations do not weigh on its code.
-template <bool Loop>
+// Mode 0: an expression stream. Mode 1: a loop's stream (RunLoop), which
+// has the statement operations and neither calls nor record reads; mode 2:
+// one whose globals are settled; modes 3 and 4: one whose globals are
+// settled and whose loop runs on a global DOUBLE or LONG counter that
+// exists. Each has the loop of its own, so that the others' operations do
+// not weigh on its code.
+template <int Mode>
 #if TARN_COMPUTED_GOTO
 [[gnu::flatten]]
 #endif
 double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
+    [[maybe_unused]] constexpr bool Loop = Mode != 0;
+    [[maybe_unused]] constexpr bool Settled = Mode >= 2;
     double t = 0;
     double* sp = stack;
 #if TARN_COMPUTED_GOTO
@@ -682,14 +696,14 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #define FORMS(name, code, body)                                                          \
     OP(stack##name, code) : { const double b = t; t = *--sp; body; NEXT(); }              \
     OP(lit##name, code + kNOperatorForms) : { const double b = op->value; body; NEXT(); } \
-    OP(var##name, code + 2 * kNOperatorForms) : { const double b = GlobalDouble(rt, op->a); body; NEXT(); }
+    OP(var##name, code + 2 * kNOperatorForms) : { const double b = GlobalLoad<kDouble, Settled>(rt, op->a); body; NEXT(); }
 
     OP(end_, kNEnd) : {
         if (end) *end = sp;
         return t;
     }
 #if TARN_COMPUTED_GOTO
-    TYPED(global, kNGlobal, *sp++ = t; t = Load<T>(rt.globals.numbers, op->a))
+    TYPED(global, kNGlobal, *sp++ = t; t = (GlobalLoad<T, Settled>)(rt, op->a))
     TYPED(local, kNLocal, const double v = Load<T>(LocalNumbers(rt), op->a); *sp++ = t; t = v)
     TYPED(element, kNElement, *sp = t; sp -= op->n - 1; t = Element<T>(rt, *op, sp))
 #endif
@@ -721,13 +735,13 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     FORMS(Mod, kNMod, const int32_t x = Whole(t); t = WholeModulo(x, Whole(b)))
     FORMS(Compare, kNCompare, t = CompareNumbers(op->token, t, b))
     FORMS(Binary, kNBinary, t = NumberBinary(op->token, t, b))
-    OP(varAddLit, kNVarAddLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a + op->value, a, op->value); NEXT(); }
-    OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
-    OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
-    OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
+    OP(varAddLit, kNVarAddLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a + op->value, a, op->value); NEXT(); }
+    OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
+    OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
+    OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalLoad<kDouble, Settled>(rt, op->a), op->value); NEXT(); }
     OP(modWhole, kNModWhole) : { const int32_t x = Whole(t); t = op->b == -1 ? 0 : x % op->b; NEXT(); }
     OP(idivWhole, kNIDivWhole) : t = Truncated(t + 0.5) / op->b; NEXT();
-    TYPED(storeGlobal, kNStoreGlobal, StoreGlobal<T>(rt, op->a, t); sp = stack)
+    TYPED(storeGlobal, kNStoreGlobal, (StoreGlobal<T, Settled>)(rt, op->a, t); sp = stack)
     TYPED(storeLocal, kNStoreLocal, StoreLocal<T>(rt, op->a, t); sp = stack)
 #else
         case kNStoreGlobal + 0: case kNStoreGlobal + 1: case kNStoreGlobal + 2: case kNStoreGlobal + 3:
@@ -742,7 +756,11 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     OP(begin, kNBegin) : BeginStatement(rt, op->a); rt.evalString.clear(); NEXT();
     OP(next_, kNNext) : {
         BeginStatement(rt, op->a);
-        if (!StepLoop(rt)) return t;
+        bool on;
+        if constexpr (Mode == 3) on = StepGlobalLoop<kDouble>(rt);
+        else if constexpr (Mode == 4) on = StepGlobalLoop<kLong>(rt);
+        else on = StepLoop(rt);
+        if (!on) return t;
         op -= op->b;
         AGAIN();
     }
@@ -788,18 +806,31 @@ struct CallingLevel {
 double RunNumbers(Runtime& rt, const NExpr& e) {
     CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
-    return RunOps<false>(rt, e.ops.data(), stack);
+    return RunOps<0>(rt, e.ops.data(), stack);
 }
 
 void RunLoop(Runtime& rt, const NExpr& loop) {
     double stack[kNumberStack + 1];
-    RunOps<true>(rt, loop.ops.data(), stack);
+    if (!loop.settled) {
+        RunOps<1>(rt, loop.ops.data(), stack);
+        return;
+    }
+    // The loop's record stays on top of the loop stack while the stream
+    // runs: nothing in it runs another loop.
+    const ForRecord& r = rt.forStack.back();
+    const NumericStores& globals = rt.globals.numbers;
+    if (r.scope == kForGlobal && r.type == kDouble && uint32_t(r.index) < globals.doubles.size())
+        RunOps<3>(rt, loop.ops.data(), stack);
+    else if (r.scope == kForGlobal && r.type == kLong && uint32_t(r.index) < globals.longs.size())
+        RunOps<4>(rt, loop.ops.data(), stack);
+    else
+        RunOps<2>(rt, loop.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
     CallingLevel level(rt, e.level);
     double* end;
-    const double last = RunOps<false>(rt, e.ops.data(), stack, &end);
+    const double last = RunOps<0>(rt, e.ops.data(), stack, &end);
     *end = last;
     return end - (count - 1);
 }

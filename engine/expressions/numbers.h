@@ -91,6 +91,7 @@ struct NExpr {
     bool records = false;  // reads record fields
     bool level = false;    // calls or reads records: counts as a nesting level while
                            // it runs (the evaluator counted the streams that read records)
+    bool settled = false;  // a loop's stream whose globals all existed when it was made
 };
 
 // Decodes the expression stream at `at`, up to and including its end
@@ -102,7 +103,8 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
 bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end);
 
 // Runs the body of a counted loop and its NEXT, built of the streams above,
-// from the body's first statement until the NEXT ends the loop.
+// from the body's first statement until the NEXT ends the loop. Called when
+// the NEXT has just gone on: the loop's record is on top of the loop stack.
 void RunLoop(Runtime& rt, const NExpr& loop);
 
 // Runs a decoded numeric expression and returns its value.

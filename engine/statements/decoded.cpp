@@ -108,6 +108,24 @@ constexpr int kMaxLoopBody = 16;
 bool LoopStore(const Instr& in) {
     return in.code >= kIAssignGlobal && in.code < kIAssignElement && in.value != nullptr && !in.value->level;
 }
+
+// True when every global the stream reads or stores exists now. Global
+// stores only grow (and the decoded code goes with the image), so their
+// checks cannot fail later.
+bool GlobalsSettled(const Runtime& rt, const NExpr& e) {
+    const NumericStores& globals = rt.globals.numbers;
+    for (const NOp& op : e.ops) {
+        uint8_t type;
+        if (op.code >= kNGlobal && op.code < kNLocal) type = uint8_t(kByte + op.code - kNGlobal);
+        else if (op.code >= kNStoreGlobal && op.code < kNStoreLocal) type = uint8_t(kByte + op.code - kNStoreGlobal);
+        else if ((op.code >= kNAddVar && op.code <= kNBinaryVar) || (op.code >= kNVarAddLit && op.code <= kNVarDivLit))
+            type = kDouble;
+        else continue;
+        if (op.a < 0 || size_t(op.a) >= globals.Count(type)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void DecodedCode::FuseLoop(const Runtime& rt, Instr& next) {
@@ -130,6 +148,7 @@ void DecodedCode::FuseLoop(const Runtime& rt, Instr& next) {
         loop.ops.push_back({uint8_t((global ? kNStoreGlobal : kNStoreLocal) + type), 0, 0, 0, b->a});
     }
     loop.ops.push_back({kNNext, 0, 0, 0, next.at, int32_t(loop.ops.size())});
+    loop.settled = GlobalsSettled(rt, loop);
     exprs_.push_back(std::move(loop));
     next.value = &exprs_.back();
     next.code = kINextLoop;
