@@ -641,9 +641,9 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
 // number below it.
 // Mode 0: an expression stream. Mode 1: a loop's stream (RunLoop), which
 // has the statement operations and neither calls nor record reads; mode 2:
-// one whose globals are settled; modes 3 and 4: one whose globals are
-// settled and whose loop runs on a global DOUBLE or LONG counter that
-// exists. Each has the loop of its own, so that the others' operations do
+// one whose globals are settled, run quietly (no trace, no step budget,
+// the text value cleared once); modes 3 and 4: the same on a loop that runs
+// on a global DOUBLE or LONG counter that exists. Each has the loop of its own, so that the others' operations do
 // not weigh on its code.
 template <int Mode>
 #if TARN_COMPUTED_GOTO
@@ -652,6 +652,8 @@ template <int Mode>
 double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
     [[maybe_unused]] constexpr bool Loop = Mode != 0;
     [[maybe_unused]] constexpr bool Settled = Mode >= 2;
+    [[maybe_unused]] constexpr bool Quiet = Mode >= 2;
+    [[maybe_unused]] const NOp* const first = op;
     double t = 0;
     double* sp = stack;
 #if TARN_COMPUTED_GOTO
@@ -753,15 +755,24 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
             NEXT();
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
-    OP(begin, kNBegin) : BeginStatement(rt, op->a); rt.evalString.clear(); NEXT();
+    OP(begin, kNBegin) : {
+        if constexpr (Quiet) {
+            rt.statementStart = op->a;
+        } else {
+            BeginStatement(rt, op->a);
+            rt.evalString.clear();
+        }
+        NEXT();
+    }
     OP(next_, kNNext) : {
-        BeginStatement(rt, op->a);
+        if constexpr (Quiet) rt.statementStart = op->a;
+        else BeginStatement(rt, op->a);
         bool on;
         if constexpr (Mode == 3) on = StepGlobalLoop<kDouble>(rt);
         else if constexpr (Mode == 4) on = StepGlobalLoop<kLong>(rt);
         else on = StepLoop(rt);
         if (!on) return t;
-        op -= op->b;
+        op = first;
         AGAIN();
     }
     OP(recordArray, kNRecordArray) :
@@ -811,10 +822,13 @@ double RunNumbers(Runtime& rt, const NExpr& e) {
 
 void RunLoop(Runtime& rt, const NExpr& loop) {
     double stack[kNumberStack + 1];
-    if (!loop.settled) {
+    if (!loop.settled || rt.trace != nullptr || rt.stepBudget != 0) {
         RunOps<1>(rt, loop.ops.data(), stack);
         return;
     }
+    // Only the statements of the body set the text value, each to nothing:
+    // once is as good as every time.
+    if (loop.ops[0].code == kNBegin) rt.evalString.clear();
     // The loop's record stays on top of the loop stack while the stream
     // runs: nothing in it runs another loop.
     const ForRecord& r = rt.forStack.back();

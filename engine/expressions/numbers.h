@@ -64,7 +64,7 @@ enum NCode : uint8_t {
     // A counted loop whose body is numeric stores, run as one stream (see
     // RunLoop): each statement begins (a: its offset), its value is
     // computed and stored; NEXT (a: its offset) steps the loop and goes
-    // back b operations while it goes on.
+    // back to the stream's start (b operations back) while it goes on.
     kNBegin,
     kNStoreGlobal,                     // + type - 1; a: variable
     kNStoreLocal = kNStoreGlobal + 7,  // + type - 1; a: local variable of the running procedure
