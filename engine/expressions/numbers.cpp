@@ -620,6 +620,37 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
 }
 #endif
 
+// The operators of kNVarLitThen: the inner one on the variable and the
+// literal, then the outer one, as kNVar...Lit and the operator forms run them.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double VarWithLiteral(uint8_t n, double a, double v) {
+    switch (n) {
+        case 0: return Checked(a + v, a, v);
+        case 1: return Checked(a - v, a, v);
+        case 2: return Checked(a * v, a, v);
+        default: return Divided(a, v);
+    }
+}
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FormOperator(uint8_t form, uint8_t token, double t, double b) {
+    switch (form) {
+        case 0: return Checked(t + b, t, b);
+        case 1: return Checked(t - b, t, b);
+        case 2: return Checked(t * b, t, b);
+        case 3: return Divided(t, b);
+        case 4: {
+            const int32_t x = Whole(t);
+            return WholeModulo(x, Whole(b));
+        }
+        case 5: return CompareNumbers(token, t, b);
+        default: return NumberBinary(token, t, b);
+    }
+}
+
 #if !TARN_COMPUTED_GOTO
 [[gnu::noinline]] void StoreOperation(Runtime& rt, const NOp& op, double t) {
     const bool local = op.code >= kNStoreLocal;
@@ -670,7 +701,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
         TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
         TARN_IN(false, paramRecord), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
-        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_),
+        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen),
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -753,8 +784,17 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
             StoreOperation(rt, *op, t);
             sp = stack;
             NEXT();
+        case kNVarLitThen:
+            t = FormOperator(op->type, op->token, t, VarWithLiteral(op->n, GlobalDouble(rt, op->a), op->value));
+            NEXT();
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
+    OP(varLitThen, kNVarLitThen) : {
+        const double a = GlobalLoad<kDouble, Settled>(rt, op->a);
+        const double b = VarWithLiteral(op->n, a, op->value);
+        t = FormOperator(op->type, op->token, t, b);
+        NEXT();
+    }
     OP(begin, kNBegin) : {
         if constexpr (Quiet) {
             rt.statementStart = op->a;
@@ -818,6 +858,75 @@ double RunNumbers(Runtime& rt, const NExpr& e) {
     CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
     return RunOps<0>(rt, e.ops.data(), stack);
+}
+
+namespace {
+
+// How many numbers an operation of a loop's expression leaves on the stack
+// beyond those it takes.
+int StackEffect(const NOp& op) {
+    if (op.code >= kNGlobal && op.code < kNElement) return 1;
+    if (op.code >= kNElement && op.code < kNParam) return 1 - op.n;
+    switch (op.code) {
+        case kNParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
+            return 1;
+        case kNKeep: return -op.n;
+        default: break;
+    }
+    if (op.code >= kNAdd && op.code < kNAddLit) return -1;
+    return 0;
+}
+
+} // namespace
+
+void RefineLoopExpression(std::vector<NOp>& ops, bool settled) {
+    constexpr uint8_t kGlobalDouble = int(kNGlobal) + kDouble - kByte;
+    // A global DOUBLE added to or multiplied by what follows it is read
+    // after it instead, as the right operand: the operators give the same
+    // result either way, and a load that cannot fail can move.
+    if (settled) {
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].code != kGlobalDouble) continue;
+            // The operand after it: the operations that leave one number on
+            // top of it without touching it.
+            int depth = 0;
+            size_t j = i + 1;
+            bool found = false;
+            for (; j < ops.size(); ++j) {
+                const NOp& o = ops[j];
+                if (depth == 1 && o.code >= kNAdd && o.code < kNAddLit) {
+                    found = o.code == kNAdd || o.code == kNMul;
+                    break;
+                }
+                const int effect = StackEffect(o);
+                if (depth == 0 && effect != 1) break;
+                depth += effect;
+                if (depth < 1) break;
+            }
+            if (!found) continue;
+            NOp var = ops[i];
+            var.code = uint8_t(ops[j].code + 2 * kNOperatorForms);
+            var.token = ops[j].token;
+            ops.erase(ops.begin() + long(j));
+            ops.erase(ops.begin() + long(i));
+            ops.insert(ops.begin() + long(j - 1), var);
+        }
+    }
+    // A global DOUBLE with a literal, taken at once by an operator on the
+    // stack: one operation, the number below not pushed.
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        const NOp& v = ops[i];
+        const NOp& o = ops[i + 1];
+        if (v.code < kNVarAddLit || v.code > kNVarDivLit || o.code < kNAdd || o.code >= kNAddLit) continue;
+        NOp f{kNVarLitThen};
+        f.n = uint8_t(v.code - kNVarAddLit);
+        f.type = uint8_t(o.code - kNAdd);
+        f.token = o.token;
+        f.a = v.a;
+        f.value = v.value;
+        ops[i] = f;
+        ops.erase(ops.begin() + long(i + 1));
+    }
 }
 
 void RunLoop(Runtime& rt, const NExpr& loop) {

@@ -69,6 +69,10 @@ enum NCode : uint8_t {
     kNStoreGlobal,                     // + type - 1; a: variable
     kNStoreLocal = kNStoreGlobal + 7,  // + type - 1; a: local variable of the running procedure
     kNNext = kNStoreLocal + 7,
+    // A global DOUBLE (a) and a literal (value) under operator n (0 to 3:
+    // + - * /), the result the right operand of the operator form `type`
+    // (0 to 6: kNAdd ... kNBinary, token its token) on the top number.
+    kNVarLitThen,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
@@ -101,6 +105,11 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
 // The same for `count` streams one after the other, each giving one number
 // (the subscripts of an element).
 bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end);
+
+// Rewrites the operations of one expression of a loop's stream (without
+// its end) into shorter ones that give the same results and faults in the
+// same order. Settled: its global loads cannot fail.
+void RefineLoopExpression(std::vector<NOp>& ops, bool settled);
 
 // Runs the body of a counted loop and its NEXT, built of the streams above,
 // from the body's first statement until the NEXT ends the loop. Called when

@@ -118,7 +118,8 @@ bool GlobalsSettled(const Runtime& rt, const NExpr& e) {
         uint8_t type;
         if (op.code >= kNGlobal && op.code < kNLocal) type = uint8_t(kByte + op.code - kNGlobal);
         else if (op.code >= kNStoreGlobal && op.code < kNStoreLocal) type = uint8_t(kByte + op.code - kNStoreGlobal);
-        else if ((op.code >= kNAddVar && op.code <= kNBinaryVar) || (op.code >= kNVarAddLit && op.code <= kNVarDivLit))
+        else if ((op.code >= kNAddVar && op.code <= kNBinaryVar) || (op.code >= kNVarAddLit && op.code <= kNVarDivLit) ||
+                 op.code == kNVarLitThen)
             type = kDouble;
         else continue;
         if (op.a < 0 || size_t(op.a) >= globals.Count(type)) return false;
@@ -143,12 +144,21 @@ void DecodedCode::FuseLoop(const Runtime& rt, Instr& next) {
         loop.ops.push_back({kNBegin, 0, 0, 0, b->at});
         const std::vector<NOp>& ops = b->value->ops;
         loop.ops.insert(loop.ops.end(), ops.begin(), ops.end() - 1);  // without its end
+    }
+    loop.settled = GlobalsSettled(rt, loop);
+    NExpr refined;
+    for (const Instr* b : body) {
+        refined.ops.push_back({kNBegin, 0, 0, 0, b->at});
+        std::vector<NOp> ops(b->value->ops.begin(), b->value->ops.end() - 1);
+        RefineLoopExpression(ops, loop.settled);
+        refined.ops.insert(refined.ops.end(), ops.begin(), ops.end());
         const bool global = b->code < kIAssignLocal;
         const int type = (b->code - kIAssignGlobal) % 7;
-        loop.ops.push_back({uint8_t((global ? kNStoreGlobal : kNStoreLocal) + type), 0, 0, 0, b->a});
+        refined.ops.push_back({uint8_t((global ? kNStoreGlobal : kNStoreLocal) + type), 0, 0, 0, b->a});
     }
-    loop.ops.push_back({kNNext, 0, 0, 0, next.at, int32_t(loop.ops.size())});
-    loop.settled = GlobalsSettled(rt, loop);
+    refined.ops.push_back({kNNext, 0, 0, 0, next.at, int32_t(refined.ops.size())});
+    refined.settled = loop.settled && GlobalsSettled(rt, refined);
+    loop = std::move(refined);
     exprs_.push_back(std::move(loop));
     next.value = &exprs_.back();
     next.code = kINextLoop;

@@ -62,3 +62,26 @@ FOR f = 0 TO 2 STEP 0.25
   e = e + f
 NEXT
 PRINT e; " "; f
+
+' Global DOUBLEs in every place of an expression, a global with a literal
+' taken at once by the operator after it, and comparisons and whole
+' operators among them.
+DIM g AS DOUBLE, h AS DOUBLE, r1 AS DOUBLE, r2 AS DOUBLE, r3 AS DOUBLE, r4 AS DOUBLE, r5 AS DOUBLE, r6 AS DOUBLE
+FOR i = 1 TO 50
+  g = g + 1
+  r1 = g + (i * 3) MOD 7 - i / 4
+  r2 = h * (g - 2) + g * 2 - h
+  r3 = (g + h) * g - h / g
+  r4 = h - g * (i MOD 5) + (g + 1) / (g + 2)
+  r5 = r5 + g * g + (g > 25) * g - (g * 3 = 30)
+  r6 = r6 - (g / 3 + 1) * 2 + g MOD 4 + (g * 2) \ 3 - (h + 1) MOD (g + 2)
+  h = h + r1 / 100 + g * h / 1000
+NEXT
+PRINT g; " "; h; " "; r1; " "; r2; " "; r3; " "; r4; " "; r5; " "; r6
+e = 0
+s = 0
+FOR k = 1 TO 40
+  e = e + (k * 3) MOD 7 - k / 4
+  s = s * 2 MOD 1000 - k * 3 + k / 8 * (k - 2) / (k * 2) - k MOD 3
+NEXT
+PRINT e; " "; s; " "; k
