@@ -43,6 +43,17 @@ DIM ReleasesCounted AS LONG           ' 1: ReleaseTable counts every release its
 DIM InitialValues() AS DOUBLE         ' initial parameter values
 DIM HistoryBytes() AS BYTE            ' the current history, a byte per occasion
 DIM StratumOfByte() AS DOUBLE         ' (byte) its live stratum, 0 for none
+' Plain records of up to ten occasions are counted by their chunks: the
+' strata of occasions 1 to 6 and 7 to 10 read as digits of base S + 1
+' (Chunked; see ConvertData and CountChunks).
+DIM Chunked AS LONG                   ' 1: records are counted in FirstChunks and SecondChunks
+DIM DigitBase AS DOUBLE               ' S + 1
+DIM PairBase AS DOUBLE                ' (S + 1) ^ 2
+DIM HistoryWords() AS WORD            ' the current history, two occasions per word
+DIM PairCode() AS DOUBLE              ' (word) its two occasions' strata as two digits
+DIM FirstChunks() AS DOUBLE           ' (code of occasions 1 to 6) the sum of counts
+DIM SecondChunks() AS DOUBLE          ' (last capture before 7, code of 7 to 10) the same
+DIM ExitOfFirst() AS DOUBLE           ' (code of 1 to 6) its last capture, times (S + 1) ^ 4
 DIM MessageText AS STRING             ' texts of the help and About boxes
 DIM LineBreak AS STRING               ' line separator of message texts
 
@@ -341,6 +352,7 @@ END FUNCTION
 ' directly from the first count that is not (see ReleasesCounted).
 SUB CountReleasesFromRecaptures
   DIM g AS DOUBLE, i AS DOUBLE, s AS DOUBLE, last AS DOUBLE, before AS DOUBLE, total AS DOUBLE
+  IF Chunked THEN CountChunks
   FOR g = 0 TO IIF(GroupCount > 1, GroupCount - 1, 0)
     FOR i = 1 TO OccasionCount
       FOR s = 1 TO StratumCount
@@ -355,6 +367,58 @@ SUB CountReleasesFromRecaptures
     NEXT
   NEXT
   ReleasesCounted = 1
+END SUB
+
+' The recaptures of the records counted by their chunks go into
+' RecaptureTable, and the chunk sums are cleared; from then on every record
+' is counted occasion by occasion (Chunked is 0). Every sum is a whole
+' number (see ReleasesCounted), so the order of the additions does not
+' change the cells.
+SUB CountChunks
+  DIM k AS DOUBLE, e AS DOUBLE, i AS DOUBLE, p AS DOUBLE, row AS DOUBLE, n AS DOUBLE
+  DIM code AS DOUBLE, scale AS DOUBLE
+  Chunked = 0
+  ' Occasions 1 to 6, from release occasion 0 on.
+  FOR k = 0 TO PairBase * PairBase * PairBase - 1
+    n = FirstChunks(k)
+    IF n THEN
+      row = 0
+      scale = PairBase * PairBase * PairBase / DigitBase
+      FOR i = 1 TO 6
+        p = INT(k / scale) MOD DigitBase
+        IF p THEN
+          RecaptureTable(row + i * RecaptureCells + p) = RecaptureTable(row + i * RecaptureCells + p) + n
+          row = i * RecaptureRow + (p - 1) * CellStride
+        END IF
+        scale = scale / DigitBase
+      NEXT
+      FirstChunks(k) = 0
+    END IF
+  NEXT
+  ' Occasions 7 to 10, from the last capture before them on.
+  FOR k = 0 TO (6 * StratumCount + 1) * PairBase * PairBase - 1
+    n = SecondChunks(k)
+    IF n THEN
+      e = INT(k / (PairBase * PairBase))
+      code = k - e * PairBase * PairBase
+      row = 0
+      IF e THEN
+        i = INT((e - 1) / StratumCount) + 1
+        p = e - (i - 1) * StratumCount
+        row = i * RecaptureRow + (p - 1) * CellStride
+      END IF
+      scale = PairBase * PairBase / DigitBase
+      FOR i = 7 TO 10
+        p = INT(code / scale) MOD DigitBase
+        IF p THEN
+          RecaptureTable(row + i * RecaptureCells + p) = RecaptureTable(row + i * RecaptureCells + p) + n
+          row = i * RecaptureRow + (p - 1) * CellStride
+        END IF
+        scale = scale / DigitBase
+      NEXT
+      SecondChunks(k) = 0
+    END IF
+  NEXT
 END SUB
 
 ' ---------------------------------------------------------------------------
@@ -374,6 +438,7 @@ SUB ConvertData
   DIM Survival AS STRING, Young AS STRING, Entry AS STRING, Released AS DOUBLE, Cell AS DOUBLE
   DIM AgeAt() AS DOUBLE, NulByte AS STRING, LiveLookup AS STRING, Special AS DOUBLE
   DIM NoCaptures AS STRING, Block AS STRING, NulInFile AS DOUBLE, Row AS DOUBLE, GroupRow AS DOUBLE
+  DIM HistoryBase AS DOUBLE, FieldLimit AS DOUBLE
 
   IF OpenDialog.FileName = "*.*" THEN
     ShowMessage "You need to open an input file first!"
@@ -480,6 +545,19 @@ SUB ConvertData
   REDIM InitialValues(121) AS DOUBLE
   REDIM HistoryBytes(OccasionCount) AS BYTE
   REDIM StratumOfByte(255) AS DOUBLE
+  ' Chunks need one age class, one group, at most ten occasions and few
+  ' strata (the first chunk has (S + 1) ^ 6 codes).
+  Chunked = 0
+  IF OccasionCount <= 10 AND AgeCount = 1 AND GroupCount <= 1 AND StratumCount <= 5 THEN Chunked = 1
+  DigitBase = StratumCount + 1
+  PairBase = DigitBase * DigitBase
+  IF Chunked THEN
+    REDIM HistoryWords(5) AS WORD
+    REDIM PairCode(65535) AS DOUBLE
+    REDIM FirstChunks(PairBase * PairBase * PairBase - 1) AS DOUBLE
+    REDIM SecondChunks((6 * StratumCount + 1) * PairBase * PairBase - 1) AS DOUBLE
+    REDIM ExitOfFirst(PairBase * PairBase * PairBase - 1) AS DOUBLE
+  END IF
   ' The count tables come last: every array created after them would move
   ' the whole array store, tables included, to a larger place.
   ' They are no larger than the indices below reach: group 0 when there are
@@ -502,10 +580,42 @@ SUB ConvertData
     StratumOfByte(i) = INSTR(LiveLookup, CHR$(i))
   NEXT
   NoCaptures = STRING$(OccasionCount, 0)
+  IF Chunked THEN
+    ' A word holds the bytes of two occasions, the earlier one first; its
+    ' code has the earlier occasion's stratum as the high digit.
+    FOR i = 0 TO 255
+      IF StratumOfByte(i) THEN
+        FOR j = 0 TO 255
+          PairCode(i + 256 * j) = StratumOfByte(i) * DigitBase + StratumOfByte(j)
+          PairCode(j + 256 * i) = StratumOfByte(j) * DigitBase + StratumOfByte(i)
+        NEXT
+      END IF
+    NEXT
+    ' The last capture of a first chunk: 0 for none, else (i - 1) * S + p
+    ' for stratum p at occasion i, found from the code without its last
+    ' digit (whose occasions are one later).
+    FOR i = 1 TO PairBase * PairBase * PairBase - 1
+      p = i MOD DigitBase
+      IF p THEN
+        ExitOfFirst(i) = (5 * StratumCount + p) * PairBase * PairBase
+      ELSE
+        j = ExitOfFirst(INT(i / DigitBase))
+        IF j THEN ExitOfFirst(i) = j - StratumCount * PairBase * PairBase
+      END IF
+    NEXT
+    ' The stream holds ten bytes for each of the 64 records between two
+    ' times the window is served; only the first T are written for each
+    ' record, so occasions past T read as byte 0.
+    HistoryStream.Size = 640
+  END IF
   ' Records of the LDLD format, and age and group fields, need the checks
   ' of the general path; an LLLL record without them does too when it has
   ' recovery fields.
   Special = LDLD OR AgeCount > 1 OR GroupCount > 1
+  ' Records with more fields than FieldLimit take the general path: all of
+  ' them when Special (a record has at least 0 fields).
+  FieldLimit = 4
+  IF Special THEN FieldLimit = -1
   ' With more than one age class a release's class is not that of the
   ' recapture, so the releases are always counted directly.
   ReleasesCounted = 0
@@ -524,15 +634,22 @@ SUB ConvertData
       END IF
     END IF
     ' Runs of blanks count as one blank; a leading blank leaves no fields.
-    WHILE INSTR(CurrentRecord, "  ") > 0
-      CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
-    WEND
+    ' The first piece (the history) and the last (the count) are the same
+    ' whether the runs are collapsed or not, and a record has no more
+    ' fields than it has pieces: the runs are collapsed only for a record
+    ' with more pieces than a plain one may have fields, and for one whose
+    ' count or history needs a closer look (below).
+    FieldCount = COUNTOF(CurrentRecord, " ") + 1
+    IF FieldCount > FieldLimit THEN
+      WHILE INSTR(CurrentRecord, "  ") > 0
+        CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
+      WEND
+      FieldCount = COUNTOF(CurrentRecord, " ") + 1
+    END IF
     ' The capture history is the first field; occasions past its end count
     ' as not captured. When it is empty (a leading blank) the record has no
     ' fields.
-    FieldCount = COUNTOF(CurrentRecord, " ") + 1
     History = PIECE$(CurrentRecord, " ", 1)
-    IF History = "" THEN FieldCount = 0
 
     ' The gauge moves and the window is served every few records.
     IF k >= NextEvents THEN
@@ -541,36 +658,52 @@ SUB ConvertData
       PROCESSEVENTS
       ServingEvents = 0
       NextEvents = k + 64
+      HistoryStream.Position = 0
+      HistoryBase = k
     END IF
 
     ' The count is the last field; after a trailing blank the last piece
-    ' is empty, and no field.
+    ' is empty, and no field. (FieldCount is read from here on only.)
+    ' A count of up to four characters from "." on (so that it starts with
+    ' no sign nor any byte before one) is safe to read at once: VAL fails on
+    ' no such text, and no exponent can reach the range's limits. A count
+    ' up to 9999 whose whole part STR$ gives back as the text itself is
+    ' plain digits (it has no sign), so it is that whole number and needs
+    ' no more. A record with an empty history or an empty last piece, and
+    ' a count that is not such a number, are looked at further below; for
+    ' them the count is read again.
     d = PIECE$(CurrentRecord, " ", FieldCount)
-    IF d = "" THEN
-      IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
-    END IF
-    ' A count of up to four characters that starts with a digit is safe to
-    ' read at once (no exponent can reach the range's limits); plain digits
-    ' need no more. FieldNumber looks at the others.
-    ' (A text from "0" up to, but not including, ":" starts with a digit.)
-    IF d >= "0" AND d < ":" AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = -1
-    ' (A count that is not a whole number up to 9999 comes here as well, so
-    ' that the releases are counted directly from then on.)
-    IF Individuals < 0 OR Individuals > 9999 OR Individuals <> INT(Individuals) OR STR$(Individuals) <> d THEN
-      Individuals = FieldNumber(d)
-      IF FieldState THEN
-        Problem = FieldProblem("count", d, k)
-        IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+    IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
+    IF Individuals > 9999 OR STR$(INT(Individuals)) <> d OR History = "" THEN
+      WHILE INSTR(CurrentRecord, "  ") > 0
+        CurrentRecord = SUBST$(CurrentRecord, "  ", " ")
+      WEND
+      FieldCount = COUNTOF(CurrentRecord, " ") + 1
+      IF d = "" OR History = "" THEN
+        IF History = "" THEN FieldCount = 0: d = PIECE$(CurrentRecord, " ", 0)
+        IF d = "" THEN
+          IF FieldCount > 1 THEN FieldCount = FieldCount - 1: d = PIECE$(CurrentRecord, " ", FieldCount)
+        END IF
+        IF d >= "." AND LEN(d) < 5 THEN Individuals = VAL(d) ELSE Individuals = 10000
       END IF
-      IF ReleasesCounted = 0 THEN
-        IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
+      ' FieldNumber reads what is not a whole number up to 9999; from such
+      ' a count on the releases are counted directly.
+      IF Individuals > 9999 OR STR$(INT(Individuals)) <> d THEN
+        Individuals = FieldNumber(d)
+        IF FieldState THEN
+          Problem = FieldProblem("count", d, k)
+          IF Problem <> "" THEN RefuseLine InputName, k, Problem: EXIT SUB
+        END IF
+        IF ReleasesCounted = 0 THEN
+          IF Individuals < -9999 OR Individuals > 9999 OR Individuals <> INT(Individuals) THEN CountReleasesFromRecaptures
+        END IF
       END IF
     END IF
 
     ' Recovery fields, LDLD histories, age and group codes: an LLLL record
     ' of one age class and at most one group, with no more than four
     ' fields, has none of them, and nothing of it can be out of range.
-    IF FieldCount > 4 OR Special THEN
+    IF FieldCount > FieldLimit THEN
       ' The recovery fields; both are 0 again after each record (see below).
       IF LDLD = 0 AND FieldCount > 4 THEN
         d = PIECE$(CurrentRecord, " ", FieldCount - 2)
@@ -639,69 +772,83 @@ SUB ConvertData
     ' The history's bytes, one per occasion and 0 past its end, go through
     ' a memory stream into HistoryBytes: the loops then work on numbers
     ' instead of cutting a text for every occasion.
-    HistoryStream.Position = 0
-    HistoryStream.WriteString History + NoCaptures, OccasionCount
-    HistoryStream.Position = 0
-    HistoryStream.ReadArray HistoryBytes(1), OccasionCount
-
-    ' Each capture is a release, and the live recapture of the capture
-    ' before it; the last one may be followed by a dead recovery. Before the
-    ' first capture, Last is 0 and the recapture lands in release occasion
-    ' 0, which is never written out.
-    ' With one age class Row is where the recaptures of the last capture
-    ' are counted: the group's part of the table (from GroupRow on),
-    ' release occasion Last and the cells of its stratum (LastCell); Last
-    ' and LastCell are worked out from it when a recovery needs them.
-    Row = GroupRow
-    IF ReleasesCounted = 0 THEN
-      ' One age class, every capture in class 0, and the releases follow
-      ' from the recaptures once all records are read.
-      FOR i = 1 TO OccasionCount
-        p = StratumOfByte(HistoryBytes(i))
-        IF p THEN
-          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
-          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
-        END IF
-      NEXT
-    ELSEIF AgeCount = 1 THEN
-      ' The same, with the releases counted directly since a count asked
-      ' for it.
-      FOR i = 1 TO OccasionCount
-        p = StratumOfByte(HistoryBytes(i))
-        IF p THEN
-          ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
-          RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
-          Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
-        END IF
-      NEXT
+    IF Chunked AND RecoveryTime = 0 AND RecoveryStratum = 0 THEN
+      ' The record's recaptures are counted by the codes of its two chunks.
+      ' Its ten bytes follow those of the record before; the stream starts
+      ' from 0 again whenever the window is served (see HistoryBase).
+      HistoryStream.WriteString History + NoCaptures, OccasionCount
+      HistoryStream.Position = (k - HistoryBase) * 10
+      HistoryStream.ReadArray HistoryWords(1), 5
+      p = (PairCode(HistoryWords(1)) * PairBase + PairCode(HistoryWords(2))) * PairBase + PairCode(HistoryWords(3))
+      FirstChunks(p) = FirstChunks(p) + Individuals
+      p = ExitOfFirst(p) + PairCode(HistoryWords(4)) * PairBase + PairCode(HistoryWords(5))
+      SecondChunks(p) = SecondChunks(p) + Individuals
     ELSE
-      ' The age class advances with every occasion from the first capture
-      ' on and stays in the oldest class. LastCell may still hold the
-      ' previous record's cell: the recapture of release occasion 0 lands
-      ' in a cell of the table all the same.
-      Last = 0: First = 0: LastAge = 0
-      FOR i = 1 TO OccasionCount
-        p = StratumOfByte(HistoryBytes(i))
-        IF p THEN
-          IF First = 0 THEN First = i
-          m = AgeAt(a + i - First)
-          ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
-          Cell = (g * AgeCount + LastAge) * RecaptureClass + Last * RecaptureRow + i * RecaptureCells + LastCell + p
-          RecaptureTable(Cell) = RecaptureTable(Cell) + Individuals
-          Last = i: LastAge = m: LastCell = (p - 1) * CellStride
+      HistoryStream.Position = 0
+      HistoryStream.WriteString History + NoCaptures, OccasionCount
+      HistoryStream.Position = 0
+      HistoryStream.ReadArray HistoryBytes(1), OccasionCount
+      IF Chunked THEN HistoryStream.Position = (k - HistoryBase) * 10 + 10
+
+      ' Each capture is a release, and the live recapture of the capture
+      ' before it; the last one may be followed by a dead recovery. Before the
+      ' first capture, Last is 0 and the recapture lands in release occasion
+      ' 0, which is never written out.
+      ' With one age class Row is where the recaptures of the last capture
+      ' are counted: the group's part of the table (from GroupRow on),
+      ' release occasion Last and the cells of its stratum (LastCell); Last
+      ' and LastCell are worked out from it when a recovery needs them.
+      Row = GroupRow
+      IF ReleasesCounted = 0 THEN
+        ' One age class, every capture in class 0, and the releases follow
+        ' from the recaptures once all records are read.
+        FOR i = 1 TO OccasionCount
+          p = StratumOfByte(HistoryBytes(i))
+          IF p THEN
+            RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+            Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
+          END IF
+        NEXT
+      ELSEIF AgeCount = 1 THEN
+        ' The same, with the releases counted directly since a count asked
+        ' for it.
+        FOR i = 1 TO OccasionCount
+          p = StratumOfByte(HistoryBytes(i))
+          IF p THEN
+            ReleaseTable(g, 0, i, p) = ReleaseTable(g, 0, i, p) + Individuals
+            RecaptureTable(Row + i * RecaptureCells + p) = RecaptureTable(Row + i * RecaptureCells + p) + Individuals
+            Row = GroupRow + i * RecaptureRow + (p - 1) * CellStride
+          END IF
+        NEXT
+      ELSE
+        ' The age class advances with every occasion from the first capture
+        ' on and stays in the oldest class. LastCell may still hold the
+        ' previous record's cell: the recapture of release occasion 0 lands
+        ' in a cell of the table all the same.
+        Last = 0: First = 0: LastAge = 0
+        FOR i = 1 TO OccasionCount
+          p = StratumOfByte(HistoryBytes(i))
+          IF p THEN
+            IF First = 0 THEN First = i
+            m = AgeAt(a + i - First)
+            ReleaseTable(g, m, i, p) = ReleaseTable(g, m, i, p) + Individuals
+            Cell = (g * AgeCount + LastAge) * RecaptureClass + Last * RecaptureRow + i * RecaptureCells + LastCell + p
+            RecaptureTable(Cell) = RecaptureTable(Cell) + Individuals
+            Last = i: LastAge = m: LastCell = (p - 1) * CellStride
+          END IF
+        NEXT
+      END IF
+      IF RecoveryTime <> 0 OR RecoveryStratum <> 0 THEN
+        IF AgeCount = 1 THEN
+          Last = INT((Row - GroupRow) / RecaptureRow)
+          LastCell = Row - GroupRow - Last * RecaptureRow
         END IF
-      NEXT
-    END IF
-    IF RecoveryTime <> 0 OR RecoveryStratum <> 0 THEN
-      IF AgeCount = 1 THEN
-        Last = INT((Row - GroupRow) / RecaptureRow)
-        LastCell = Row - GroupRow - Last * RecaptureRow
+        IF Last > 0 AND RecoveryTime > 0 THEN
+          Cell = LastCell + RecoveryStratum
+          RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
+        END IF
+        RecoveryTime = 0: RecoveryStratum = 0
       END IF
-      IF Last > 0 AND RecoveryTime > 0 THEN
-        Cell = LastCell + RecoveryStratum
-        RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) = RecoveryTable(g, LastAge, Last, RecoveryTime, Cell) + Individuals
-      END IF
-      RecoveryTime = 0: RecoveryStratum = 0
     END IF
 
     CurrentRecord = InputFile.ReadLine

@@ -95,6 +95,16 @@ def cases():
         ("output missing dir", b"ABC 3\n", ["--output", "/nonexistent/x.out"]),
         ("model too big", b"ABC 3\n", c("ABCDEFGHIJ", "123")),
     ]
+    # Each odd number alone, as the count and as a recovery field, after
+    # plain records: a refusal stops at the first one.
+    for k, n in enumerate(nums + ["+e5", "-e", ".e-", "-.", "e", "1e-", "0", "9999", "10000", "09"]):
+        t = n.encode()
+        out.append(("odd count %d" % k, b"ABC 3\nAB0 2\nA0C " + t + b"\nABC 1\n", []))
+        out.append(("odd recovery %d" % k, b"ABC 3\nABC x " + t + b" 1 2\nABC x 2 " + t + b" 2\n", []))
+    # Runs of blanks around every kind of field, one odd record after plain ones.
+    for k, rec in enumerate([b"AB0  2  ", b"  AB0 2", b"AB0  x  2  1  4", b"AB0 x  2 1  4 ", b"AB0   7",
+                             b"AB0  -3", b"AB0  2   ", b"AB0 2  1  4", b"  ", b"AB0  ", b"AB0  1.5  "]):
+        out.append(("blank runs %d" % k, b"ABC 3\nAB0  2\n" + rec + b"\nA0C  1\n", []))
     for i in range(25):
         r = random.Random(i)
         T = r.randint(1, 12)

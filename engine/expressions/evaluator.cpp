@@ -6,6 +6,7 @@
 #include "engine/builtins/builtins.h"
 #include "engine/expressions/calls.h"
 #include "engine/expressions/expr_code.h"
+#include "engine/expressions/record_reads.h"
 #include "engine/expressions/format.h"
 #include "engine/expressions/numbers.h"
 #include "engine/expressions/text_calls.h"
@@ -104,11 +105,23 @@ int32_t InverseModulo(int32_t a, int32_t m) {
     return int32_t(best);
 }
 
-int Compare(const std::string& a, const std::string& b) {
+int Compare(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0) return c < 0 ? -1 : 1;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Whether a comparison of texts holds, from their order c.
+bool Holds(uint8_t token, int c) {
+    switch (token) {
+        case kTokEq: return c == 0;
+        case kTokNe: return c != 0;
+        case kTokGt: return c == 1;
+        case kTokLt: return c == -1;
+        case kTokGe: return c == 1 || c == 0;
+        default: return c == -1 || c == 0;
+    }
 }
 
 // Removes every occurrence of pattern, again and again, until none is left.
@@ -331,16 +344,7 @@ inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t toke
                 // NaN compares unequal and unordered
                 c = a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2));
             }
-            bool t;
-            switch (token) {
-                case kTokEq: t = c == 0; break;
-                case kTokNe: t = c != 0; break;
-                case kTokGt: t = c == 1; break;
-                case kTokLt: t = c == -1; break;
-                case kTokGe: t = c == 1 || c == 0; break;
-                default: t = c == -1 || c == 0; break;
-            }
-            st.PushNumber(t ? -1 : 0);
+            st.PushNumber(Holds(token, c) ? -1 : 0);
             break;
         }
         case kTokNot:
@@ -367,6 +371,18 @@ inline __attribute__((always_inline)) void RunOperator(Runtime& rt, uint8_t toke
             break;
         }
         default: break;
+    }
+}
+
+// The text a folded load reads, with the checks of the load itself.
+std::string_view TextOf(Runtime& rt, const TextLoad& t) {
+    switch (t.code) {
+        case kEGlobalText: return StringVar(rt.globals, t.a);
+        case kELocalText:
+            if (rt.callDepth < 1) ThrowLimit("Local variable read outside a procedure");
+            return StringVar(rt.Locals(), t.a);
+        case kEParamText: return rt.frames.strings[size_t(SlotOf(rt, t.a))];
+        default: return std::string_view(reinterpret_cast<const char*>(rt.code + t.a), t.n2);
     }
 }
 
@@ -540,6 +556,24 @@ again:
                 st.PushString(rt.frames.strings[size_t(SlotOf(rt, op.a))]);
                 isString = true;
                 break;
+            case kECompareText: {
+                // As a push of the text and the comparison: the load's checks,
+                // the push's room, then two texts to compare.
+                const std::string_view right = TextOf(rt, op.right);
+                if (__builtin_expect(st.stringCount >= kEvalStackSize, 0)) EvalStacks::StackFull();
+                if (__builtin_expect(st.stringCount < 1, 0)) Malformed("comparison");
+                const bool t = Holds(op.token, Compare(st.strings[--st.stringCount], right));
+                push(t ? -1 : 0);
+                break;
+            }
+            case kECompareTexts: {
+                const std::string_view left = TextOf(rt, op.left);
+                if (__builtin_expect(st.stringCount >= kEvalStackSize, 0)) EvalStacks::StackFull();
+                const std::string_view right = TextOf(rt, op.right);
+                if (__builtin_expect(st.stringCount + 1 >= kEvalStackSize, 0)) EvalStacks::StackFull();
+                push(Holds(op.token, Compare(left, right)) ? -1 : 0);
+                break;
+            }
             case kEBuiltin:
                 sync();
                 rt.pos = op.a + 2;
@@ -550,6 +584,11 @@ again:
                 }
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
+                break;
+            case kERecord:
+                sync();
+                RunRecordRead(rt, *op.record, st);
+                load();
                 break;
             default:  // kEToken
                 sync();
@@ -578,12 +617,17 @@ elsewhere:
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
     if (c != nullptr) {
-        if (c->ops.size() == 1 && c->ops[0].direct) {
+        if (c->ops.size() == 1 && c->ops[0].code == kEBuiltin) {
             const EOp& op = c->ops[0];
-            // One text call (an argument of another, as a rule): without the loop.
+            // One built-in call (an argument of another, or a value stored):
+            // run as the loop runs it, without the loop.
             rt.pos = op.a + 2;
-            if (!RunDirectTextCall(rt, op.token, *op.args, st)) RunCode(rt, c, st, 0);
-            else if (rt.pos == op.next) rt.pos = c->end;
+            if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) {
+                st.args = op.args;
+                RunBuiltin(rt, op.token, st);
+                st.args = nullptr;
+            }
+            if (rt.pos == op.next) rt.pos = c->end;
             else if (const ExprCode* rest = rt.expressions.FindMixed(rt, rt.pos)) RunCode(rt, rest, st, 0);
         } else {
             RunCode(rt, c, st, 0);
@@ -725,7 +769,7 @@ void AssignText(Runtime& rt, bool global, int32_t index) {
     const ExprCode* c = rt.expressions.Find(rt, rt.pos);
     ExprCode::Append want = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     if (!c || c->append != want || c->appendIndex != index) {
-        Evaluate(rt);
+        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
         // Found again: the evaluation may have grown the store. The result
         // is not read again, so it is handed over rather than copied.
         variable().swap(rt.evalString);

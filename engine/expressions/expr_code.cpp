@@ -1,5 +1,6 @@
 #include "engine/expressions/expr_code.h"
 
+#include "engine/expressions/record_reads.h"
 #include "engine/expressions/text_calls.h"
 
 #include "engine/codes/builtins.h"
@@ -110,6 +111,32 @@ bool IsText(uint8_t code) {
     return code == kEGlobalText || code == kELocalText || code == kEParamText || code == kELiteralText;
 }
 
+TextLoad LoadOf(const EOp& op) { return TextLoad{op.code, op.a, op.n2}; }
+
+// A comparison after one or two text loads becomes one operation on them.
+void FoldTextComparisons(std::vector<EOp>& ops) {
+    std::vector<EOp> out;
+    out.reserve(ops.size());
+    for (const EOp& op : ops) {
+        if (op.code == kECompare && !out.empty() && IsText(out.back().code)) {
+            EOp fused;
+            fused.code = kECompareText;
+            fused.token = op.token;
+            fused.right = LoadOf(out.back());
+            out.pop_back();
+            if (!out.empty() && IsText(out.back().code)) {
+                fused.code = kECompareTexts;
+                fused.left = LoadOf(out.back());
+                out.pop_back();
+            }
+            out.push_back(fused);
+        } else {
+            out.push_back(op);
+        }
+    }
+    ops.swap(out);
+}
+
 } // namespace
 
 void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
@@ -132,7 +159,8 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
             ++pos;  // a no-operation code
             continue;
         }
-        EOp op{kEToken};
+        EOp op;
+        op.code = kEToken;
         op.a = pos;
         if (!DecodeToken(span, size_t(pos), &d)) {
             // Left to the token's routine, which reports what it finds; the
@@ -194,8 +222,19 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                     }
                     break;
                 }
+                case kTokField:
+                case kTokElemField:
+                case kTokRecSize:
+                case kTokRecAddr:
+                case kTokElemAddr:
+                    RecordOperand(rt, d, op);
+                    break;
                 case kTokParam: {
                     const uint8_t kind = rt.code[pos + 1];
+                    if (kind == kRecordKind) {
+                        RecordOperand(rt, d, op);
+                        break;
+                    }
                     if (next != pos + 3) break;
                     if (kind == kString) {
                         op.code = kEParamText;
@@ -220,11 +259,22 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
         c.ops.push_back(op);
         pos = next;
     }
+    FoldTextComparisons(c.ops);
     MarkAppend(rt, c);
     c.plain = c.end >= 0 && std::all_of(c.ops.begin(), c.ops.end(), [](const EOp& op) {
-                  return IsLoad(op.code) || (op.code >= kEAdd && op.code <= kEOperator);
+                  return IsLoad(op.code) || (op.code >= kEAdd && op.code <= kEOperator) ||
+                         op.code == kECompareText || op.code == kECompareTexts;
               });
     c.loneText = c.end >= 0 && c.ops.size() == 1 && IsText(c.ops[0].code);
+}
+
+// A record operand with its operands decoded; a generic token when it does
+// not decode that way.
+void ExprStore::RecordOperand(const Runtime& rt, const Decoded& d, EOp& op) {
+    RecordRead r;
+    if (!DecodeRecordRead(rt, *this, d, r)) return;
+    op.code = kERecord;
+    op.record = &records_.emplace_back(r);
 }
 
 const ArgCodes* ExprStore::DecodeArguments(const Runtime& rt, const Decoded& call) {
@@ -307,6 +357,7 @@ void ExprStore::Clear() {
     codes_.clear();
     numbers_.clear();
     args_.clear();
+    records_.clear();
 }
 
 } // namespace tarn

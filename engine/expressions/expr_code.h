@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/expressions/numbers.h"
+#include "engine/expressions/record_reads.h"
 
 #include <cstdint>
 #include <deque>
@@ -62,18 +63,38 @@ enum ECode : uint8_t {
     kEOperator,       // token: any other operator
     kEBuiltin,        // token: the function code; a: offset of the token, next: after it
     kEToken,          // a: offset of the token byte, next: after its operands (-1: not decoded)
+    kERecord,         // record: a record operand read (record_reads.h); a: the token, next: after it
+    // Comparisons of texts whose last operand is a text load (and, for the
+    // second, whose first operand is one as well), compared where they
+    // stand: the loads' checks and the stack checks of their pushes run in
+    // the same order, but nothing is copied. token: EQ .. LE; the loaded
+    // operands in `right` (and `left`).
+    kECompareText,    // the text on the stack with `right`
+    kECompareTexts,   // `left` with `right`
+};
+
+// A text load folded into another operation: its load code (kEGlobalText,
+// kELocalText, kEParamText or kELiteralText) and operands, as the load has them.
+struct TextLoad {
+    uint8_t code = 0;
+    int32_t a = 0;
+    uint32_t n2 = 0;
 };
 
 struct EOp {
-    uint8_t code;
+    uint8_t code = kEToken;
     uint8_t type = 0;
     uint8_t token = 0;
     int32_t a = 0;
     int32_t next = 0;
     uint32_t n2 = 0;
     double value = 0;
-    const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+    union {
+        const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
+        const RecordRead* record;        // kERecord: its decoded operands
+    };
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
+    TextLoad left, right;            // kECompareText, kECompareTexts
 };
 
 struct ExprCode {
@@ -127,6 +148,7 @@ private:
     const ExprCode* FindSlow(const Runtime& rt, int32_t offset);
     void DecodeMixed(const Runtime& rt, ExprCode& code);
     const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
+    void RecordOperand(const Runtime& rt, const Decoded& d, EOp& op);
     static constexpr uint32_t kRecent = 256;
     struct Recent {
         int32_t offset = -1;
@@ -137,6 +159,7 @@ private:
     std::deque<ExprCode> codes_;
     std::deque<NExpr> numbers_;
     std::deque<ArgCodes> args_;
+    std::deque<RecordRead> records_;
 };
 
 } // namespace tarn

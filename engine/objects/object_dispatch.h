@@ -1,6 +1,7 @@
 // Shared steps of object statements and property reads.
 #pragma once
 
+#include "engine/expressions/evaluator.h"
 #include "engine/objects/component.h"
 
 #include <string_view>
@@ -11,6 +12,10 @@ class Runtime;
 
 // Evaluates one value operand and converts it by its letter (see classes.h).
 void ReadValue(Runtime& rt, char conversion, Value& out);
+// The same for the decoded stream at the read position.
+void ReadValueCode(Runtime& rt, const ExprCode* code, char conversion, Value& out);
+// Converts the value an evaluation left in rt.evalNumber and rt.evalString.
+void ConvertValue(Kind kind, Runtime& rt, char conversion, Value& out);
 
 // Splits an operand layout into its tokens, one at a time.
 inline bool NextLayoutToken(const char*& layout, std::string_view& token) {

@@ -14,6 +14,9 @@ void ObjectStatement(Runtime& rt);
 void ObjectElementStatement(Runtime& rt);
 // Reads the operands the property needs and applies them to the object.
 void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t property);
+// The same statement as a decoded instruction (object_code.h).
+struct Instr;
+void RunObjectInstruction(Runtime& rt, Instr& in);
 
 // Reads: PROP, OBJREF and object parameters push exactly one value.
 void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t property, EvalStacks& st);

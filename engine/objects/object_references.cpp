@@ -25,7 +25,14 @@ int32_t LocateObjectReference(Runtime& rt, uint8_t cls, int32_t arrayNo) {
         double v = EvaluateNumber(rt);
         if (j < kMaxDims) s[j] = v;
     }
-    ClassObjects& objects = Objects(rt).Of(cls);
+    return ObjectElementNumber(rt, cls, arrayNo, s, k);
+}
+
+int32_t ObjectElementNumber(Runtime& rt, uint8_t cls, int32_t arrayNo, const double* s, int k) {
+    return ObjectElementNumber(Objects(rt).Of(cls), arrayNo, s, k);
+}
+
+int32_t ObjectElementNumber(const ClassObjects& objects, int32_t arrayNo, const double* s, int k) {
     if (k > kMaxDims || arrayNo < 0 || size_t(arrayNo) >= objects.arrays.size()) return -1;
     const ArrayDescriptor& d = objects.arrays[size_t(arrayNo)];
     if (d.dims == 0) return -1;

@@ -13,6 +13,10 @@ class Runtime;
 // and answers its object number; -1 when the subscripts name no element.
 // For a class without object arrays nothing is read and the answer is 0.
 int32_t LocateObjectReference(Runtime& rt, uint8_t cls, int32_t arrayNo);
+// The same for subscripts already evaluated: k of them, the first kMaxDims in s.
+int32_t ObjectElementNumber(Runtime& rt, uint8_t cls, int32_t arrayNo, const double* s, int k);
+struct ClassObjects;
+int32_t ObjectElementNumber(const ClassObjects& objects, int32_t arrayNo, const double* s, int k);
 
 // The object number held in reference slot `slot` of the current frame.
 int32_t ObjectNumberInSlot(Runtime& rt, uint8_t slot);

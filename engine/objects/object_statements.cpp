@@ -6,6 +6,7 @@
 #include "engine/expressions/values.h"
 #include "engine/objects/files/file_object.h"
 #include "engine/objects/font_object.h"
+#include "engine/objects/object_code.h"
 #include "engine/objects/object_dispatch.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/objects/object_layer.h"
@@ -13,12 +14,20 @@
 #include "engine/objects/object_references.h"
 #include "engine/objects/rect_object.h"
 #include "engine/runtime.h"
+#include "engine/statements/decoded.h"
+
+#include <memory>
 
 
 namespace tarn {
 
-void ReadValue(Runtime& rt, char conversion, Value& out) {
-    Kind kind = Evaluate(rt);
+void ReadValue(Runtime& rt, char conversion, Value& out) { ConvertValue(Evaluate(rt), rt, conversion, out); }
+
+void ReadValueCode(Runtime& rt, const ExprCode* code, char conversion, Value& out) {
+    ConvertValue(EvaluateCode(rt, code, rt.evalNumber, rt.evalString), rt, conversion, out);
+}
+
+void ConvertValue(Kind kind, Runtime& rt, char conversion, Value& out) {
     switch (conversion) {
         case 'i': out.i = Truncated(rt.evalNumber); break;
         case 'b':
@@ -102,6 +111,23 @@ void Deliver(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t code, co
 } // namespace
 
 void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t property) {
+    // The operands decoded once, by the offset they start at; a statement of
+    // another class or member ending its head here is read as the walk reads it.
+    const int32_t at = rt.pos;
+    const ObjectCode* c = rt.decoded.FindObjectCode(at, kObjectStatementCode);
+    if (c == nullptr) {
+        auto made = std::make_shared<ObjectCode>();
+        made->cls = cls;
+        made->property = property;
+        made->propertyAt = at - 1;
+        made->info = FindClass(cls);
+        if (made->info && made->info->Built()) DecodeOperands(rt, at, *made);
+        c = rt.decoded.KeepObjectCode(at, kObjectStatementCode, std::move(made));
+    }
+    if (!c->walk && c->cls == cls && c->property == property) {
+        RunOperands(rt, *c, number);
+        return;
+    }
     const ClassInfo* info = FindClass(cls);
     if (!info) return;  // unassigned class: the statement ends at once
     if (!info->Built()) ClassNotAvailable(*info);
@@ -109,9 +135,14 @@ void RunObjectStatement(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     if (!p || !p->IsStatement()) return;  // undefined code: the statement ends at once
 
     OperandsInUse held(Objects(rt));
-    Operands& ops = *held;
-    const char* conv = p->conv;
-    for (const RowForm* form = FormsOf(*info, property, p->layout, false); *form != kFEnd; ++form) {
+    RunOperandForms(rt, *info, number, property, *p, FormsOf(*info, property, p->layout, false), p->conv, *held);
+}
+
+void RunOperandForms(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t property, const PropertyInfo& row,
+                     const RowForm* form, const char* conv, Operands& ops) {
+    const ClassInfo* info = &cls;
+    const PropertyInfo* p = &row;
+    for (; *form != kFEnd; ++form) {
         switch (*form) {
             case kFValue:
                 if (ops.count == Operands::kMaxValues) ThrowLimit("Too many operands");

@@ -70,6 +70,12 @@ inline const RowForm* FormsOf(const ClassInfo& cls, uint8_t code, const char* la
     return row.forms;
 }
 
+// Reads a statement's operands from `form` on (the row's forms, with `conv`
+// at the conversion letter of the next value), from the read position, and
+// applies them to the object: the statement as the walk of its bytes runs it.
+void RunOperandForms(Runtime& rt, const ClassInfo& cls, int32_t number, uint8_t property, const PropertyInfo& p,
+                     const RowForm* form, const char* conv, Operands& ops);
+
 // An operand set of the object layer's, for one statement or read at the
 // current nesting depth, handed out in the state a new one has and reset
 // when the statement ends, however it ends.

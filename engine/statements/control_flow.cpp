@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
@@ -16,11 +17,22 @@ void JumpIfFalseStatement(Runtime& rt) {
     if (rt.evalNumber == 0) rt.Jump(distance);
 }
 
-void ForStatement(Runtime& rt) {
-    uint8_t scope = rt.U8();
-    uint8_t type = rt.U8();
-    int16_t index = rt.I16();
-    double start = EvaluateNumber(rt);
+namespace {
+
+// FOR: the start is evaluated, the loop recorded and the counter set, then
+// the limit and the step are evaluated; a loop that does not run at all
+// goes past its NEXT. Decoded (bounds given), each bound is evaluated from
+// its offset while the evaluations end where the decoder found their ends;
+// from there on, and without bounds, the operands are read from the bytes.
+ForResult ForLoop(Runtime& rt, uint8_t scope, uint8_t type, int16_t index, const CaseItem* bounds) {
+    bool decoded = bounds != nullptr;
+    auto bound = [&](int k) {
+        if (decoded) rt.pos = bounds[k].at;
+        const double v = EvaluateNumber(rt);
+        if (decoded && rt.pos != bounds[k].end) decoded = false;
+        return v;
+    };
+    double start = bound(0);
     size_t record = rt.forStack.size();
     rt.forStack.push_back(ForRecord{scope, type, index, 0, 0});
     rt.forStackUsed = true;
@@ -28,15 +40,34 @@ void ForStatement(Runtime& rt) {
         ScalarStore& store = CounterStore(rt, scope);
         StoreNumber(store.numbers, type, NumericVar(store, type, index), start);
     }
-    double limit = EvaluateNumber(rt);
-    double step = EvaluateNumber(rt);
+    double limit = bound(1);
+    double step = bound(2);
     rt.forStack[record].limit = limit;
     rt.forStack[record].step = step;
+    const bool skips = (step < 0 && start < limit) || (step > 0 && start > limit);
+    if (decoded) {
+        if (skips) rt.forStack.pop_back();
+        return skips ? ForResult::Skips : ForResult::Runs;
+    }
     int32_t distance = rt.I32();
-    if ((step < 0 && start < limit) || (step > 0 && start > limit)) {
+    if (skips) {
         rt.forStack.pop_back();
         rt.Jump(distance);
     }
+    return ForResult::Elsewhere;
+}
+
+} // namespace
+
+void ForStatement(Runtime& rt) {
+    uint8_t scope = rt.U8();
+    uint8_t type = rt.U8();
+    int16_t index = rt.I16();
+    ForLoop(rt, scope, type, index, nullptr);
+}
+
+ForResult ForByValue(Runtime& rt, const Instr& in) {
+    return ForLoop(rt, in.n, in.type, int16_t(in.a), in.cases);
 }
 
 void NextStatement(Runtime& rt) {
@@ -62,9 +93,9 @@ void ReturnStatement(Runtime& rt) {
     rt.MoveTo(rt.gosubStack[size_t(--rt.gosubCount)]);
 }
 
-void SelectStatement(Runtime& rt) {
-    uint8_t level = rt.U8();
-    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+// The selection of a level: the value at the read position, kept as it
+// came, text or number.
+static void SelectValue(Runtime& rt, uint8_t level) {
     rt.selectLevel = level;
     SelectLevel& s = rt.selectStack[level];
     if (Evaluate(rt) == Kind::String) {
@@ -76,6 +107,17 @@ void SelectStatement(Runtime& rt) {
     }
 }
 
+void SelectStatement(Runtime& rt) {
+    uint8_t level = rt.U8();
+    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+    SelectValue(rt, level);
+}
+
+void SelectByValue(Runtime& rt, const Instr& in) {
+    rt.pos = in.a;
+    SelectValue(rt, in.n);
+}
+
 int CompareText(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
@@ -83,35 +125,117 @@ int CompareText(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-void CaseStatement(Runtime& rt) {
-    int count = rt.U8();
-    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
-    bool matched = false;
-    int read = 0;
+namespace {
+
+// One CASE item against the selection, on the value just evaluated: its
+// only bound, or the upper bound of a range whose lower one is given.
+bool EqualsSelection(const Runtime& rt, const SelectLevel& s) {
+    return s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+}
+bool InRange(const Runtime& rt, const SelectLevel& s, double lowNumber, const std::string& lowText) {
+    if (s.isString) return CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
+    return lowNumber <= s.number && s.number <= rt.evalNumber;
+}
+
+// The lower bound of a range whose upper bound is still to be read.
+struct RangeLow {
+    double number;
+    std::string text;
+};
+
+// CASE items read from the bytes at the read position, `read` of the
+// `count` expressions being read already, and then the distance: a CASE
+// that does not match goes there. Returns whether it matched.
+bool CaseFromBytes(Runtime& rt, const SelectLevel& s, int count, int read, bool matched, const RangeLow* low) {
+    if (low != nullptr) {
+        rt.U8();  // not used
+        Evaluate(rt);
+        ++read;
+        if (!matched) matched = InRange(rt, s, low->number, low->text);
+    }
     while (read < count && !rt.AtEnd()) {
         uint8_t kind = rt.U8();
         Evaluate(rt);
         ++read;
         if (kind == kCaseEquals) {
-            if (!matched) matched = s.isString ? rt.evalString == s.text : rt.evalNumber == s.number;
+            if (!matched) matched = EqualsSelection(rt, s);
         } else if (kind == kCaseIs) {
             if (!matched) matched = rt.evalNumber != 0;
         } else {
-            double lowNumber = rt.evalNumber;
-            std::string lowText = s.isString ? rt.evalString : std::string();
+            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
             rt.U8();  // not used
             Evaluate(rt);
             ++read;
-            if (!matched) {
-                if (s.isString)
-                    matched = CompareText(s.text, lowText) >= 0 && CompareText(s.text, rt.evalString) <= 0;
-                else
-                    matched = lowNumber <= s.number && s.number <= rt.evalNumber;
-            }
+            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
         }
     }
     int32_t distance = rt.I32();
     if (!matched) rt.Jump(distance);
+    return matched;
+}
+
+} // namespace
+
+void CaseStatement(Runtime& rt) {
+    int count = rt.U8();
+    CaseFromBytes(rt, rt.selectStack[size_t(rt.selectLevel)], count, 0, false, nullptr);
+}
+
+// A CASE bound: evaluated from its offset, or, when it is one text literal,
+// left as its evaluation leaves it (the nesting level checked, the text and
+// no number) without running the evaluator.
+static void CaseBound(Runtime& rt, int32_t at, int32_t end, int32_t text, int32_t length) {
+    if (text >= 0) {
+        rt.EnterLevel();
+        --rt.nesting;
+        rt.evalNumber = 0;
+        rt.evalString.assign(reinterpret_cast<const char*>(rt.code + text), size_t(length));
+        rt.pos = end;
+        return;
+    }
+    rt.pos = at;
+    Evaluate(rt);
+}
+
+CaseResult CaseByValue(Runtime& rt, const Instr& in) {
+    const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
+    bool matched = false;
+    int read = 0;
+    for (int k = 0; k < in.count; ++k) {
+        const CaseItem& item = in.cases[k];
+        CaseBound(rt, item.at, item.end, item.text, item.textLength);
+        ++read;
+        // An evaluation that stopped reading elsewhere than the item's end
+        // (a block run after a call): the rest is read from where it stopped.
+        if (rt.pos != item.end) {
+            if (item.kind == kCaseEquals) {
+                if (!matched) matched = EqualsSelection(rt, s);
+            } else if (item.kind == kCaseIs) {
+                if (!matched) matched = rt.evalNumber != 0;
+            } else {
+                const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
+                CaseFromBytes(rt, s, in.n, read, matched, &bound);
+                return CaseResult::Elsewhere;
+            }
+            CaseFromBytes(rt, s, in.n, read, matched, nullptr);
+            return CaseResult::Elsewhere;
+        }
+        if (item.kind == kCaseEquals) {
+            if (!matched) matched = EqualsSelection(rt, s);
+        } else if (item.kind == kCaseIs) {
+            if (!matched) matched = rt.evalNumber != 0;
+        } else {
+            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
+            CaseBound(rt, item.upperAt, item.upperEnd, item.upperText, item.upperTextLength);
+            ++read;
+            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
+            if (rt.pos != item.upperEnd) {
+                CaseFromBytes(rt, s, in.n, read, matched, nullptr);
+                return CaseResult::Elsewhere;
+            }
+        }
+    }
+    return matched ? CaseResult::Matched : CaseResult::NotMatched;
 }
 
 void RestoreStatement(Runtime& rt) {

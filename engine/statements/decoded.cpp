@@ -98,6 +98,11 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    objectCodes.clear();
+    objectCodesAt_[0].clear();
+    objectCodesAt_[1].clear();
+    objectCodesAt_[2].clear();
+    for (RecentObject& r : recentObjects_) r = RecentObject{};
 }
 
 // The statements of a loop body that the number loop can run: stores of a
@@ -205,6 +210,12 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.code = kIRecord;
         return true;
     }
+    // Object statements: decoded by the object layer when first run.
+    if (op == kOpObject || op == kOpObjectElement) {
+        in.code = kIObject;
+        in.next = -1;
+        return true;
+    }
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
     const std::vector<Operand>& o = d.operands;
@@ -232,6 +243,34 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     auto index16 = [](const Operand& x) { return int32_t(int16_t(uint16_t(x.value))); };
     auto keepShort = [&] {
         if (in.value != nullptr) in.quick = ShortForm(*in.value);
+    };
+    // An expression that is one text literal: LIT, its type, length and
+    // text, and the end byte.
+    auto literalText = [&](const Operand& x, int32_t& text, int32_t& length) {
+        const int32_t at = int32_t(x.at);
+        if (x.end - x.at < 5 || code[at] != kTokLit || code[at + 1] != kString) return;
+        const int32_t n = int32_t(code[at + 2]) | int32_t(code[at + 3]) << 8;
+        if (at + 4 + n + 1 != int32_t(x.end) || code[x.end - 1] != kTokEnd) return;
+        text = at + 4;
+        length = n;
+    };
+    // FOR whose bounds are not all numbers only: each evaluated from its offset.
+    auto ForByValue = [&](const std::vector<Operand>& x, Instr& f) {
+        for (int k = 3; k <= 5; ++k)
+            if (x[size_t(k)].part != Part::Expr) return false;
+        if (!distance(x[6])) return false;
+        std::vector<CaseItem> bounds(3);
+        for (int k = 0; k < 3; ++k) {
+            bounds[size_t(k)].at = int32_t(x[size_t(k) + 3].at);
+            bounds[size_t(k)].end = int32_t(x[size_t(k) + 3].end);
+        }
+        caseLists_.push_back(std::move(bounds));
+        f.cases = caseLists_.back().data();
+        f.code = kIForValue;
+        f.n = uint8_t(x[0].value);
+        f.type = uint8_t(x[1].value);
+        f.a = index16(x[2]);
+        return true;
     };
     in.next = int32_t(d.end);
     if (d.code != kOpKeyword) {
@@ -313,7 +352,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         case kSubFor:
             // scope, counter type, counter, start, limit, step, the distance past NEXT
             if (o.size() != 7 || !IsNumericType(uint8_t(o[1].value))) return false;
-            if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step)) return false;
+            if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step))
+                return ForByValue(o, in);
             if (!distance(o[6])) return false;
             in.code = kIFor;
             in.n = uint8_t(o[0].value);
@@ -321,22 +361,36 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             in.a = index16(o[2]);
             return true;
         case kSubSelect:
-            if (o.size() != 2 || o[0].value >= kSelectLevels || !expression(o[1], in.value)) return false;
-            in.code = kISelect;
+            if (o.size() != 2 || o[0].value >= kSelectLevels || o[1].part != Part::Expr) return false;
             in.n = uint8_t(o[0].value);
-            keepShort();
+            if (expression(o[1], in.value)) {
+                in.code = kISelect;
+                keepShort();
+            } else {
+                in.code = kISelectValue;
+                in.a = int32_t(o[1].at);
+            }
             return true;
         case kSubCase: {
             // count, then (kind, E) or (kind, E, byte, E) items, then the distance
             if (o.size() < 2 || !distance(o.back())) return false;
             std::vector<CaseItem> items;
+            bool numbers = true;
             for (size_t i = 1; i + 1 < o.size();) {
                 CaseItem item;
                 item.kind = uint8_t(o[i].value);
-                if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.value)) return false;
+                if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
+                item.at = int32_t(o[i + 1].at);
+                item.end = int32_t(o[i + 1].end);
+                literalText(o[i + 1], item.text, item.textLength);
+                if (numbers && !expression(o[i + 1], item.value)) numbers = false;
                 i += 2;
                 if (item.kind != kCaseEquals && item.kind != kCaseIs) {
-                    if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.upper)) return false;
+                    if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
+                    item.upperAt = int32_t(o[i + 1].at);
+                    item.upperEnd = int32_t(o[i + 1].end);
+                    literalText(o[i + 1], item.upperText, item.upperTextLength);
+                    if (numbers && !expression(o[i + 1], item.upper)) numbers = false;
                     i += 2;
                 }
                 items.push_back(item);
@@ -345,7 +399,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             caseLists_.push_back(std::move(items));
             in.cases = caseLists_.back().data();
             in.count = uint8_t(caseLists_.back().size());
-            in.code = kICase;
+            in.n = uint8_t(o[0].value);
+            in.code = numbers ? kICase : kICaseValue;
             return true;
         }
         case kSubCall: {

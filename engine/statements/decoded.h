@@ -24,12 +24,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace tarn {
 
 class Runtime;
+struct ObjectCode;
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -63,6 +65,12 @@ enum ICode : uint8_t {
     kIJumpUnlessLt,
     kIJumpUnlessGe,
     kIJumpUnlessLe,
+    // SELECT and CASE whose expressions are not numbers only (texts, calls
+    // of built-ins): each read from its offset by the evaluator.
+    kISelectValue,    // n: level; a: the value's offset
+    kICaseValue,      // n: the count byte; cases: the items with their offsets
+    kIForValue,       // as kIFor; cases[0..2]: the offsets and ends of start, limit and step
+    kIObject,         // an object statement (opcode 8 or 29), decoded when first run (object_code.h)
     // A NEXT not run yet (it becomes kINext or kINextLoop when it first runs).
     kINextFirst,
     // A NEXT whose loop body is numeric stores only: value holds the body
@@ -92,11 +100,17 @@ struct Quick {
 };
 enum : uint8_t { kQNone, kQOne, kQTwo };
 
-// One item of a CASE: kind (equals, IS, or a range with its upper bound).
+// One item of a CASE: kind (equals, IS, or a range with its upper bound),
+// as numbers, or (kICaseValue) by the offsets of its expressions and their ends.
 struct CaseItem {
     uint8_t kind = 0;
     const NExpr* value = nullptr;
     const NExpr* upper = nullptr;
+    int32_t at = 0, end = 0;
+    int32_t upperAt = 0, upperEnd = 0;
+    // A bound that is one text literal: where its text stands, and its length.
+    int32_t text = -1, textLength = 0;
+    int32_t upperText = -1, upperTextLength = 0;
 };
 
 struct Instr {
@@ -124,6 +138,7 @@ struct Instr {
     const CaseItem* cases = nullptr;
     uint8_t count = 0;        // arguments or CASE items
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
+    ObjectCode* object = nullptr;  // an object statement's decoded form, once run
 };
 
 class DecodedCode {
@@ -144,6 +159,27 @@ public:
     // it a kINextLoop when the body is numeric stores only, else a kINext.
     void FuseLoop(const Runtime& rt, Instr& next);
     size_t InstructionCount() const { return instrs_.size(); }
+    // The decoded object statements the instructions point to.
+    std::deque<std::shared_ptr<ObjectCode>> objectCodes;
+    // Decoded object code by offset and kind (object_code.h): property reads
+    // and statements reached with their member code read, by the offset of
+    // their operands; the heads of object-array element reads, by the offset
+    // of their class byte.
+    const ObjectCode* FindObjectCode(int32_t at, uint8_t statement) {
+        RecentObject& r = recentObjects_[uint32_t(at) % kRecentObjects];
+        if (r.code != nullptr && r.at == at && r.statement == statement) return r.code;
+        auto& kept = objectCodesAt_[statement];
+        auto it = kept.find(at);
+        if (it == kept.end()) return nullptr;
+        r = RecentObject{at, statement, it->second.get()};
+        return r.code;
+    }
+    const ObjectCode* KeepObjectCode(int32_t at, uint8_t statement, std::shared_ptr<ObjectCode> code) {
+        const ObjectCode* made = code.get();
+        objectCodesAt_[statement][at] = std::move(code);
+        recentObjects_[uint32_t(at) % kRecentObjects] = RecentObject{at, statement, made};
+        return made;
+    }
 
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);
@@ -158,6 +194,14 @@ private:
     // statements after calls are asked for again and again.
     static constexpr uint32_t kRecent = 64;
     Instr* recent_[kRecent] = {};
+    std::unordered_map<int32_t, std::shared_ptr<ObjectCode>> objectCodesAt_[3];
+    struct RecentObject {
+        int32_t at = -1;
+        uint8_t statement = 0;
+        const ObjectCode* code = nullptr;
+    };
+    static constexpr uint32_t kRecentObjects = 32;
+    RecentObject recentObjects_[kRecentObjects];
 };
 
 } // namespace tarn

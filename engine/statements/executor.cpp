@@ -534,7 +534,8 @@ void Execute(Runtime& rt, Instr* start) {
         &&stop, &&stopAfterByte, &&generic, &&endProc, &&jump, &&jumpIfFalse, &&next, &&setResult,
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
-        &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe, &&nextFirst, &&nextLoop,
+        &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
+        &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -584,6 +585,15 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 RunRecordInstruction(rt, *in);
                 // Where a store whose value is evaluated from its bytes ended.
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(object, kIObject) :
+                BEGIN();
+                RunObjectInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);
@@ -654,6 +664,32 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 if (CaseMatches(rt, *in)) FOLLOW();
                 else JUMP();
+                DISPATCH();
+            CASE(selectValue, kISelectValue) :
+                BEGIN();
+                SelectByValue(rt, *in);
+                // Where the value's evaluation stopped reading.
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(caseValue, kICaseValue) :
+                BEGIN();
+                switch (CaseByValue(rt, *in)) {
+                    case CaseResult::Matched: FOLLOW(); break;
+                    case CaseResult::NotMatched: JUMP(); break;
+                    default: in = code.At(rt, rt.pos); break;
+                }
+                DISPATCH();
+            CASE(forValue, kIForValue) :
+                BEGIN();
+                switch (ForByValue(rt, *in)) {
+                    case ForResult::Runs: FOLLOW(); break;
+                    case ForResult::Skips: JUMP(); break;
+                    default: in = code.At(rt, rt.pos); break;
+                }
                 DISPATCH();
             CASE(endSelect, kIEndSelect) :
                 BEGIN();

@@ -31,6 +31,20 @@ void GosubStatement(Runtime& rt);
 void ReturnStatement(Runtime& rt);
 void SelectStatement(Runtime& rt);
 void CaseStatement(Runtime& rt);
+// SELECT and CASE decoded once, with expressions of any kind (decoded.h):
+// the selection's value is read from its offset; a CASE's items are read
+// from theirs, and the rest of it from the bytes when an item's evaluation
+// stops elsewhere than its end, which leaves the read position after the
+// CASE (or where it jumped to).
+struct Instr;
+void SelectByValue(Runtime& rt, const Instr& in);
+enum class CaseResult : uint8_t { NotMatched, Matched, Elsewhere };
+CaseResult CaseByValue(Runtime& rt, const Instr& in);
+// FOR decoded once with bounds of any kind, each read from its offset; the
+// rest from the bytes when a bound's evaluation stops elsewhere than its
+// end, which leaves the read position where the walk goes on.
+enum class ForResult : uint8_t { Runs, Skips, Elsewhere };
+ForResult ForByValue(Runtime& rt, const Instr& in);
 void RestoreStatement(Runtime& rt);
 
 // Procedures. Calls return after the callee (and any block after the call).

@@ -1,6 +1,8 @@
 // Statements are decoded where the executor arrives: jump targets inside
 // other statements' bytes, code that is only reached late, and malformed
 // code that must fail when it is reached and not before.
+#include "engine/codes/builtins.h"
+#include "engine/codes/classes.h"
 #include "engine/codes/format.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
@@ -293,6 +295,187 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "Malformed expression: + without its operands", 7},
+        {"text SELECT whose value joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"text CASE whose second item joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(kCaseEquals);
+             m.LitString("b");
+             m.End();
+             m.U8(kCaseEquals);
+             m.LitString("c");
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands", 9},
+        {"text CASE range whose upper bound joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(kCaseRange);
+             m.LitString("a");
+             m.End();
+             m.U8(kCaseRangeTo);
+             m.LitString("c");
+             m.U8(kTokAdd);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands", 9},
+        {"FOR whose limit joins a text without a second one",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(1);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitString("a");
+             m.U8(kTokAdd);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.I32(0);
+         },
+         "Malformed expression: + without its operands"},
+        {"text field of a record that does not exist",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokField);
+             m.I16(60);
+             m.U8(kFieldReadMarker);
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Record 60 does not exist"},
+        {"text field of an element of a record array never declared, its subscript a call",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokElemField);
+             m.I16(3);
+             m.U8(1);
+             m.U8(kTokCallFn);  // would run first if the array were not checked before
+             m.U8(kDouble);
+             m.U8(0);
+             m.I32(1 << 30);
+             m.End();
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Record array 3"},
+        {"text field of a record parameter read outside a procedure",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.LitString("a");
+             m.U8(kTokParam);
+             m.U8(kRecordKind);
+             m.U8(0);
+             m.U8(kTokField);
+             m.U8(kFixedString);
+             m.I16(0);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(1);
+         },
+         "Parameter read outside a procedure"},
+        // Object statements, decoded when first run: a fault in an operand,
+        // an element subscript or an array operand is raised by that operand.
+        {"object statement whose value is malformed",
+         [](CodeStream& m) {
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(8);  // Position
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"object-array element whose subscript is malformed",
+         [](CodeStream& m) {
+             m.Op(kOpObjectElement);
+             m.U8(kClsStringList);
+             m.I16(0);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(0);
+         },
+         "Malformed expression: + without its operands"},
+        {"stream transfer into an undeclared array, after a good value",
+         [](CodeStream& m) {
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(8);  // Position = 0: runs on no object
+             m.LitTyped(kByte, 0);
+             m.End();
+             m.Op(kOpObject);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(21);  // ReadArray a(1), 1 with BYTE array 9 undeclared
+             m.U8(kRefArrayElement);
+             m.U8(kByte);
+             m.I16(9);
+             m.U8(1);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "Array 9 of type BYTE is not declared", 9},
+        {"property read whose argument is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokProp);
+             m.U8(kClsMemoryStream);
+             m.I16(0);
+             m.U8(3);  // ReadString(count)
+             m.U8(kTokAdd);
+             m.End();
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
+        {"object-array element read whose subscript is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubPrint);
+             m.U8(kTokObjRef);
+             m.U8(kClsStringList);
+             m.I16(0);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(0);  // Count
+             m.End();
+             m.U8(1);
+         },
+         "Malformed expression: + without its operands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +509,172 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
         EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad) + c.into) + ":"), std::string::npos)
             << r.err;
     }
+}
+
+// A CASE item whose evaluation stops reading elsewhere than the end the
+// table decoder finds: a function call followed by a block, in which an
+// end byte closes the item early for the decoder. The rest of the CASE is
+// read from where the evaluation stopped, as the walk reads it.
+TEST(DecodedCode, CaseItemEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("y");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (int round = 0; round < 3; ++round) {
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitString(round == 0 ? "y" : round == 1 ? "z" : "q");
+        m.End();
+        m.Sub(kSubCase);
+        m.U8(2);
+        m.U8(kCaseEquals);
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();             // the item's own end
+        m.U8(kCaseEquals);
+        m.LitString("z");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, "matched");
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "matched\nmatched\nend\n");
+}
+
+// DATA items the compiler does not write: an expression item (any stream,
+// here a text join) and a text whose length runs past the image's end,
+// which takes the bytes up to the end; a READ after it is past the items.
+TEST(DecodedCode, DataItemsOfEveryForm) {
+    ImageWriter w;
+    CodeStream& data = w.Data();
+    data.U8(kDataText + 1);  // an expression item
+    data.LitString("ab");
+    data.LitString("c");
+    data.U8(kTokAdd);
+    data.End();
+    data.U8(kDataText);
+    data.U16(0xFFFF);
+    data.U8('z');
+    CodeStream& m = w.Main();
+    m.Sub(kSubDim);
+    m.U8(0);
+    m.U8(1);
+    m.U8(kString);
+    m.I16(0);
+    for (int k = 0; k < 3; ++k) {
+        m.Op(kOpAssign);
+        m.U8(kString);
+        m.I16(0);
+        m.Builtin(kFnReadData);
+        m.End();
+        m.Sub(kSubPrint);
+        m.Var(kString, 0);
+        m.End();
+        m.U8(1);
+    }
+    auto image = Build(w);
+    Runtime rt;
+    rt.SetImage(image);
+    WalkBlocks(rt);
+    const int32_t text = rt.dataEnd - 1;  // the 'z', and every byte after it
+    auto r = test::RunImage(image);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "abc\n" + std::string(image.begin() + text, image.end()) + "\n");
+    EXPECT_NE(r.err.find("Out of DATA items"), std::string::npos) << r.err;
+}
+
+// A CASE bound that is one text literal counts its evaluation as a nesting
+// level, as every other bound does: with the main stream at the limit, the
+// numeric selection runs and the CASE fails, whether the literal is an
+// item of its own or the upper bound of a range.
+TEST(DecodedCode, CaseLiteralsCountANestingLevel) {
+    for (bool range : {false, true}) {
+        SCOPED_TRACE(range ? "range" : "item");
+        ImageWriter w;
+        CodeStream& m = w.Main();
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitTyped(kByte, 1);
+        m.End();
+        const size_t at = m.size();
+        m.Sub(kSubCase);
+        m.U8(range ? 2 : 1);
+        m.U8(range ? kCaseRange : kCaseEquals);
+        if (range) {
+            m.LitTyped(kByte, 0);
+            m.End();
+            m.U8(kCaseRangeTo);
+        }
+        m.LitString("a");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        m.Bind(next);
+        Print(m, "not reached");
+        auto image = Build(w);
+        auto r = test::RunImage(image, {}, [](Runtime& rt) { rt.maxNesting = 1; });
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Nesting too deep"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, at)) + ":"), std::string::npos)
+            << r.err;
+    }
+}
+
+// The same for a FOR whose start is such a call: the limit, the step and
+// the distance are read from where the start's evaluation stopped.
+TEST(DecodedCode, ForStartEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitTyped(kByte, 1);
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    DeclareCounter(m);
+    iw::Label loop = m.NewLabel(), done = m.NewLabel();
+    m.Sub(kSubFor);
+    m.U8(1);
+    m.U8(kDouble);
+    m.I16(0);
+    m.U8(kTokCallFn);
+    m.U8(kDouble);
+    m.U8(0);
+    m.Addr32(f);
+    m.U8(kCallContinuation);
+    m.Op(kOpSetResult);  // the block: a result of nothing
+    m.End();
+    m.Op(kOpEndBlock);
+    m.End();  // the start's own end
+    m.LitTyped(kByte, 3);
+    m.End();
+    m.LitTyped(kByte, 1);
+    m.End();
+    m.Off32(done);
+    m.Bind(loop);
+    Print(m, "i");
+    m.Sub(kSubNext);
+    m.Off32(loop);
+    m.Bind(done);
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "i\ni\ni\nend\n");
 }
 
 } // namespace
