@@ -784,9 +784,6 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
             StoreOperation(rt, *op, t);
             sp = stack;
             NEXT();
-        case kNVarLitThen:
-            t = FormOperator(op->type, op->token, t, VarWithLiteral(op->n, GlobalDouble(rt, op->a), op->value));
-            NEXT();
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
     OP(varLitThen, kNVarLitThen) : {
