@@ -585,13 +585,13 @@ again:
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;
-            case kERecord:
+            default:  // kEToken, kERecord
                 sync();
-                RunRecordRead(rt, *op.record, st);
-                load();
-                break;
-            default:  // kEToken
-                sync();
+                if (op.code == kERecord) {
+                    RunRecordRead(rt, *op.record, st);
+                    load();
+                    break;
+                }
                 rt.pos = op.a + 1;
                 RunToken(rt, rt.code[op.a], st);
                 load();

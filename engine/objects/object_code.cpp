@@ -218,6 +218,7 @@ void DeliverPlain(Runtime& rt, ObjectLayer& layer, const ObjectCode& c, int32_t 
         }
     }
     if (k == c.steps.size() && c.forms[k] == kFEnd && c.plain) {
+        held.FixedOnly();
         DeliverPlain(rt, layer, c, number, ops);
         return;
     }

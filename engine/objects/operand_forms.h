@@ -100,8 +100,9 @@ public:
         o.count = 0;
         o.byte = 0;
         o.handler = 0;
-        o.obj = ObjectRef{};
         o.array = ArrayElementRef{};
+        if (fixedOnly_) return;
+        o.obj = ObjectRef{};
         o.record = RecordFieldRef{};
         o.list.clear();
         o.put = false;
@@ -114,10 +115,14 @@ public:
     OperandsInUse(const OperandsInUse&) = delete;
     OperandsInUse& operator=(const OperandsInUse&) = delete;
     Operands& operator*() const { return *ops_; }
+    // Only values, the byte, the handler and the array operand were written
+    // (decoded operands, none read by the walk's loop): only those are reset.
+    void FixedOnly() { fixedOnly_ = true; }
 
 private:
     ObjectLayer& layer_;
     Operands* ops_;
+    bool fixedOnly_ = false;
 };
 
 } // namespace tarn

@@ -172,6 +172,8 @@ void ReadObjectProperty(Runtime& rt, uint8_t cls, int32_t number, uint8_t proper
     }
     if (k < c.steps.size() || c.forms[k] != kFEnd)
         ReadArguments(rt, c.forms + k, k < c.steps.size() ? c.steps[k].letters : c.restConv, args);
+    else
+        held.FixedOnly();
     FinishRead(rt, *c.info, Addressed(c, number), number, property, p, args, st);
 }
 

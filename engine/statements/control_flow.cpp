@@ -184,12 +184,12 @@ void CaseStatement(Runtime& rt) {
 // A CASE bound: evaluated from its offset, or, when it is one text literal,
 // left as its evaluation leaves it (the nesting level checked, the text and
 // no number) without running the evaluator.
-static void CaseBound(Runtime& rt, int32_t at, int32_t end, int32_t text, int32_t length) {
-    if (text >= 0) {
+static void CaseBound(Runtime& rt, int32_t at, int32_t end, bool literal) {
+    if (literal) {
         rt.EnterLevel();
         --rt.nesting;
         rt.evalNumber = 0;
-        rt.evalString.assign(reinterpret_cast<const char*>(rt.code + text), size_t(length));
+        rt.evalString.assign(reinterpret_cast<const char*>(rt.code + at + 4), size_t(end - at - 5));
         rt.pos = end;
         return;
     }
@@ -203,7 +203,7 @@ CaseResult CaseByValue(Runtime& rt, const Instr& in) {
     int read = 0;
     for (int k = 0; k < in.count; ++k) {
         const CaseItem& item = in.cases[k];
-        CaseBound(rt, item.at, item.end, item.text, item.textLength);
+        CaseBound(rt, item.at, item.end, item.literal & kCaseLiteral);
         ++read;
         // An evaluation that stopped reading elsewhere than the item's end
         // (a block run after a call): the rest is read from where it stopped.
@@ -226,7 +226,7 @@ CaseResult CaseByValue(Runtime& rt, const Instr& in) {
             if (!matched) matched = rt.evalNumber != 0;
         } else {
             const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
-            CaseBound(rt, item.upperAt, item.upperEnd, item.upperText, item.upperTextLength);
+            CaseBound(rt, item.upperAt, item.upperEnd, item.literal & kCaseUpperLiteral);
             ++read;
             if (!matched) matched = InRange(rt, s, bound.number, bound.text);
             if (rt.pos != item.upperEnd) {

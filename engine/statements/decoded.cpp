@@ -246,13 +246,11 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     };
     // An expression that is one text literal: LIT, its type, length and
     // text, and the end byte.
-    auto literalText = [&](const Operand& x, int32_t& text, int32_t& length) {
+    auto literalText = [&](const Operand& x) {
         const int32_t at = int32_t(x.at);
-        if (x.end - x.at < 5 || code[at] != kTokLit || code[at + 1] != kString) return;
+        if (x.end - x.at < 5 || code[at] != kTokLit || code[at + 1] != kString) return false;
         const int32_t n = int32_t(code[at + 2]) | int32_t(code[at + 3]) << 8;
-        if (at + 4 + n + 1 != int32_t(x.end) || code[x.end - 1] != kTokEnd) return;
-        text = at + 4;
-        length = n;
+        return at + 4 + n + 1 == int32_t(x.end) && code[x.end - 1] == kTokEnd;
     };
     // FOR whose bounds are not all numbers only: each evaluated from its offset.
     auto ForByValue = [&](const std::vector<Operand>& x, Instr& f) {
@@ -382,14 +380,14 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
                 item.at = int32_t(o[i + 1].at);
                 item.end = int32_t(o[i + 1].end);
-                literalText(o[i + 1], item.text, item.textLength);
+                if (literalText(o[i + 1])) item.literal |= kCaseLiteral;
                 if (numbers && !expression(o[i + 1], item.value)) numbers = false;
                 i += 2;
                 if (item.kind != kCaseEquals && item.kind != kCaseIs) {
                     if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
                     item.upperAt = int32_t(o[i + 1].at);
                     item.upperEnd = int32_t(o[i + 1].end);
-                    literalText(o[i + 1], item.upperText, item.upperTextLength);
+                    if (literalText(o[i + 1])) item.literal |= kCaseUpperLiteral;
                     if (numbers && !expression(o[i + 1], item.upper)) numbers = false;
                     i += 2;
                 }

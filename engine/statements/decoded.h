@@ -104,14 +104,15 @@ enum : uint8_t { kQNone, kQOne, kQTwo };
 // as numbers, or (kICaseValue) by the offsets of its expressions and their ends.
 struct CaseItem {
     uint8_t kind = 0;
+    // The bounds that are one text literal (LIT, its type, length and text,
+    // then the end byte): kCaseLiteral, kCaseUpperLiteral.
+    uint8_t literal = 0;
     const NExpr* value = nullptr;
     const NExpr* upper = nullptr;
     int32_t at = 0, end = 0;
     int32_t upperAt = 0, upperEnd = 0;
-    // A bound that is one text literal: where its text stands, and its length.
-    int32_t text = -1, textLength = 0;
-    int32_t upperText = -1, upperTextLength = 0;
 };
+enum : uint8_t { kCaseLiteral = 1, kCaseUpperLiteral = 2 };
 
 struct Instr {
     uint8_t code = kIGeneric;

@@ -520,6 +520,68 @@ static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
     return Follow(rt, code, &in);
 }
 
+// The statements that read on from where an evaluation stopped, and the
+// rarer ones: in the loop where it is optimised, apart from it in an
+// unoptimised build, so that the loop's frame (which every nested call
+// holds) stays small.
+#if TARN_COMPUTED_GOTO
+#define TARN_STEP [[gnu::always_inline]] static inline
+#else
+#define TARN_STEP [[gnu::noinline]] static
+#endif
+
+// The instruction where the last statement stopped reading: as last time,
+// or found anew.
+TARN_STEP Instr* Resume(const Runtime& rt, DecodedCode& code, Instr* in) {
+    if (rt.pos != in->next || in->follow == nullptr) {
+        in->next = rt.pos;
+        in->follow = code.At(rt, rt.pos);
+    }
+    return in->follow;
+}
+// The statement's routine over the image bytes; null when the level ends.
+TARN_STEP Instr* GenericStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    rt.pos = in->at + 1;
+    if (RunStatement(rt, rt.code[in->at]) == Flow::EndLevel) return nullptr;
+    return Resume(rt, code, in);
+}
+TARN_STEP Instr* RecordStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    RunRecordInstruction(rt, *in);
+    return Resume(rt, code, in);
+}
+TARN_STEP Instr* ObjectStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    RunObjectInstruction(rt, *in);
+    return Resume(rt, code, in);
+}
+TARN_STEP Instr* SelectValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    SelectByValue(rt, *in);
+    return Resume(rt, code, in);
+}
+TARN_STEP Instr* CaseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    switch (CaseByValue(rt, *in)) {
+        case CaseResult::Matched: return Follow(rt, code, in);
+        case CaseResult::NotMatched: return Jump(rt, code, in);
+        default: return code.At(rt, rt.pos);
+    }
+}
+TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    switch (ForByValue(rt, *in)) {
+        case ForResult::Runs: return Follow(rt, code, in);
+        case ForResult::Skips: return Jump(rt, code, in);
+        default: return code.At(rt, rt.pos);
+    }
+}
+TARN_STEP Instr* GosubStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
+    rt.gosubStack[size_t(rt.gosubCount++)] = in->next;
+    return Jump(rt, code, in);
+}
+TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
+    if (rt.gosubCount == 0) Outside("RETURN without GOSUB");
+    return code.At(rt, rt.gosubStack[size_t(--rt.gosubCount)]);
+}
+#undef TARN_STEP
+
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
 void Execute(Runtime& rt, Instr* start) {
@@ -569,36 +631,19 @@ void Execute(Runtime& rt, Instr* start) {
                 if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in->at);
                 rt.pos = in->at + 1;
                 return;
-            CASE(generic, kIGeneric) : {
+            CASE(generic, kIGeneric) :
                 BEGIN();
-                rt.pos = in->at + 1;
-                if (RunStatement(rt, rt.code[in->at]) == Flow::EndLevel) return;
-                // Where the statement ended: as last time, or found anew.
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
+                in = GenericStep(rt, code, in);
+                if (in == nullptr) return;
                 DISPATCH();
-            }
             CASE(record, kIRecord) :
+                // Goes on where a store whose value is evaluated from its bytes ended.
                 BEGIN();
-                RunRecordInstruction(rt, *in);
-                // Where a store whose value is evaluated from its bytes ended.
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
+                in = RecordStep(rt, code, in);
                 DISPATCH();
             CASE(object, kIObject) :
                 BEGIN();
-                RunObjectInstruction(rt, *in);
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
+                in = ObjectStep(rt, code, in);
                 DISPATCH();
             CASE(endProc, kIEndProc) :
                 BEGIN();
@@ -646,14 +691,11 @@ void Execute(Runtime& rt, Instr* start) {
                 DISPATCH();
             CASE(gosub, kIGosub) :
                 BEGIN();
-                if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
-                rt.gosubStack[size_t(rt.gosubCount++)] = in->next;
-                JUMP();
+                in = GosubStep(rt, code, in);
                 DISPATCH();
             CASE(return_, kIReturn) :
                 BEGIN();
-                if (rt.gosubCount == 0) Outside("RETURN without GOSUB");
-                in = code.At(rt, rt.gosubStack[size_t(--rt.gosubCount)]);
+                in = ReturnStep(rt, code);
                 DISPATCH();
             CASE(select, kISelect) :
                 BEGIN();
@@ -666,30 +708,17 @@ void Execute(Runtime& rt, Instr* start) {
                 else JUMP();
                 DISPATCH();
             CASE(selectValue, kISelectValue) :
+                // Goes on where the value's evaluation stopped reading.
                 BEGIN();
-                SelectByValue(rt, *in);
-                // Where the value's evaluation stopped reading.
-                if (rt.pos != in->next || in->follow == nullptr) {
-                    in->next = rt.pos;
-                    in->follow = code.At(rt, rt.pos);
-                }
-                in = in->follow;
+                in = SelectValueStep(rt, code, in);
                 DISPATCH();
             CASE(caseValue, kICaseValue) :
                 BEGIN();
-                switch (CaseByValue(rt, *in)) {
-                    case CaseResult::Matched: FOLLOW(); break;
-                    case CaseResult::NotMatched: JUMP(); break;
-                    default: in = code.At(rt, rt.pos); break;
-                }
+                in = CaseValueStep(rt, code, in);
                 DISPATCH();
             CASE(forValue, kIForValue) :
                 BEGIN();
-                switch (ForByValue(rt, *in)) {
-                    case ForResult::Runs: FOLLOW(); break;
-                    case ForResult::Skips: JUMP(); break;
-                    default: in = code.At(rt, rt.pos); break;
-                }
+                in = ForValueStep(rt, code, in);
                 DISPATCH();
             CASE(endSelect, kIEndSelect) :
                 BEGIN();
