@@ -45,6 +45,7 @@ void Runtime::JumpOutside(int64_t position) {
 
 void Runtime::AddLocalStores() {
     while (int64_t(locals.size()) < int64_t(callDepth)) locals.push_back(std::make_unique<ScalarStore>());
+    localsMade = int32_t(locals.size());
 }
 
 void Runtime::NestingTooDeep() {

@@ -84,11 +84,12 @@ public:
     ScalarStore globals;
     std::vector<VariantCell> variants;               // scalar variants and variant arrays
     std::vector<std::unique_ptr<ScalarStore>> locals;  // entry d - 1 for depth d
+    int32_t localsMade = 0;  // the size of locals, which only grows
     ArrayStore arrays;
 
     ScalarStore& Locals() { return *locals[size_t(callDepth - 1)]; }
     void EnsureLocalStores() {
-        if (int64_t(locals.size()) < int64_t(callDepth)) AddLocalStores();
+        if (callDepth > localsMade) AddLocalStores();
     }
     void AddLocalStores();
 

@@ -129,7 +129,13 @@ public:
                     // A block after the call runs as part of it: left to the evaluator.
                     if (r_.p < r_.size && r_.code[r_.p] == kCallContinuation) return false;
                     if (!Push(n, base)) return false;
-                    Emit({kNCall, 0, 0, 0, address, r_.p});
+                    if (argc > 0) {
+                        // The last argument's store and the call: one operation.
+                        NOp& last = out_.ops.back();
+                        last = NOp{kNArgumentCall, 0, 0, uint8_t(last.a), address, r_.p};
+                    } else {
+                        Emit({kNCall, 0, 0, 0, address, r_.p});
+                    }
                     out_.calls = true;
                     break;
                 }
@@ -350,7 +356,7 @@ namespace {
 int64_t OwnSlot(Runtime& rt, int slot) {
     if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
     int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
-    if (i >= int64_t(rt.frames.numbers.size())) ThrowListIndex(i);
+    if (i >= rt.frames.SlotCount()) ThrowListIndex(i);
     return i;
 }
 
@@ -700,7 +706,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         TARN_FORMS(var), &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
         TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
         TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
-        TARN_IN(false, paramRecord), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
+        TARN_IN(false, paramRecord), TARN_IN(false, argumentCall), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
         TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen),
     };
 #undef TARN_TYPED
@@ -759,7 +765,18 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         t = *--sp;
         NEXT();
     }
-    OP(call, kNCall) : *sp++ = t; t = CallFunction(rt, *op); NEXT();
+    OP(argumentCall, kNArgumentCall) :
+        // As kNArgument and kNCall: the number below the argument, taken
+        // off and put back, stays where it is.
+        rt.evalString.clear();
+        rt.evalNumber = t;
+        rt.frames.numbers[ArgumentSlot(rt, rt.callDepth + 1, op->n)] = t;
+        goto callNow;
+    OP(call, kNCall) :
+        *sp++ = t;
+    callNow:
+        t = CallFunction(rt, *op);
+        NEXT();
 #if TARN_COMPUTED_GOTO
     FORMS(Add, kNAdd, t = Checked(t + b, t, b))
     FORMS(Sub, kNSub, t = Checked(t - b, t, b))

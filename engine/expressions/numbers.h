@@ -61,6 +61,9 @@ enum NCode : uint8_t {
                      // token 1: the record entry lies below the subscripts, 0: a is the record
     kNParamField,    // a: slot of a record parameter
     kNParamRecord,   // a: slot of a record parameter: the record it refers to
+    // kNArgument of a call's last argument (n: its slot) and the kNCall
+    // after it (a, b), as one operation.
+    kNArgumentCall,
     // A counted loop whose body is numeric stores, run as one stream (see
     // RunLoop): each statement begins (a: its offset), its value is
     // computed and stored; NEXT (a: its offset) steps the loop and goes
@@ -85,7 +88,7 @@ struct NOp {
     int32_t a = 0;
     int32_t b = 0;
     double value = 0;
-    Instr* entry = nullptr;  // kNCall: the procedure's first instruction, once known
+    Instr* entry = nullptr;  // kNCall, kNArgumentCall: the procedure's first instruction, once known
 };
 
 // A decoded numeric expression stream.

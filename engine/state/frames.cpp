@@ -9,6 +9,8 @@ void CallFrames::Grow(int32_t depth) {
     numbers.resize(have, 0.0);
     refs.resize(have);
     strings.resize(have);
+    fitDepth_ = int32_t(have / kSlotsPerFrame);
+    slotCount_ = int64_t(have);
 }
 
 } // namespace tarn

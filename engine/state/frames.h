@@ -34,11 +34,15 @@ struct CallFrames {
     }
     // Grows the three areas in steps of 12 slots until depth's slots fit.
     void EnsureDepth(int32_t depth) {
-        if (numbers.size() < size_t(depth) * kSlotsPerFrame) Grow(depth);
+        if (depth > fitDepth_) Grow(depth);
     }
+    // The number of slots in each area.
+    int64_t SlotCount() const { return slotCount_; }
 
 private:
     void Grow(int32_t depth);
+    int32_t fitDepth_ = kInitialSlots / kSlotsPerFrame;  // the deepest depth whose slots all fit
+    int64_t slotCount_ = kInitialSlots;
 };
 
 struct ForRecord {

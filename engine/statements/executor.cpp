@@ -179,7 +179,7 @@ inline double LoadCell(NumericStores& s, int32_t index) {
 inline double ParamSlot(Runtime& rt, int32_t slot) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
     const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
-    if (__builtin_expect(i >= int64_t(rt.frames.numbers.size()), 0)) ThrowListIndex(i);
+    if (__builtin_expect(i >= rt.frames.SlotCount(), 0)) ThrowListIndex(i);
     return rt.frames.numbers[size_t(i)];
 }
 

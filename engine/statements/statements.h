@@ -77,7 +77,7 @@ void ReadCallArgument(Runtime& rt, int32_t depth, int slot);
 size_t GrowToArgumentSlot(Runtime& rt, int64_t index);
 inline size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
     int64_t i = CallFrames::SlotIndex(depth, slot);
-    if (__builtin_expect(i < 0 || size_t(i) >= rt.frames.numbers.size(), 0)) return GrowToArgumentSlot(rt, i);
+    if (__builtin_expect(i < 0 || i >= rt.frames.SlotCount(), 0)) return GrowToArgumentSlot(rt, i);
     return size_t(i);
 }
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
