@@ -609,6 +609,13 @@ elsewhere:
     goto again;
 }
 
+// A built-in call with its decoded argument streams, by the built-in's own routine.
+[[gnu::noinline]] void RunBuiltinOf(Runtime& rt, const EOp& op, EvalStacks& st) {
+    st.args = op.args;
+    RunBuiltin(rt, op.token, st);
+    st.args = nullptr;
+}
+
 // Every evaluation but a numbers-only one; apart so that the common case
 // stays a short function.
 [[gnu::noinline]] Kind EvaluateOnStacks(Runtime& rt, const ExprCode* c, double& number, std::string& text) {
@@ -617,16 +624,12 @@ elsewhere:
     Runtime::EvalFrame& frame = level.Frame();
     EvalStacks st{frame.numbers, frame.strings, 0, 0, true, number, text};
     if (c != nullptr) {
-        if (c->ops.size() == 1 && c->ops[0].code == kEBuiltin) {
-            const EOp& op = c->ops[0];
+        if (c->ops.size() == 1 && (c->ops[0].direct || c->ops[0].code == kEBuiltin)) {
             // One built-in call (an argument of another, or a value stored):
             // run as the loop runs it, without the loop.
+            const EOp& op = c->ops[0];
             rt.pos = op.a + 2;
-            if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) {
-                st.args = op.args;
-                RunBuiltin(rt, op.token, st);
-                st.args = nullptr;
-            }
+            if (!op.direct || !RunDirectTextCall(rt, op.token, *op.args, st)) RunBuiltinOf(rt, op, st);
             if (rt.pos == op.next) rt.pos = c->end;
             else if (const ExprCode* rest = rt.expressions.FindMixed(rt, rt.pos)) RunCode(rt, rest, st, 0);
         } else {

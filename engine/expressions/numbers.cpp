@@ -10,6 +10,7 @@
 #include "engine/state/records.h"
 #include "engine/statements/decoded.h"
 #include "engine/statements/executor.h"
+#include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -368,6 +369,35 @@ inline double Load(NumericStores& s, int32_t index) {
 
 inline double GlobalDouble(Runtime& rt, int32_t index) { return Load<kDouble>(rt.globals.numbers, index); }
 
+// A global of a loop stream whose globals were all there when it was made
+// (NExpr::settled): the global stores never shrink, so the check would not fail.
+template <uint8_t T, bool Settled>
+inline double GlobalLoad(Runtime& rt, int32_t index) {
+    if constexpr (Settled) return double(rt.globals.numbers.Of<T>().data()[index]);
+    else return Load<T>(rt.globals.numbers, index);
+}
+
+// A numeric store of a loop's body, as the assignment stores: the value
+// left where an evaluation leaves it, then the variable checked.
+template <uint8_t T>
+inline void Store(NumericStores& s, int32_t index, double v) {
+    auto& cells = s.Of<T>();
+    if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
+    cells[size_t(index)] = Narrowed<T>(v);
+}
+template <uint8_t T, bool Settled = false>
+inline void StoreGlobal(Runtime& rt, int32_t index, double v) {
+    rt.evalNumber = v;
+    if constexpr (Settled) rt.globals.numbers.Of<T>().data()[index] = Narrowed<T>(v);
+    else Store<T>(rt.globals.numbers, index, v);
+}
+template <uint8_t T>
+inline void StoreLocal(Runtime& rt, int32_t index, double v) {
+    rt.evalNumber = v;
+    if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable assigned outside a procedure");
+    Store<T>(rt.Locals().numbers, index, v);
+}
+
 inline NumericStores& LocalNumbers(Runtime& rt) {
     if (__builtin_expect(rt.callDepth < 1, 0)) ThrowLimit("Local variable read outside a procedure");
     return rt.Locals().numbers;
@@ -596,31 +626,101 @@ double* LoadTyped(Runtime& rt, const NOp& op, double* sp, double& t) {
 }
 #endif
 
+// The operators of kNVarLitThen: the inner one on the variable and the
+// literal, then the outer one, as kNVar...Lit and the operator forms run them.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double VarWithLiteral(uint8_t n, double a, double v) {
+    switch (n) {
+        case 0: return Checked(a + v, a, v);
+        case 1: return Checked(a - v, a, v);
+        case 2: return Checked(a * v, a, v);
+        default: return Divided(a, v);
+    }
+}
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FormOperator(uint8_t form, uint8_t token, double t, double b) {
+    switch (form) {
+        case 0: return Checked(t + b, t, b);
+        case 1: return Checked(t - b, t, b);
+        case 2: return Checked(t * b, t, b);
+        case 3: return Divided(t, b);
+        case 4: {
+            const int32_t x = Whole(t);
+            return WholeModulo(x, Whole(b));
+        }
+        case 5: return CompareNumbers(token, t, b);
+        default: return NumberBinary(token, t, b);
+    }
+}
+
+#if !TARN_COMPUTED_GOTO
+[[gnu::noinline]] void StoreOperation(Runtime& rt, const NOp& op, double t) {
+    const bool local = op.code >= kNStoreLocal;
+    switch ((op.code - kNStoreGlobal) % 7) {
+        case 0: return local ? StoreLocal<kByte>(rt, op.a, t) : StoreGlobal<kByte>(rt, op.a, t);
+        case 1: return local ? StoreLocal<kShort>(rt, op.a, t) : StoreGlobal<kShort>(rt, op.a, t);
+        case 2: return local ? StoreLocal<kInteger>(rt, op.a, t) : StoreGlobal<kInteger>(rt, op.a, t);
+        case 3: return local ? StoreLocal<kWord>(rt, op.a, t) : StoreGlobal<kWord>(rt, op.a, t);
+        case 4: return local ? StoreLocal<kLong>(rt, op.a, t) : StoreGlobal<kLong>(rt, op.a, t);
+        case 5: return local ? StoreLocal<kSingle>(rt, op.a, t) : StoreGlobal<kSingle>(rt, op.a, t);
+        default: return local ? StoreLocal<kDouble>(rt, op.a, t) : StoreGlobal<kDouble>(rt, op.a, t);
+    }
+}
+#endif
+
 // Runs the ops from `op`. The top number is kept in t, the ones below it
 // from stack[1] on (stack[0] takes the nothing below a stream's first
 // number). Returns the top number at the end; `end` is left one past the
 // number below it.
+// Mode 0: an expression stream. Mode 1: a loop's stream (RunLoop), which
+// has the statement operations and neither calls nor record reads; mode 2:
+// one whose globals are settled, run quietly (no trace, no step budget,
+// the text value cleared once); modes 3 and 4: the same on a loop that runs
+// on a global DOUBLE or LONG counter that exists. Each has the loop of its own, so that the others' operations do
+// not weigh on its code.
+template <int Mode>
+#if TARN_COMPUTED_GOTO
+[[gnu::flatten]]
+#endif
 double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr) {
+    [[maybe_unused]] constexpr bool Loop = Mode != 0;
+    [[maybe_unused]] constexpr bool Settled = Mode >= 2;
+    [[maybe_unused]] constexpr bool Quiet = Mode >= 2;
+    [[maybe_unused]] const NOp* const first = op;
     double t = 0;
     double* sp = stack;
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
 #define TARN_FORMS(name) &&name##Add, &&name##Sub, &&name##Mul, &&name##Div, &&name##Mod, &&name##Compare, &&name##Binary
+#define TARN_IN(loop, label) (Loop == loop ? &&label : &&end_)
+#define TARN_TYPED_IN(loop, name)                                                                        \
+    TARN_IN(loop, name##1), TARN_IN(loop, name##2), TARN_IN(loop, name##3), TARN_IN(loop, name##4), \
+        TARN_IN(loop, name##5), TARN_IN(loop, name##6), TARN_IN(loop, name##7)
     static void* const kLabels[kNCodeCount] = {
         &&end_, TARN_TYPED(global), TARN_TYPED(local), TARN_TYPED(element), &&param, &&literal, &&keep,
-        &&not_, &&negate, &&argument, &&call, TARN_FORMS(stack), TARN_FORMS(lit), TARN_FORMS(var),
-        &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
-        &&recordArray, &&elemField, &&elemFieldVar, &&field, &&recordEntry, &&arrayField, &&paramField,
-        &&paramRecord, &&argumentCall,
+        &&not_, &&negate, TARN_IN(false, argument), TARN_IN(false, call), TARN_FORMS(stack), TARN_FORMS(lit),
+        TARN_FORMS(var), &&varAddLit, &&varSubLit, &&varMulLit, &&varDivLit, &&modWhole, &&idivWhole,
+        TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
+        TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
+        TARN_IN(false, paramRecord), TARN_IN(false, argumentCall), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
+        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen),
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
+#undef TARN_IN
+#undef TARN_TYPED_IN
 #define OP(label, code) label
 #define NEXT() goto* kLabels[(++op)->code]
+#define AGAIN() goto* kLabels[op->code]
     goto* kLabels[op->code];
 #else
 #define OP(label, code) case code
 #define NEXT() ++op; continue
+#define AGAIN() continue
     for (;;) switch (op->code) {
 #endif
 #define TYPED(label, base, body)                                                  \
@@ -635,14 +735,14 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #define FORMS(name, code, body)                                                          \
     OP(stack##name, code) : { const double b = t; t = *--sp; body; NEXT(); }              \
     OP(lit##name, code + kNOperatorForms) : { const double b = op->value; body; NEXT(); } \
-    OP(var##name, code + 2 * kNOperatorForms) : { const double b = GlobalDouble(rt, op->a); body; NEXT(); }
+    OP(var##name, code + 2 * kNOperatorForms) : { const double b = GlobalLoad<kDouble, Settled>(rt, op->a); body; NEXT(); }
 
     OP(end_, kNEnd) : {
         if (end) *end = sp;
         return t;
     }
 #if TARN_COMPUTED_GOTO
-    TYPED(global, kNGlobal, *sp++ = t; t = Load<T>(rt.globals.numbers, op->a))
+    TYPED(global, kNGlobal, *sp++ = t; t = (GlobalLoad<T, Settled>)(rt, op->a))
     TYPED(local, kNLocal, const double v = Load<T>(LocalNumbers(rt), op->a); *sp++ = t; t = v)
     TYPED(element, kNElement, *sp = t; sp -= op->n - 1; t = Element<T>(rt, *op, sp))
 #endif
@@ -685,15 +785,50 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
     FORMS(Mod, kNMod, const int32_t x = Whole(t); t = WholeModulo(x, Whole(b)))
     FORMS(Compare, kNCompare, t = CompareNumbers(op->token, t, b))
     FORMS(Binary, kNBinary, t = NumberBinary(op->token, t, b))
-    OP(varAddLit, kNVarAddLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a + op->value, a, op->value); NEXT(); }
-    OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
-    OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalDouble(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
-    OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalDouble(rt, op->a), op->value); NEXT(); }
+    OP(varAddLit, kNVarAddLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a + op->value, a, op->value); NEXT(); }
+    OP(varSubLit, kNVarSubLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a - op->value, a, op->value); NEXT(); }
+    OP(varMulLit, kNVarMulLit) : { *sp++ = t; const double a = GlobalLoad<kDouble, Settled>(rt, op->a); t = Checked(a * op->value, a, op->value); NEXT(); }
+    OP(varDivLit, kNVarDivLit) : { *sp++ = t; t = Divided(GlobalLoad<kDouble, Settled>(rt, op->a), op->value); NEXT(); }
     OP(modWhole, kNModWhole) : { const int32_t x = Whole(t); t = op->b == -1 ? 0 : x % op->b; NEXT(); }
     OP(idivWhole, kNIDivWhole) : t = Truncated(t + 0.5) / op->b; NEXT();
+    TYPED(storeGlobal, kNStoreGlobal, (StoreGlobal<T, Settled>)(rt, op->a, t); sp = stack)
+    TYPED(storeLocal, kNStoreLocal, StoreLocal<T>(rt, op->a, t); sp = stack)
 #else
+        case kNStoreGlobal + 0: case kNStoreGlobal + 1: case kNStoreGlobal + 2: case kNStoreGlobal + 3:
+        case kNStoreGlobal + 4: case kNStoreGlobal + 5: case kNStoreGlobal + 6:
+        case kNStoreLocal + 0: case kNStoreLocal + 1: case kNStoreLocal + 2: case kNStoreLocal + 3:
+        case kNStoreLocal + 4: case kNStoreLocal + 5: case kNStoreLocal + 6:
+            StoreOperation(rt, *op, t);
+            sp = stack;
+            NEXT();
         default: sp = TypedOrOperator(rt, *op, sp, t); NEXT();
 #endif
+    OP(varLitThen, kNVarLitThen) : {
+        const double a = GlobalLoad<kDouble, Settled>(rt, op->a);
+        const double b = VarWithLiteral(op->n, a, op->value);
+        t = FormOperator(op->type, op->token, t, b);
+        NEXT();
+    }
+    OP(begin, kNBegin) : {
+        if constexpr (Quiet) {
+            rt.statementStart = op->a;
+        } else {
+            BeginStatement(rt, op->a);
+            rt.evalString.clear();
+        }
+        NEXT();
+    }
+    OP(next_, kNNext) : {
+        if constexpr (Quiet) rt.statementStart = op->a;
+        else BeginStatement(rt, op->a);
+        bool on;
+        if constexpr (Mode == 3) on = StepGlobalLoop<kDouble>(rt);
+        else if constexpr (Mode == 4) on = StepGlobalLoop<kLong>(rt);
+        else on = StepLoop(rt);
+        if (!on) return t;
+        op = first;
+        AGAIN();
+    }
     OP(recordArray, kNRecordArray) :
     OP(elemField, kNElemField) :
     OP(elemFieldVar, kNElemFieldVar) :
@@ -712,6 +847,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #endif
 #undef OP
 #undef NEXT
+#undef AGAIN
 #undef TYPED
 #undef FORMS
 }
@@ -735,13 +871,103 @@ struct CallingLevel {
 double RunNumbers(Runtime& rt, const NExpr& e) {
     CallingLevel level(rt, e.level);
     double stack[kNumberStack + 1];
-    return RunOps(rt, e.ops.data(), stack);
+    return RunOps<0>(rt, e.ops.data(), stack);
+}
+
+namespace {
+
+// How many numbers an operation of a loop's expression leaves on the stack
+// beyond those it takes.
+int StackEffect(const NOp& op) {
+    if (op.code >= kNGlobal && op.code < kNElement) return 1;
+    if (op.code >= kNElement && op.code < kNParam) return 1 - op.n;
+    switch (op.code) {
+        case kNParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
+            return 1;
+        case kNKeep: return -op.n;
+        default: break;
+    }
+    if (op.code >= kNAdd && op.code < kNAddLit) return -1;
+    return 0;
+}
+
+} // namespace
+
+void RefineLoopExpression(std::vector<NOp>& ops, bool settled) {
+    constexpr uint8_t kGlobalDouble = int(kNGlobal) + kDouble - kByte;
+    // A global DOUBLE added to or multiplied by what follows it is read
+    // after it instead, as the right operand: the operators give the same
+    // result either way, and a load that cannot fail can move.
+    if (settled) {
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].code != kGlobalDouble) continue;
+            // The operand after it: the operations that leave one number on
+            // top of it without touching it.
+            int depth = 0;
+            size_t j = i + 1;
+            bool found = false;
+            for (; j < ops.size(); ++j) {
+                const NOp& o = ops[j];
+                if (depth == 1 && o.code >= kNAdd && o.code < kNAddLit) {
+                    found = o.code == kNAdd || o.code == kNMul;
+                    break;
+                }
+                const int effect = StackEffect(o);
+                if (depth == 0 && effect != 1) break;
+                depth += effect;
+                if (depth < 1) break;
+            }
+            if (!found) continue;
+            NOp var = ops[i];
+            var.code = uint8_t(ops[j].code + 2 * kNOperatorForms);
+            var.token = ops[j].token;
+            ops.erase(ops.begin() + long(j));
+            ops.erase(ops.begin() + long(i));
+            ops.insert(ops.begin() + long(j - 1), var);
+        }
+    }
+    // A global DOUBLE with a literal, taken at once by an operator on the
+    // stack: one operation, the number below not pushed.
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        const NOp& v = ops[i];
+        const NOp& o = ops[i + 1];
+        if (v.code < kNVarAddLit || v.code > kNVarDivLit || o.code < kNAdd || o.code >= kNAddLit) continue;
+        NOp f{kNVarLitThen};
+        f.n = uint8_t(v.code - kNVarAddLit);
+        f.type = uint8_t(o.code - kNAdd);
+        f.token = o.token;
+        f.a = v.a;
+        f.value = v.value;
+        ops[i] = f;
+        ops.erase(ops.begin() + long(i + 1));
+    }
+}
+
+void RunLoop(Runtime& rt, const NExpr& loop) {
+    double stack[kNumberStack + 1];
+    if (!loop.settled || rt.trace != nullptr || rt.stepBudget != 0) {
+        RunOps<1>(rt, loop.ops.data(), stack);
+        return;
+    }
+    // Only the statements of the body set the text value, each to nothing:
+    // once is as good as every time.
+    if (loop.ops[0].code == kNBegin) rt.evalString.clear();
+    // The loop's record stays on top of the loop stack while the stream
+    // runs: nothing in it runs another loop.
+    const ForRecord& r = rt.forStack.back();
+    const NumericStores& globals = rt.globals.numbers;
+    if (r.scope == kForGlobal && r.type == kDouble && uint32_t(r.index) < globals.doubles.size())
+        RunOps<3>(rt, loop.ops.data(), stack);
+    else if (r.scope == kForGlobal && r.type == kLong && uint32_t(r.index) < globals.longs.size())
+        RunOps<4>(rt, loop.ops.data(), stack);
+    else
+        RunOps<2>(rt, loop.ops.data(), stack);
 }
 
 const double* RunSubscripts(Runtime& rt, const NExpr& e, int count, double* stack) {
     CallingLevel level(rt, e.level);
     double* end;
-    const double last = RunOps(rt, e.ops.data(), stack, &end);
+    const double last = RunOps<0>(rt, e.ops.data(), stack, &end);
     *end = last;
     return end - (count - 1);
 }

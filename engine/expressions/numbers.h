@@ -64,6 +64,18 @@ enum NCode : uint8_t {
     // kNArgument of a call's last argument (n: its slot) and the kNCall
     // after it (a, b), as one operation.
     kNArgumentCall,
+    // A counted loop whose body is numeric stores, run as one stream (see
+    // RunLoop): each statement begins (a: its offset), its value is
+    // computed and stored; NEXT (a: its offset) steps the loop and goes
+    // back to the stream's start (b operations back) while it goes on.
+    kNBegin,
+    kNStoreGlobal,                     // + type - 1; a: variable
+    kNStoreLocal = kNStoreGlobal + 7,  // + type - 1; a: local variable of the running procedure
+    kNNext = kNStoreLocal + 7,
+    // A global DOUBLE (a) and a literal (value) under operator n (0 to 3:
+    // + - * /), the result the right operand of the operator form `type`
+    // (0 to 6: kNAdd ... kNBinary, token its token) on the top number.
+    kNVarLitThen,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;
@@ -86,6 +98,7 @@ struct NExpr {
     bool records = false;  // reads record fields
     bool level = false;    // calls or reads records: counts as a nesting level while
                            // it runs (the evaluator counted the streams that read records)
+    bool settled = false;  // a loop's stream whose globals all existed when it was made
 };
 
 // Decodes the expression stream at `at`, up to and including its end
@@ -95,6 +108,16 @@ bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, in
 // The same for `count` streams one after the other, each giving one number
 // (the subscripts of an element).
 bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end);
+
+// Rewrites the operations of one expression of a loop's stream (without
+// its end) into shorter ones that give the same results and faults in the
+// same order. Settled: its global loads cannot fail.
+void RefineLoopExpression(std::vector<NOp>& ops, bool settled);
+
+// Runs the body of a counted loop and its NEXT, built of the streams above,
+// from the body's first statement until the NEXT ends the loop. Called when
+// the NEXT has just gone on: the loop's record is on top of the loop stack.
+void RunLoop(Runtime& rt, const NExpr& loop);
 
 // Runs a decoded numeric expression and returns its value.
 double RunNumbers(Runtime& rt, const NExpr& e);

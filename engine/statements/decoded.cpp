@@ -105,6 +105,70 @@ void DecodedCode::Clear() {
     for (RecentObject& r : recentObjects_) r = RecentObject{};
 }
 
+// The statements of a loop body that the number loop can run: stores of a
+// stream of numbers in a numeric global or local, that neither calls nor
+// reads records (no nesting level, no other statement run inside).
+namespace {
+constexpr int kMaxLoopBody = 16;
+bool LoopStore(const Instr& in) {
+    return in.code >= kIAssignGlobal && in.code < kIAssignElement && in.value != nullptr && !in.value->level;
+}
+
+// True when every global the stream reads or stores exists now. Global
+// stores only grow (and the decoded code goes with the image), so their
+// checks cannot fail later.
+bool GlobalsSettled(const Runtime& rt, const NExpr& e) {
+    const NumericStores& globals = rt.globals.numbers;
+    for (const NOp& op : e.ops) {
+        uint8_t type;
+        if (op.code >= kNGlobal && op.code < kNLocal) type = uint8_t(kByte + op.code - kNGlobal);
+        else if (op.code >= kNStoreGlobal && op.code < kNStoreLocal) type = uint8_t(kByte + op.code - kNStoreGlobal);
+        else if ((op.code >= kNAddVar && op.code <= kNBinaryVar) || (op.code >= kNVarAddLit && op.code <= kNVarDivLit) ||
+                 op.code == kNVarLitThen)
+            type = kDouble;
+        else continue;
+        if (op.a < 0 || size_t(op.a) >= globals.Count(type)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DecodedCode::FuseLoop(const Runtime& rt, Instr& next) {
+    next.code = kINext;
+    std::vector<Instr*> body;
+    Instr* s = next.jump;
+    while (s != &next) {
+        if (s == nullptr || !LoopStore(*s) || int(body.size()) == kMaxLoopBody) return;
+        body.push_back(s);
+        if (s->follow == nullptr) s->follow = At(rt, s->next);
+        s = s->follow;
+    }
+    NExpr loop;
+    for (const Instr* b : body) {
+        loop.ops.push_back({kNBegin, 0, 0, 0, b->at});
+        const std::vector<NOp>& ops = b->value->ops;
+        loop.ops.insert(loop.ops.end(), ops.begin(), ops.end() - 1);  // without its end
+    }
+    loop.settled = GlobalsSettled(rt, loop);
+    NExpr refined;
+    for (const Instr* b : body) {
+        refined.ops.push_back({kNBegin, 0, 0, 0, b->at});
+        std::vector<NOp> ops(b->value->ops.begin(), b->value->ops.end() - 1);
+        RefineLoopExpression(ops, loop.settled);
+        refined.ops.insert(refined.ops.end(), ops.begin(), ops.end());
+        const bool global = b->code < kIAssignLocal;
+        const int type = (b->code - kIAssignGlobal) % 7;
+        refined.ops.push_back({uint8_t((global ? kNStoreGlobal : kNStoreLocal) + type), 0, 0, 0, b->a});
+    }
+    refined.ops.push_back({kNNext, 0, 0, 0, next.at, int32_t(refined.ops.size())});
+    refined.settled = loop.settled && GlobalsSettled(rt, refined);
+    loop = std::move(refined);
+    exprs_.push_back(std::move(loop));
+    next.value = &exprs_.back();
+    next.code = kINextLoop;
+}
+
 // Statements are read through the code tables' decoder; the kinds below
 // become typed instructions when their expressions are numbers only, and
 // every other statement, or one whose bytes do not decode, a generic one.
@@ -273,7 +337,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         case kSubExitFor:
         case kSubGosub:
             if (o.size() != 1 || !distance(o[0])) return false;
-            in.code = d.sub == kSubJump ? kIJump : d.sub == kSubNext ? kINext : d.sub == kSubExitFor ? kIExitFor : kIGosub;
+            in.code = d.sub == kSubJump ? kIJump : d.sub == kSubNext ? kINextFirst : d.sub == kSubExitFor ? kIExitFor : kIGosub;
             return true;
         case kSubReturn:
             in.code = kIReturn;

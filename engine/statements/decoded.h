@@ -72,6 +72,12 @@ enum ICode : uint8_t {
     kICaseValue,      // n: the count byte; cases: the items with their offsets
     kIForValue,       // as kIFor; cases[0..2]: the offsets and ends of start, limit and step
     kIObject,         // an object statement (opcode 8 or 29), decoded when first run (object_code.h)
+    // A NEXT not run yet (it becomes kINext or kINextLoop when it first runs).
+    kINextFirst,
+    // A NEXT whose loop body is numeric stores only: value holds the body
+    // and the NEXT as one stream of numbers (RunLoop), run while the loop
+    // goes on.
+    kINextLoop,
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
     kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
     kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
@@ -123,7 +129,7 @@ struct Instr {
     int32_t target = 0;    // where a jump lands
     int32_t a = 0;         // variable, array or slot
     int32_t b = 0;         // record statements: field, or a copy's source
-    const NExpr* value = nullptr;       // the expression
+    const NExpr* value = nullptr;       // the expression (kINextLoop: the loop's stream)
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
     Quick quick;                        // the expression, when it is short
@@ -155,6 +161,9 @@ public:
         return recent;
     }
     void Clear();
+    // Called when a NEXT goes back to its body for the first time: makes
+    // it a kINextLoop when the body is numeric stores only, else a kINext.
+    void FuseLoop(const Runtime& rt, Instr& next);
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;

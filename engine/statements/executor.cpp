@@ -476,7 +476,7 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
 
 } // namespace
 
-[[noreturn, gnu::noinline, gnu::cold]] static void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
+[[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
 
 // Every statement starts the same way: traced, reported and counted. In
 // the dispatch loop itself where it is optimised.
@@ -484,9 +484,7 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
 [[gnu::always_inline]]
 #endif
 static inline void Begin(Runtime& rt, const Instr& in) {
-    if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, in.at);
-    rt.statementStart = in.at;
-    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted();
+    BeginStatement(rt, in.at);
 }
 
 // The instruction after this one, and the one a jump lands on.
@@ -501,6 +499,25 @@ static inline Instr* Follow(const Runtime& rt, DecodedCode& code, Instr* in) {
 #endif
 static inline Instr* Jump(const Runtime& rt, DecodedCode& code, Instr* in) {
     return in->jump ? in->jump : (in->jump = code.At(rt, in->target));
+}
+
+// A NEXT whose body runs as one stream (kINextLoop), or one not run yet
+// (kINextFirst). The first time a NEXT goes back to its body, the body is
+// looked at: when it can run as one stream the NEXT becomes a kINextLoop,
+// otherwise a kINext (a loop that ends at once leaves it as it is). A
+// kINextLoop runs, while the loop goes on, its body and itself again,
+// until the loop ends. Returns the instruction to go on with.
+[[gnu::noinline]] static Instr* LoopNext(Runtime& rt, DecodedCode& code, Instr& in) {
+    Begin(rt, in);
+    if (StepLoop(rt)) {
+        if (in.code == kINextFirst) {
+            Jump(rt, code, &in);
+            code.FuseLoop(rt, in);
+            if (in.code != kINextLoop) return in.jump;
+        }
+        RunLoop(rt, *in.value);
+    }
+    return Follow(rt, code, &in);
 }
 
 // The statements that read on from where an evaluation stopped, and the
@@ -580,7 +597,7 @@ void Execute(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue, &&forValue, &&object, &&print, &&console, &&system,
+        &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -659,6 +676,11 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 if (StepLoop(rt)) JUMP();
                 else FOLLOW();
+                DISPATCH();
+
+            CASE(nextFirst, kINextFirst) :
+            CASE(nextLoop, kINextLoop) :
+                in = LoopNext(rt, code, *in);
                 DISPATCH();
             CASE(setResult, kISetResult) : {
                 BEGIN();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/runtime.h"
+#include "engine/source_lines.h"
 
 namespace tarn {
 
@@ -11,6 +12,18 @@ struct Instr;
 // Runs from the read position, or from `start` when the caller knows the
 // first instruction (a call that has found its procedure's entry before).
 void Execute(Runtime& rt, Instr* start = nullptr);
+
+[[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted();
+
+// Every statement starts the same way: traced, reported and counted.
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
+[[gnu::always_inline]]
+#endif
+inline void BeginStatement(Runtime& rt, const int32_t& at) {
+    if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, at);
+    rt.statementStart = at;
+    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted();
+}
 
 // Handler entry: the caller has written the handler's parameters into the
 // slots of depth CallDepth + 1. Pushes the read position, raises the call

@@ -23,22 +23,31 @@ inline ScalarStore& CounterStore(Runtime& rt, uint8_t scope) {
     return rt.Locals();
 }
 
+// Steps a counter cell of type T and returns its new value. Integer
+// counters add the truncated step in their own width (wrapping).
+template <typename Cell>
+inline double StepCell(Cell& c, double step) {
+    if constexpr (std::is_same_v<Cell, float>) {
+        c = float(double(c) + step);
+    } else if constexpr (std::is_same_v<Cell, double>) {
+        c += step;
+    } else {
+        c = Cell(std::make_unsigned_t<Cell>(c) + uint32_t(Truncated(step)));
+    }
+    return double(c);
+}
+
 // Steps counter `index` of a store of type T and returns its new value.
-// Integer counters add the truncated step in their own width (wrapping).
 template <uint8_t T>
 inline double StepCounter(NumericStores& n, int index, double step) {
     auto& cells = n.Of<T>();
     if (__builtin_expect(uint32_t(index) >= cells.size(), 0)) UndeclaredVariable(T, index);
-    auto& c = cells[size_t(index)];
-    if constexpr (T == kSingle) {
-        c = float(double(c) + step);
-    } else if constexpr (T == kDouble) {
-        c += step;
-    } else {
-        using Cell = std::remove_reference_t<decltype(c)>;
-        c = Cell(std::make_unsigned_t<Cell>(c) + uint32_t(Truncated(step)));
-    }
-    return double(c);
+    return StepCell(cells[size_t(index)], step);
+}
+
+// Whether a loop goes on with its counter at `value`.
+inline bool LoopGoesOn(const ForRecord& r, double value) {
+    return (r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit);
 }
 
 // One NEXT: true when the loop goes on, false when it has ended (its
@@ -67,7 +76,20 @@ inline bool StepLoop(Runtime& rt) {
         rt.forStack.pop_back();
         return false;
     }
-    if ((r.step < 0 && value >= r.limit) || (r.step > 0 && value <= r.limit)) return true;
+    if (LoopGoesOn(r, value)) return true;
+    rt.forStack.pop_back();
+    return false;
+}
+
+// One NEXT of a loop known to be running on a global counter of type T
+// that exists (the loop's record is on top of the loop stack).
+template <uint8_t T>
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline bool StepGlobalLoop(Runtime& rt) {
+    const ForRecord& r = rt.forStack.back();
+    if (LoopGoesOn(r, StepCell(rt.globals.numbers.Of<T>().data()[r.index], r.step))) return true;
     rt.forStack.pop_back();
     return false;
 }

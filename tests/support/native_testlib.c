@@ -13,7 +13,11 @@ const char* tl_null_text(void) { return NULL; }
 
 double tl_half(double x) { return x / 2; }
 
-int tl_short(short x) { return x; }
+/* Takes the low 16 bits of the whole value it is given, as a routine taking
+   a short does when the value is passed whole. Declared with a wide
+   parameter: some compilers leave the widening of a short to the caller and
+   would return the whole value unchanged. */
+int tl_short(long x) { return (short)x; }
 
 double tl_scaled(double x, int k) { return x * k; }
 
