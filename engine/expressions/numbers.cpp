@@ -1,6 +1,7 @@
 #include "engine/expressions/numbers.h"
 
 #include "engine/codes/format.h"
+#include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "engine/expressions/arithmetic.h"
@@ -14,6 +15,7 @@
 #include "engine/statements/statements.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
 
 namespace tarn {
@@ -26,24 +28,16 @@ namespace {
 // of a program procedure holds one.
 constexpr int kNumberStack = kDecodedStack - 2;
 
-// Bounded reads of the image for the decoder: false when the bytes are not there.
-struct Reader {
-    const uint8_t* code;
-    int32_t size;
-    int32_t p;
-    bool Has(int32_t n) const { return p >= 0 && int64_t(p) + n <= size; }
-    template <typename T>
-    bool Read(T& out) {
-        if (!Has(int32_t(sizeof(T)))) return false;
-        std::memcpy(&out, code + p, sizeof(T));
-        p += int32_t(sizeof(T));
-        return true;
-    }
-};
-
+// The decoder reads each token with the code tables' decoder (DecodeToken)
+// and turns the fields it yields into number operations; the expressions a
+// token holds (subscripts, arguments) are decoded as streams of their own.
 class ExprDecoder {
 public:
-    ExprDecoder(Reader& r, NExpr& out) : r_(r), out_(out) {}
+    ExprDecoder(const uint8_t* code, int32_t size, int32_t at, NExpr& out)
+        : span_{code, 0, size_t(size)}, p_(at), out_(out) {}
+
+    // After the last stream decoded.
+    int32_t Position() const { return p_; }
 
     // One expression stream, up to and including its end byte. `base`: the
     // numbers already on the physical stack below it. False: not a stream
@@ -54,41 +48,49 @@ public:
             explicit Depth(int& x) : d(++x) {}
             ~Depth() { --d; }
         } depth(depth_);
+        // The fields of this stream's tokens, kept while the streams inside them are decoded.
+        if (tokens_.size() < size_t(depth_)) tokens_.emplace_back();
+        Decoded& d = tokens_[size_t(depth_ - 1)];
+        const std::vector<Operand>& o = d.operands;
         int n = 0;  // numbers on this stream's own stack
         for (;;) {
-            uint8_t token;
-            if (!r_.Read(token)) return false;
+            if (p_ < 0 || int64_t(p_) >= int64_t(span_.end)) return false;
+            const uint8_t token = span_.code[p_];
+            if (token == kTokEnd) {
+                ++p_;
+                if (n == 0) return false;  // no value: a text result
+                if (n > 1) Emit({kNKeep, 0, 0, uint8_t(n - 1)});
+                return true;
+            }
+            // Bytes that are no token, and tokens whose bytes do not decode.
+            if (!DecodeToken(span_, size_t(p_), &d) || d.token == nullptr) return false;
+            const int32_t next = int32_t(d.end);
             switch (token) {
-                case kTokEnd:
-                    if (n == 0) return false;  // no value: a text result
-                    if (n > 1) Emit({kNKeep, 0, 0, uint8_t(n - 1)});
-                    return true;
                 case kTokVar:
                 case kTokLocal: {
-                    uint8_t type;
-                    int16_t index;
-                    if (!r_.Read(type) || !r_.Read(index) || !IsNumericType(type)) return false;
-                    if (!Push(n, base)) return false;
-                    Emit({uint8_t((token == kTokVar ? kNGlobal : kNLocal) + type - kByte), type, 0, 0, index});
+                    const uint8_t type = Byte(o, 0);
+                    if (!IsNumericType(type) || !Push(n, base)) return false;
+                    Emit({uint8_t((token == kTokVar ? kNGlobal : kNLocal) + type - kByte), type, 0, 0, Signed(o[1])});
                     break;
                 }
                 case kTokParam: {
-                    uint8_t kind, slot;
-                    if (!r_.Read(kind) || !r_.Read(slot)) return false;
+                    const uint8_t kind = Byte(o, 0);
+                    const uint8_t slot = Byte(o, 1);
                     if (kind == kRecordKind) {
                         // A field of a record parameter: the parameter found, then the field read.
-                        uint8_t what, type;
-                        uint16_t field;
-                        if (!r_.Read(what) || what != kTokField || !r_.Read(type) || !r_.Read(field) || !Push(n, base))
+                        // Fields: the token byte, then the field's kind and number.
+                        if (o.size() < 5 || o[2].part != Part::Byte || o[2].value != kTokField || !Push(n, base))
                             return false;
+                        const uint8_t type = Byte(o, 3);
+                        const uint16_t field = uint16_t(o[4].value);
                         if (IsNumericArrayField(type)) {
                             Emit({kNParamRecord, 0, 0, 0, slot});
-                            if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                            if (!ArrayFieldElement(o, 5, n, base, type, 1, 0, field)) return false;
                             break;
                         }
                         if (!IsNumericType(type)) return false;
                         if (depth_ != 1) return false;
-                    Emit({kNParamField, type, 0, 0, slot, field});
+                        Emit({kNParamField, type, 0, 0, slot, field});
                         out_.records = true;
                         break;
                     }
@@ -99,61 +101,66 @@ public:
                 }
                 case kTokLit: {
                     NOp op{kNLiteral};
-                    if (!Literal(op.value) || !Push(n, base)) return false;
+                    if (!Literal(o, op.value) || !Push(n, base)) return false;
                     Emit(op);
                     break;
                 }
                 case kTokElem: {
-                    uint8_t type, count;
-                    int16_t arrayNo;
-                    if (!r_.Read(type) || !r_.Read(arrayNo) || !r_.Read(count) || !IsNumericType(type)) return false;
+                    // Fields: type, array, then (a numeric type) the count and its expressions.
+                    const uint8_t type = Byte(o, 0);
+                    if (!IsNumericType(type)) return false;
+                    const uint8_t count = Byte(o, 2);
                     if (count < 1 || count > kMaxDims) return false;
                     for (int j = 0; j < count; ++j)
-                        if (!Stream(base + n + j)) return false;
+                        if (!Nested(o[size_t(3 + j)], base + n + j)) return false;
                     if (!Push(n, base)) return false;
-                    Emit({uint8_t(kNElement + type - kByte), type, 0, count, arrayNo});
+                    Emit({uint8_t(kNElement + type - kByte), type, 0, count, Signed(o[1])});
                     break;
                 }
                 case kTokCallFn: {
                     // A user function with a numeric result, its arguments values.
-                    uint8_t resultType, argc;
-                    int32_t address;
-                    if (!r_.Read(resultType) || !r_.Read(argc) || !r_.Read(address)) return false;
+                    // Fields: result type, count, address, then a marker and its operand per argument.
+                    const uint8_t resultType = Byte(o, 0);
                     if (resultType == kByte || !IsNumericType(resultType)) return false;
-                    for (int k = 0; k < argc; ++k) {
-                        uint8_t marker;
-                        if (!r_.Read(marker) || marker > kLastValueMarker || marker == kVariant) return false;
-                        if (!Stream(base + n)) return false;
+                    const uint8_t argc = Byte(o, 1);
+                    const int32_t address = o[2].value;
+                    size_t i = 3;
+                    for (int k = 0; k < argc; ++k, i += 2) {
+                        const uint8_t marker = Byte(o, i);
+                        if (marker > kLastValueMarker || marker == kVariant) return false;
+                        if (!Nested(o[i + 1], base + n)) return false;
                         Emit({kNArgument, 0, 0, 0, k});
                     }
                     // A block after the call runs as part of it: left to the evaluator.
-                    if (r_.p < r_.size && r_.code[r_.p] == kCallContinuation) return false;
+                    if (int64_t(next) < int64_t(span_.end) && span_.code[next] == kCallContinuation) return false;
                     if (!Push(n, base)) return false;
                     if (argc > 0) {
                         // The last argument's store and the call: one operation.
                         NOp& last = out_.ops.back();
-                        last = NOp{kNArgumentCall, 0, 0, uint8_t(last.a), address, r_.p};
+                        last = NOp{kNArgumentCall, 0, 0, uint8_t(last.a), address, next};
                     } else {
-                        Emit({kNCall, 0, 0, 0, address, r_.p});
+                        Emit({kNCall, 0, 0, 0, address, next});
                     }
                     out_.calls = true;
                     break;
                 }
                 case kTokElemField: {
-                    int16_t arrayNo;
-                    uint8_t count;
-                    if (!r_.Read(arrayNo) || !r_.Read(count) || count < 1 || count > kMaxDims) return false;
+                    // Fields: array, count, its expressions, then the field's kind and number.
+                    const int32_t arrayNo = Signed(o[0]);
+                    const uint8_t count = Byte(o, 1);
+                    if (count < 1 || count > kMaxDims) return false;
                     std::vector<NOp>& ops = out_.ops;
                     const size_t check = ops.size();
                     Emit({kNRecordArray, 0, 0, 0, arrayNo});
-                    if (!RecordSubscripts(base + n, count)) return false;
-                    uint8_t type;
-                    uint16_t field;
-                    if (!r_.Read(type) || !r_.Read(field) || !Push(n, base)) return false;
+                    if (!RecordSubscripts(o, 2, base + n, count)) return false;
+                    const size_t f = 2 + size_t(count);
+                    const uint8_t type = Byte(o, f);
+                    const uint16_t field = uint16_t(o[f + 1].value);
+                    if (!Push(n, base)) return false;
                     if (IsNumericArrayField(type)) {
                         // The element's record located, then the field's subscripts run.
                         Emit({kNRecordEntry, 0, 0, count, arrayNo});
-                        if (!ArrayFieldElement(n, base, type, 1, 0, field)) return false;
+                        if (!ArrayFieldElement(o, f + 2, n, base, type, 1, 0, field)) return false;
                         break;
                     }
                     if (!IsNumericType(type)) return false;
@@ -171,14 +178,13 @@ public:
                     break;
                 }
                 case kTokField: {
-                    int16_t record;
-                    uint8_t marker, type;
-                    uint16_t field;
-                    if (!r_.Read(record) || !r_.Read(marker) || marker != kFieldReadMarker || !r_.Read(type) ||
-                        !r_.Read(field) || !Push(n, base))
-                        return false;
+                    // Fields: record, the read marker, then the field's kind and number.
+                    if (Byte(o, 1) != kFieldReadMarker || !Push(n, base)) return false;
+                    const int32_t record = Signed(o[0]);
+                    const uint8_t type = Byte(o, 2);
+                    const uint16_t field = uint16_t(o[3].value);
                     if (IsNumericArrayField(type)) {
-                        if (!ArrayFieldElement(n, base, type, 0, record, field)) return false;
+                        if (!ArrayFieldElement(o, 4, n, base, type, 0, record, field)) return false;
                         break;
                     }
                     if (!IsNumericType(type)) return false;
@@ -206,34 +212,49 @@ public:
                     break;
                 default: return false;
             }
+            p_ = next;
         }
     }
 
 private:
     void Emit(const NOp& op) { out_.ops.push_back(op); }
 
+    // The byte of field i (the fields a token's row always yields up to it).
+    static uint8_t Byte(const std::vector<Operand>& o, size_t i) { return uint8_t(o[i].value); }
+    // A 16-bit index read signed, as the routines read variable, array and record numbers.
+    static int32_t Signed(const Operand& x) { return int16_t(uint16_t(x.value)); }
+
+    // The stream of an expression field of a token.
+    bool Nested(const Operand& x, int base) {
+        p_ = int32_t(x.at);
+        return Stream(base);
+    }
+
     static bool IsNumericArrayField(uint8_t kind) { return IsArrayField(kind) && kind != kLastArrayField; }
 
-    // The subscripts of an element of an array field and the element's
-    // read; the record (entry) is the n-th number of the stream's stack.
-    bool ArrayFieldElement(int n, int base, uint8_t kind, uint8_t onStack, int32_t record, uint16_t field) {
-        uint8_t count;
-        if (!r_.Read(count) || count < 1 || count > kMaxDims || !RecordSubscripts(base + n, count)) return false;
+    // The subscripts of an element of an array field (fields from i: the
+    // count and its expressions) and the element's read; the record (entry)
+    // is the n-th number of the stream's stack.
+    bool ArrayFieldElement(const std::vector<Operand>& o, size_t i, int n, int base, uint8_t kind, uint8_t onStack,
+                           int32_t record, uint16_t field) {
+        const uint8_t count = Byte(o, i);
+        if (count < 1 || count > kMaxDims || !RecordSubscripts(o, i + 1, base + n, count)) return false;
         Emit({kNArrayField, uint8_t(kind - kArrayKindBase), onStack, count, record, field});
         return true;
     }
 
-    // The subscripts of a record element or of an array field. A record
-    // read makes the stream count as one nesting level, as the evaluator
-    // counts the streams it runs. Where the evaluator would count more (a
-    // record read inside the subscripts or arguments of another operand, or
-    // subscripts that call functions) the stream is left to it.
-    bool RecordSubscripts(int at, int count) {
+    // The subscripts of a record element or of an array field (the
+    // expression fields from i). A record read makes the stream count as one
+    // nesting level, as the evaluator counts the streams it runs. Where the
+    // evaluator would count more (a record read inside the subscripts or
+    // arguments of another operand, or subscripts that call functions) the
+    // stream is left to it.
+    bool RecordSubscripts(const std::vector<Operand>& o, size_t i, int at, int count) {
         if (depth_ != 1) return false;
         const bool calls = out_.calls;
         out_.calls = false;
         for (int j = 0; j < count; ++j)
-            if (!Stream(at + j)) return false;
+            if (!Nested(o[i + size_t(j)], at + j)) return false;
         if (out_.calls) return false;
         out_.calls = calls;
         out_.records = true;
@@ -247,21 +268,24 @@ private:
         return true;
     }
 
-    bool Literal(double& v) {
-        uint8_t type;
-        if (!r_.Read(type)) return false;
-        switch (type) {
-            case kByte: { uint8_t x; if (!r_.Read(x)) return false; v = x; return true; }
-            case kShort: { int16_t x; if (!r_.Read(x)) return false; v = x; return true; }
-            case kWord: { uint16_t x; if (!r_.Read(x)) return false; v = x; return true; }
+    // A literal's number: the bytes of its Number field, by the literal type.
+    bool Literal(const std::vector<Operand>& o, double& v) const {
+        if (o.size() < 2 || o[1].part != Part::Number) return false;  // a text, or a type with no value
+        const uint8_t* p = span_.code + o[1].at;
+        auto read = [p](auto x) {
+            std::memcpy(&x, p, sizeof x);
+            return double(x);
+        };
+        switch (o[1].value) {
+            case kByte: v = *p; return true;
+            case kShort: v = read(int16_t{}); return true;
+            case kWord: v = read(uint16_t{}); return true;
             case kInteger:
-            case kLong: { int32_t x; if (!r_.Read(x)) return false; v = x; return true; }
-            case kSingle: { float x; if (!r_.Read(x)) return false; v = x; return true; }
-            case kDouble: { double x; if (!r_.Read(x)) return false; v = x; return true; }
-            default: return false;
+            case kLong: v = read(int32_t{}); return true;
+            case kSingle: v = read(float{}); return true;
+            default: v = read(double{}); return true;
         }
     }
-
     // A binary operator; a literal or a global DOUBLE just pushed becomes
     // its right operand.
     bool Binary(int& n, uint8_t token) {
@@ -317,8 +341,10 @@ private:
         return true;
     }
 
-    Reader& r_;
+    const CodeSpan span_;
+    int32_t p_;
     NExpr& out_;
+    std::deque<Decoded> tokens_;  // by stream depth
     int depth_ = 0;  // streams entered: 1 for the stream itself
 };
 
@@ -328,26 +354,24 @@ static_assert(kNAddVar - kNAddLit == kNOperatorForms && kNBinaryVar - kNBinary =
 } // namespace
 
 bool DecodeNumbers(const uint8_t* code, int32_t size, int32_t at, NExpr& out, int32_t& end) {
-    Reader r{code, size, at};
-    ExprDecoder d(r, out);
+    ExprDecoder d(code, size, at, out);
     if (!d.Stream(0)) return false;
     // Record reads beside calls: the evaluator counts their levels its own way.
     if (out.records && out.calls) return false;
     out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
-    end = r.p;
+    end = d.Position();
     return true;
 }
 
 bool DecodeSubscripts(const uint8_t* code, int32_t size, int32_t at, int count, NExpr& out, int32_t& end) {
-    Reader r{code, size, at};
-    ExprDecoder d(r, out);
+    ExprDecoder d(code, size, at, out);
     for (int j = 0; j < count; ++j)
         if (!d.Stream(j)) return false;
     if (out.records && out.calls) return false;
     out.level = out.calls || out.records;
     out.ops.push_back({kNEnd});
-    end = r.p;
+    end = d.Position();
     return true;
 }
 
