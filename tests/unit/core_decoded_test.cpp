@@ -7,6 +7,7 @@
 #include "engine/codes/opcodes.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
+#include "engine/expressions/numbers.h"
 #include "engine/image.h"
 #include "support/run_image.h"
 #include "tools/imagewriter/imagewriter.h"
@@ -675,6 +676,59 @@ TEST(DecodedCode, ForStartEndingAfterACallsBlock) {
     auto r = test::RunImage(Build(w));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "i\ni\ni\nend\n");
+}
+
+// The numeric decoder over hand-made streams: the operands it takes from
+// each token's bytes, and the streams it leaves to the evaluator.
+TEST(DecodedCode, NumericStreamsFromTheirTokenBytes) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        std::vector<uint8_t> codes;  // the operations, kNEnd left out
+        int32_t a = 0, b = 0;        // of the last operation
+        double value = 0;            // of the first operation
+    };
+    const uint8_t kDoubleGlobal = uint8_t(kNGlobal + kDouble - kByte);
+    const std::vector<Case> cases = {
+        {"global index read signed", {kTokVar, kDouble, 0xFF, 0xFF, kTokEnd}, true, {kDoubleGlobal}, -1},
+        {"short literal", {kTokLit, kShort, 0xFE, 0xFF, kTokEnd}, true, {kNLiteral}, 0, 0, -2},
+        {"word literal", {kTokLit, kWord, 0xFF, 0xFF, kTokEnd}, true, {kNLiteral}, 0, 0, 65535},
+        {"single literal", {kTokLit, kSingle, 0x00, 0x00, 0xC0, 0x3F, kTokEnd}, true, {kNLiteral}, 0, 0, 1.5},
+        {"element with a literal subscript",
+         {kTokElem, kLong, 3, 0, 1, kTokLit, kByte, 2, kTokEnd, kTokEnd}, true,
+         {kNLiteral, uint8_t(kNElement + kLong - kByte)}, 3, 0, 2},
+        {"call with no arguments", {kTokCallFn, kDouble, 0, 100, 0, 0, 0, kTokEnd}, true, {kNCall}, 100, 7},
+        {"call with one argument",
+         {kTokCallFn, kDouble, 1, 100, 0, 0, 0, kInteger, kTokLit, kByte, 4, kTokEnd, kTokEnd}, true,
+         {kNLiteral, kNArgumentCall}, 100, 12, 4},
+        {"field of a record", {kTokField, 5, 0, kFieldReadMarker, kLong, 2, 0, kTokEnd}, true, {kNField}, 5, 2},
+        {"text variable", {kTokVar, kString, 0, 0, kTokEnd}, false, {}},
+        {"double literal cut short", {kTokLit, kDouble, 0, 0, 0}, false, {}},
+        {"element with no subscripts", {kTokElem, kLong, 3, 0, 0, kTokLit, kByte, 2, kTokEnd, kTokEnd}, false, {}},
+        {"call followed by its block", {kTokCallFn, kDouble, 0, 100, 0, 0, 0, kCallContinuation, kTokEnd}, false, {}},
+        {"call with a reference argument",
+         {kTokCallFn, kDouble, 1, 100, 0, 0, 0, kVariant, 0, 0, 1, kTokEnd}, false, {}},
+        {"field without its read marker", {kTokField, 5, 0, 2, kLong, 2, 0, kTokEnd}, false, {}},
+        {"a byte that is no token", {4, kTokLit, kByte, 1, kTokEnd}, false, {}},
+        {"nothing on the stack", {kTokEnd}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NExpr e;
+        int32_t end = -1;
+        const bool ok = DecodeNumbers(c.bytes.data(), int32_t(c.bytes.size()), 0, e, end);
+        ASSERT_EQ(ok, c.decodes);
+        if (!ok) continue;
+        EXPECT_EQ(end, int32_t(c.bytes.size()));
+        ASSERT_EQ(e.ops.size(), c.codes.size() + 1);
+        for (size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(e.ops[i].code, c.codes[i]) << i;
+        EXPECT_EQ(e.ops.back().code, kNEnd);
+        const NOp& last = e.ops[c.codes.size() - 1];
+        EXPECT_EQ(last.a, c.a);
+        EXPECT_EQ(last.b, c.b);
+        EXPECT_EQ(e.ops[0].value, c.value);
+    }
 }
 
 } // namespace
