@@ -71,7 +71,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
             if (int64_t(rt.size) - 4 > rt.pos) {
                 rt.eventSuppression = false;
                 rt.handlerBusy = false;
-                rt.callDepth = 0;
+                rt.SetCallDepth(0);
                 Execute(rt);
             }
         } catch (const std::bad_alloc&) {

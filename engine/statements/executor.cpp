@@ -178,7 +178,7 @@ inline double LoadCell(NumericStores& s, int32_t index) {
 #endif
 inline double ParamSlot(Runtime& rt, int32_t slot) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
-    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    const int64_t i = rt.OwnSlotIndex(slot);
     if (__builtin_expect(i >= rt.frames.SlotCount(), 0)) ThrowListIndex(i);
     return rt.frames.numbers[size_t(i)];
 }
@@ -660,7 +660,7 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 rt.pos = in->at + 1;
                 if (__builtin_expect(rt.callDepth < 1 || rt.returnStack.empty(), 0)) EndProcStatement(rt);
-                --rt.callDepth;
+                rt.PopCallFrame();
                 rt.returnStack.pop_back();
                 return;
             CASE(jump, kIJump) :
