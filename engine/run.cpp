@@ -61,6 +61,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
     rt.stackBase = reinterpret_cast<uintptr_t>(&base);
     if (rt.stackBudget == 0) rt.stackBudget = StackBudget();
     rt.stackLimit = rt.stackBase > rt.stackBudget ? rt.stackBase - rt.stackBudget : 0;
+    rt.UpdateStatementHooks();  // the step budget was set before the run
 
     int exitCode = 0;
     try {

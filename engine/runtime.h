@@ -137,6 +137,11 @@ public:
     uintptr_t stackLimit = 0;     // lowest native stack address a level may start at
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
     std::unique_ptr<TraceState> trace;  // source lines reported as they run, when asked for
+    // True whenever a trace or a step budget is active (it may stay true a
+    // little longer), so that a statement's start tests one flag. The run
+    // sets it from the budget and the trace before its first statement.
+    bool statementHooks = false;
+    void UpdateStatementHooks() { statementHooks = trace != nullptr || stepBudget != 0; }
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
     bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
     [[noreturn]] void StackExhausted();

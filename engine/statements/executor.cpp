@@ -478,6 +478,14 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
 
 [[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
 
+void BeginHookedStatement(Runtime& rt, int32_t at) {
+    if (rt.trace != nullptr) TraceStatement(rt, at);
+    rt.statementStart = at;
+    const bool exhausted = rt.stepBudget != 0 && --rt.stepBudget == 0;
+    rt.UpdateStatementHooks();  // the trace or the budget may just have ended
+    if (exhausted) StepBudgetExhausted();
+}
+
 // Every statement starts the same way: traced, reported and counted. In
 // the dispatch loop itself where it is optimised.
 #if TARN_COMPUTED_GOTO
