@@ -61,6 +61,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
     rt.stackBase = reinterpret_cast<uintptr_t>(&base);
     if (rt.stackBudget == 0) rt.stackBudget = StackBudget();
     rt.stackLimit = rt.stackBase > rt.stackBudget ? rt.stackBase - rt.stackBudget : 0;
+    rt.UpdateStatementHooks();  // the step budget was set before the run
 
     int exitCode = 0;
     try {
@@ -71,7 +72,7 @@ int RunProgram(Runtime& rt, const RunOptions& options) {
             if (int64_t(rt.size) - 4 > rt.pos) {
                 rt.eventSuppression = false;
                 rt.handlerBusy = false;
-                rt.callDepth = 0;
+                rt.SetCallDepth(0);
                 Execute(rt);
             }
         } catch (const std::bad_alloc&) {

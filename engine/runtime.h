@@ -94,7 +94,21 @@ public:
     void AddLocalStores();
 
     // ---- calls and control state ----
+    // Only SetCallDepth, PushCallFrame and PopCallFrame change callDepth, so
+    // that frameBase stays the first slot index of the current depth.
     int32_t callDepth = 0;
+    int64_t frameBase = -kSlotsPerFrame;  // CallFrames::SlotIndex(callDepth, 0)
+    void SetCallDepth(int32_t depth) {
+        callDepth = depth;
+        frameBase = CallFrames::SlotIndex(depth, 0);
+    }
+    void PopCallFrame() {
+        --callDepth;
+        frameBase -= kSlotsPerFrame;
+    }
+    // Slot indices of the current depth and of the next one (the callee's).
+    int64_t OwnSlotIndex(int slot) const { return frameBase + slot; }
+    int64_t NextSlotIndex(int slot) const { return frameBase + kSlotsPerFrame + slot; }
     std::vector<int32_t> returnStack;
     CallFrames frames;
     std::vector<ForRecord> forStack;
@@ -111,6 +125,7 @@ public:
 
     void PushCallFrame() {  // CallDepth + 1, slots for the next depth
         ++callDepth;
+        frameBase += kSlotsPerFrame;
         frames.EnsureDepth(callDepth + 1);
     }
 
@@ -122,6 +137,11 @@ public:
     uintptr_t stackLimit = 0;     // lowest native stack address a level may start at
     uint64_t stepBudget = 0;      // statements left before a forced stop (0: no limit)
     std::unique_ptr<TraceState> trace;  // source lines reported as they run, when asked for
+    // True whenever a trace or a step budget is active (it may stay true a
+    // little longer), so that a statement's start tests one flag. The run
+    // sets it from the budget and the trace before its first statement.
+    bool statementHooks = false;
+    void UpdateStatementHooks() { statementHooks = trace != nullptr || stepBudget != 0; }
     int64_t storeLimit = (int64_t(1) << 31) - 1;  // largest store, array or text, in bytes or entries
     bool sandbox = false;         // refuse what reaches outside the process (fuzzing)
     [[noreturn]] void StackExhausted();

@@ -40,6 +40,7 @@ std::string ProcedureAt(const Runtime& rt, int32_t address) {
 
 void StartTrace(Runtime& rt, uint64_t limit) {
     rt.trace.reset();
+    rt.UpdateStatementHooks();
     if (limit == 0) return;
     if (!rt.lines) {
         static const char kNote[] = "trace: this program carries no line table (compiled with --strip); nothing to trace\n";
@@ -48,6 +49,7 @@ void StartTrace(Runtime& rt, uint64_t limit) {
     }
     rt.trace = std::make_unique<TraceState>();
     rt.trace->left = rt.trace->limit = limit;
+    rt.UpdateStatementHooks();
 }
 
 void TraceStatement(Runtime& rt, int32_t offset) {

@@ -379,7 +379,7 @@ namespace {
 
 int64_t OwnSlot(Runtime& rt, int slot) {
     if (rt.callDepth < 1) ThrowLimit("Parameter read outside a procedure");
-    int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    int64_t i = rt.OwnSlotIndex(slot);
     if (i >= rt.frames.SlotCount()) ThrowListIndex(i);
     return i;
 }
@@ -785,7 +785,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         // routine stores it.
         rt.evalString.clear();
         rt.evalNumber = t;
-        rt.frames.numbers[ArgumentSlot(rt, rt.callDepth + 1, op->a)] = t;
+        rt.frames.numbers[NextArgumentSlot(rt, op->a)] = t;
         t = *--sp;
         NEXT();
     }
@@ -794,7 +794,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         // off and put back, stays where it is.
         rt.evalString.clear();
         rt.evalNumber = t;
-        rt.frames.numbers[ArgumentSlot(rt, rt.callDepth + 1, op->n)] = t;
+        rt.frames.numbers[NextArgumentSlot(rt, op->n)] = t;
         goto callNow;
     OP(call, kNCall) :
         *sp++ = t;

@@ -24,7 +24,7 @@ struct SavedState {
         : rt(r), pos(r.pos), callDepth(r.callDepth), returns(r.returnStack.size()), result(r.functionResult) {}
     void Restore() {
         rt.pos = pos;
-        rt.callDepth = callDepth;
+        rt.SetCallDepth(callDepth);
         if (rt.returnStack.size() > returns) rt.returnStack.resize(returns);
         rt.functionResult = result;
     }

@@ -39,7 +39,7 @@ bool HandlerCall::Run(int32_t address, Errors errors) {
     const size_t returns = rt_.returnStack.size();
     auto restore = [&] {
         rt_.pos = pos;
-        rt_.callDepth = depth;
+        rt_.SetCallDepth(depth);
         rt_.returnStack.resize(returns);
         rt_.statementStart = statement;
     };

@@ -178,7 +178,7 @@ inline double LoadCell(NumericStores& s, int32_t index) {
 #endif
 inline double ParamSlot(Runtime& rt, int32_t slot) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Parameter read outside a procedure");
-    const int64_t i = CallFrames::SlotIndex(rt.callDepth, slot);
+    const int64_t i = rt.OwnSlotIndex(slot);
     if (__builtin_expect(i >= rt.frames.SlotCount(), 0)) ThrowListIndex(i);
     return rt.frames.numbers[size_t(i)];
 }
@@ -478,6 +478,14 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
 
 [[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted() { ThrowLimit("Step budget exhausted"); }
 
+void BeginHookedStatement(Runtime& rt, int32_t at) {
+    if (rt.trace != nullptr) TraceStatement(rt, at);
+    rt.statementStart = at;
+    const bool exhausted = rt.stepBudget != 0 && --rt.stepBudget == 0;
+    rt.UpdateStatementHooks();  // the trace or the budget may just have ended
+    if (exhausted) StepBudgetExhausted();
+}
+
 // Every statement starts the same way: traced, reported and counted. In
 // the dispatch loop itself where it is optimised.
 #if TARN_COMPUTED_GOTO
@@ -660,7 +668,7 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 rt.pos = in->at + 1;
                 if (__builtin_expect(rt.callDepth < 1 || rt.returnStack.empty(), 0)) EndProcStatement(rt);
-                --rt.callDepth;
+                rt.PopCallFrame();
                 rt.returnStack.pop_back();
                 return;
             CASE(jump, kIJump) :

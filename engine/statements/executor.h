@@ -14,15 +14,19 @@ struct Instr;
 void Execute(Runtime& rt, Instr* start = nullptr);
 
 [[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted();
+// A statement's start while a trace or a step budget is active.
+[[gnu::noinline, gnu::cold]] void BeginHookedStatement(Runtime& rt, int32_t at);
 
 // Every statement starts the same way: traced, reported and counted.
 #if defined(__GNUC__) && defined(__OPTIMIZE__)
 [[gnu::always_inline]]
 #endif
 inline void BeginStatement(Runtime& rt, const int32_t& at) {
-    if (__builtin_expect(rt.trace != nullptr, 0)) TraceStatement(rt, at);
-    rt.statementStart = at;
-    if (rt.stepBudget != 0 && --rt.stepBudget == 0) StepBudgetExhausted();
+    if (__builtin_expect(rt.statementHooks, 0)) {
+        BeginHookedStatement(rt, at);
+    } else {
+        rt.statementStart = at;
+    }
 }
 
 // Handler entry: the caller has written the handler's parameters into the

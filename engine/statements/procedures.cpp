@@ -119,7 +119,7 @@ void CallVarArgsStatement(Runtime& rt, bool computed) {
 void ExitProcStatement(Runtime& rt) {
     if (rt.callDepth < 1 || rt.returnStack.size() < size_t(rt.callDepth))
         ThrowLimit("EXIT from a procedure outside a procedure");
-    --rt.callDepth;
+    rt.PopCallFrame();
     int32_t target = rt.returnStack[size_t(rt.callDepth)];
     rt.returnStack.pop_back();
     rt.MoveTo(target);
@@ -127,7 +127,7 @@ void ExitProcStatement(Runtime& rt) {
 
 void EndProcStatement(Runtime& rt) {
     if (rt.callDepth < 1 || rt.returnStack.empty()) ThrowLimit("End of a procedure outside a procedure");
-    --rt.callDepth;
+    rt.PopCallFrame();
     rt.returnStack.pop_back();
 }
 

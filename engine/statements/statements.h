@@ -80,6 +80,12 @@ inline size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
     if (__builtin_expect(i < 0 || i >= rt.frames.SlotCount(), 0)) return GrowToArgumentSlot(rt, i);
     return size_t(i);
 }
+// ArgumentSlot for depth CallDepth + 1.
+inline size_t NextArgumentSlot(Runtime& rt, int slot) {
+    int64_t i = rt.NextSlotIndex(slot);
+    if (__builtin_expect(i < 0 || i >= rt.frames.SlotCount(), 0)) return GrowToArgumentSlot(rt, i);
+    return size_t(i);
+}
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
 void ReadVarArgs(Runtime& rt);
 // Runs the block after a call when the next byte opens one.

@@ -448,3 +448,40 @@ TEST(Nesting, DeepButBoundedProgramsRunAndDeeperOnesAreRefused) {
 
 } // namespace
 } // namespace tarn
+
+namespace tarn {
+namespace {
+
+// The statement budget stops a run in the main program and inside called
+// functions alike, and a program that ends within its budget runs to the end.
+TEST(StepBudget, StopsARunThatGoesPastIt) {
+    const std::string src =
+        "FUNCTION Twice(n AS LONG) AS LONG\n"
+        "  Twice = n + n\n"
+        "END FUNCTION\n"
+        "DIM i AS LONG, s AS LONG\n"
+        "FOR i = 1 TO 300000\n"
+        "  s = s + Twice(i) MOD 7\n"
+        "NEXT\n"
+        "PRINT \"done\"; s\n";
+    tarnc::CompileResult c = tarnc::Compile(src, "t.bas");
+    ASSERT_TRUE(c.ok()) << c.errors;
+    struct Case {
+        uint64_t budget;
+        bool stops;
+    } cases[] = {{0, false}, {5000, true}, {600000, true}, {10000000, false}};
+    for (const Case& k : cases) {
+        test::RunResult r = test::RunImage(c.image, {}, [&](Runtime& rt) { rt.stepBudget = k.budget; });
+        if (k.stops) {
+            EXPECT_NE(r.exitCode, 0) << k.budget;
+            EXPECT_NE(r.err.find("Step budget exhausted"), std::string::npos) << k.budget << ": " << r.err;
+            EXPECT_EQ(r.out.find("done"), std::string::npos) << k.budget;
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << k.budget << ": " << r.err;
+            EXPECT_EQ(r.out, "done899999\n") << k.budget;
+        }
+    }
+}
+
+} // namespace
+} // namespace tarn
