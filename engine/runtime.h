@@ -123,11 +123,17 @@ public:
     double evalNumber = 0;
     std::string evalString;
 
-    void PushCallFrame() {  // CallDepth + 1, slots for the next depth
+    // CallDepth + 1, with the slots of the depth after it and the local
+    // variables of the new depth.
+    void PushCallFrame() {
         ++callDepth;
         frameBase += kSlotsPerFrame;
-        frames.EnsureDepth(callDepth + 1);
+        if (__builtin_expect(callDepth > readyDepth, 0)) MakeDepthReady();
     }
+    // The deepest depth known to have its local store and its callee's
+    // slots (both only grow), so that a call tests one number.
+    int32_t readyDepth = 0;
+    void MakeDepthReady();
 
     // ---- nesting guards ----
     int32_t nesting = 0;          // executor levels plus evaluations in progress

@@ -540,6 +540,13 @@ struct NState {
     return {sp, t};
 }
 
+// The first instruction of the function at `address`, when it lies in the image.
+[[gnu::noinline, gnu::cold]] Instr* FirstEntry(Runtime& rt, int64_t address) {
+    if (address < 0 || address + 4 > rt.size)
+        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    return rt.decoded.At(rt, int32_t(address + 4));
+}
+
 // A call of a program function with a number result; the arguments are in
 // the next depth's slots. Apart from the loop in an unoptimised build.
 #if TARN_COMPUTED_GOTO
@@ -547,26 +554,21 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
 #else
 [[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
 #endif
-    // The address is checked until the procedure's first instruction is
-    // known; it cannot fail after that, since the image does not change
-    // while its decoded code is kept.
+    // The procedure's first instruction, found on the first call, after
+    // the address is checked; the check cannot fail after that, since the
+    // image does not change while its decoded code is kept. The operation
+    // is not part of a constant object: its stream is decoded code, kept
+    // (and cleared) beside the instructions it points to.
     Instr*& entry = const_cast<NOp&>(op).entry;
-    const int64_t address = op.a;
-    if (__builtin_expect(entry == nullptr, 0) && (address < 0 || address + 4 > rt.size))
-        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    if (__builtin_expect(entry == nullptr, 0)) entry = FirstEntry(rt, op.a);
     // As the call token does for a numeric result: the text of the function
     // result is not saved, since only a text result would restore it.
-    rt.pos = op.b;
     rt.returnStack.push_back(op.b);
     rt.PushCallFrame();
     const double saved = rt.functionResult.number;
     const int32_t statement = rt.statementStart;
     rt.pos = op.a + 4;
-    // The procedure's first instruction, found on the first call. The
-    // operation is not part of a constant object: its stream is decoded
-    // code, kept (and cleared) beside the instructions it points to.
-    if (entry == nullptr) entry = rt.decoded.At(rt, op.a + 4);
-    Execute(rt, entry);
+    RunLevel(rt, entry);
     rt.pos = op.b;
     rt.statementStart = statement;
     const double result = rt.functionResult.number;

@@ -324,6 +324,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (o.size() != 1 || !expression(o[0], in.value)) return false;
                 in.code = kISetResult;
                 keepShort();
+                if (in.quick.form == kQOne && in.quick.left.kind == kQParamAsIs) in.code = kISetResultParam;
                 return true;
             case kOpEndProc:
                 in.code = kIEndProc;
@@ -359,6 +360,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                     case kTokLe: in.code = kIJumpUnlessLe; break;
                     default: break;
                 }
+                if (in.code != kIJumpIfFalse && in.quick.left.kind == kQParamAsIs)
+                    in.code = uint8_t(in.code - kIJumpUnlessEq + kIJumpUnlessEqParam);
             }
             return true;
         case kSubFor:

@@ -81,6 +81,15 @@ enum ICode : uint8_t {
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
     kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
     kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
+    // As kIJumpUnlessEq ... kIJumpUnlessLe, on a parameter read as it is
+    // (quick.left is kQParamAsIs), and the function result set to one.
+    kIJumpUnlessEqParam,
+    kIJumpUnlessNeParam,
+    kIJumpUnlessGtParam,
+    kIJumpUnlessLtParam,
+    kIJumpUnlessGeParam,
+    kIJumpUnlessLeParam,
+    kISetResultParam,
     kICodeCount,
 };
 

@@ -275,13 +275,15 @@ inline double Eval(Runtime& rt, const Instr& in) {
 // A conditional jump on a value and a literal compared by one operator: true
 // when the jump is taken. The comparison's value is left where an
 // evaluation leaves it.
-template <uint8_t Token>
+// Param: the value is a parameter read as it is.
+template <uint8_t Token, bool Param = false>
 #if TARN_COMPUTED_GOTO
 [[gnu::always_inline]]
 #endif
 inline bool CompareFails(Runtime& rt, const Instr& in) {
     rt.evalString.clear();
-    const double v = CompareNumbers(Token, QuickLoad(rt, in.quick.left), in.quick.right.value);
+    const double left = Param ? ParamSlot(rt, in.quick.left.index) : QuickLoad(rt, in.quick.left);
+    const double v = CompareNumbers(Token, left, in.quick.right.value);
     rt.evalNumber = v;
     return v == 0;
 }
@@ -294,7 +296,13 @@ inline bool CompareFails(Runtime& rt, const Instr& in) {
         case kIJumpUnlessGt: return CompareFails<kTokGt>(rt, in);
         case kIJumpUnlessLt: return CompareFails<kTokLt>(rt, in);
         case kIJumpUnlessGe: return CompareFails<kTokGe>(rt, in);
-        default: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessLe: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessEqParam: return CompareFails<kTokEq, true>(rt, in);
+        case kIJumpUnlessNeParam: return CompareFails<kTokNe, true>(rt, in);
+        case kIJumpUnlessGtParam: return CompareFails<kTokGt, true>(rt, in);
+        case kIJumpUnlessLtParam: return CompareFails<kTokLt, true>(rt, in);
+        case kIJumpUnlessGeParam: return CompareFails<kTokGe, true>(rt, in);
+        default: return CompareFails<kTokLe, true>(rt, in);
     }
 }
 #endif
@@ -439,7 +447,7 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
     const int32_t statement = rt.statementStart;
     rt.pos = in.a + 4;
     if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
-    Execute(rt, in.entry);
+    RunLevel(rt, in.entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
 }
@@ -590,13 +598,14 @@ TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
 }
 #undef TARN_STEP
 
-// One dispatch loop over the decoded instructions. An instruction whose
-// successor is not known yet has it decoded when it is first needed.
-void Execute(Runtime& rt, Instr* start) {
+// One dispatch loop over the decoded instructions, from `start`. An
+// instruction whose successor is not known yet has it decoded when it is
+// first needed. The level's local variables exist: a call makes them when it
+// raises the depth (PushCallFrame), the other entries through Execute.
+void RunLevel(Runtime& rt, Instr* start) {
     ExecLevel level(rt);
-    rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;
-    Instr* in = start != nullptr ? start : code.At(rt, rt.pos);
+    Instr* in = start;
 
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
@@ -606,6 +615,8 @@ void Execute(Runtime& rt, Instr* start) {
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
+        &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
+        &&setResultParam,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -698,6 +709,17 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
             }
+            CASE(setResultParam, kISetResultParam) : {
+                // As kISetResult, on a value that is a parameter read as it is.
+                BEGIN();
+                rt.evalString.clear();
+                const double v = ParamSlot(rt, in->quick.left.index);
+                rt.evalNumber = v;
+                rt.functionResult.isString = false;
+                rt.functionResult.number = v;
+                FOLLOW();
+                DISPATCH();
+            }
             CASE(for_, kIFor) :
                 BEGIN();
                 if (ForSkips(rt, *in)) JUMP();
@@ -755,8 +777,9 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
 #if TARN_COMPUTED_GOTO
-#define UNLESS(label, code, token) \
-    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
+#define UNLESS(label, code, token)                                                                   \
+    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH(); \
+    CASE(label##Param, code##Param) : BEGIN(); if (CompareFails<token, true>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
             UNLESS(unlessEq, kIJumpUnlessEq, kTokEq)
             UNLESS(unlessNe, kIJumpUnlessNe, kTokNe)
             UNLESS(unlessGt, kIJumpUnlessGt, kTokGt)
@@ -771,6 +794,12 @@ void Execute(Runtime& rt, Instr* start) {
             case kIJumpUnlessLt:
             case kIJumpUnlessGe:
             case kIJumpUnlessLe:
+            case kIJumpUnlessEqParam:
+            case kIJumpUnlessNeParam:
+            case kIJumpUnlessGtParam:
+            case kIJumpUnlessLtParam:
+            case kIJumpUnlessGeParam:
+            case kIJumpUnlessLeParam:
                 BEGIN();
                 if (CompareJumpTaken(rt, *in)) JUMP();
                 else FOLLOW();
@@ -795,6 +824,11 @@ void Execute(Runtime& rt, Instr* start) {
 #undef FOLLOW
 #undef JUMP
 #undef TYPED
+}
+
+void Execute(Runtime& rt) {
+    rt.EnsureLocalStores();
+    RunLevel(rt, rt.decoded.At(rt, rt.pos));
 }
 
 void RunHandler(Runtime& rt, int32_t address) {
