@@ -154,14 +154,20 @@ public:
     // Counts one more nested level, with a limit error before the count or
     // the native stack runs out; on an error the count is left as it was.
     void EnterLevel() {
-        if (__builtin_expect(++nesting > maxNesting, 0)) {
-            --nesting;
-            NestingTooDeep();
-        }
+        CountLevel();
         char probe;
         if (__builtin_expect(reinterpret_cast<uintptr_t>(&probe) < stackLimit, 0)) {
             --nesting;
             StackExhausted();
+        }
+    }
+    // The count alone, for a level entered from one that has just checked
+    // the native stack and holds little of it: a function called from an
+    // expression, whose evaluation has entered a level itself.
+    void CountLevel() {
+        if (__builtin_expect(++nesting > maxNesting, 0)) {
+            --nesting;
+            NestingTooDeep();
         }
     }
     [[noreturn]] void NestingTooDeep();

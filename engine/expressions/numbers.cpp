@@ -568,6 +568,8 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
     const double saved = rt.functionResult.number;
     const int32_t statement = rt.statementStart;
     rt.pos = op.a + 4;
+    // The evaluation this call is part of has checked the native stack.
+    rt.CountLevel();
     RunLevel(rt, entry);
     rt.pos = op.b;
     rt.statementStart = statement;

@@ -34,6 +34,11 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
     return false;
 }
 
+// A parameter read as it is, from a slot of the procedure's own frame.
+bool OwnFrameParam(const QuickValue& v) {
+    return v.kind == kQParamAsIs && v.index >= 0 && v.index < kSlotsPerFrame;
+}
+
 QuickValue GlobalDouble(int32_t index) {
     QuickValue v;
     v.kind = uint8_t(kQGlobal + int(kDouble) - int(kByte));
@@ -324,7 +329,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (o.size() != 1 || !expression(o[0], in.value)) return false;
                 in.code = kISetResult;
                 keepShort();
-                if (in.quick.form == kQOne && in.quick.left.kind == kQParamAsIs) in.code = kISetResultParam;
+                if (in.quick.form == kQOne && OwnFrameParam(in.quick.left)) in.code = kISetResultParam;
                 return true;
             case kOpEndProc:
                 in.code = kIEndProc;
@@ -360,7 +365,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                     case kTokLe: in.code = kIJumpUnlessLe; break;
                     default: break;
                 }
-                if (in.code != kIJumpIfFalse && in.quick.left.kind == kQParamAsIs)
+                if (in.code != kIJumpIfFalse && OwnFrameParam(in.quick.left))
                     in.code = uint8_t(in.code - kIJumpUnlessEq + kIJumpUnlessEqParam);
             }
             return true;

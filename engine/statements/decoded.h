@@ -82,7 +82,8 @@ enum ICode : uint8_t {
     kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
     kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
     // As kIJumpUnlessEq ... kIJumpUnlessLe, on a parameter read as it is
-    // (quick.left is kQParamAsIs), and the function result set to one.
+    // (quick.left is kQParamAsIs) from a slot below kSlotsPerFrame, and the
+    // function result set to one.
     kIJumpUnlessEqParam,
     kIJumpUnlessNeParam,
     kIJumpUnlessGtParam,

@@ -17,10 +17,11 @@ namespace tarn {
 
 namespace {
 
-// Counts a nested executor level and keeps the native stack in bounds.
+// Gives back the nested level that the executor's caller has counted
+// (EnterLevel or CountLevel), however the level ends.
 struct ExecLevel {
     Runtime& rt;
-    explicit ExecLevel(Runtime& r) : rt(r) { rt.EnterLevel(); }
+    explicit ExecLevel(Runtime& r) : rt(r) {}
     ~ExecLevel() { --rt.nesting; }
 };
 
@@ -183,6 +184,23 @@ inline double ParamSlot(Runtime& rt, int32_t slot) {
     return rt.frames.numbers[size_t(i)];
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void FrameParamFault(const Runtime& rt, int64_t i) {
+    if (rt.callDepth < 1) Outside("Parameter read outside a procedure");
+    ThrowListIndex(i);
+}
+
+// ParamSlot for a slot of the procedure's own frame (below kSlotsPerFrame):
+// outside a procedure its index is negative, so one comparison finds both
+// faults, told apart as ParamSlot tells them.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FrameParam(Runtime& rt, int32_t slot) {
+    const int64_t i = rt.OwnSlotIndex(slot);
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) FrameParamFault(rt, i);
+    return rt.frames.numbers[size_t(i)];
+}
+
 inline NumericStores& LocalCells(Runtime& rt) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
     return rt.Locals().numbers;
@@ -275,14 +293,14 @@ inline double Eval(Runtime& rt, const Instr& in) {
 // A conditional jump on a value and a literal compared by one operator: true
 // when the jump is taken. The comparison's value is left where an
 // evaluation leaves it.
-// Param: the value is a parameter read as it is.
+// Param: the value is a parameter of the procedure's own frame, read as it is.
 template <uint8_t Token, bool Param = false>
 #if TARN_COMPUTED_GOTO
 [[gnu::always_inline]]
 #endif
 inline bool CompareFails(Runtime& rt, const Instr& in) {
     rt.evalString.clear();
-    const double left = Param ? ParamSlot(rt, in.quick.left.index) : QuickLoad(rt, in.quick.left);
+    const double left = Param ? FrameParam(rt, in.quick.left.index) : QuickLoad(rt, in.quick.left);
     const double v = CompareNumbers(Token, left, in.quick.right.value);
     rt.evalNumber = v;
     return v == 0;
@@ -447,6 +465,7 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
     const int32_t statement = rt.statementStart;
     rt.pos = in.a + 4;
     if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
+    rt.EnterLevel();
     RunLevel(rt, in.entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
@@ -713,7 +732,7 @@ void RunLevel(Runtime& rt, Instr* start) {
                 // As kISetResult, on a value that is a parameter read as it is.
                 BEGIN();
                 rt.evalString.clear();
-                const double v = ParamSlot(rt, in->quick.left.index);
+                const double v = FrameParam(rt, in->quick.left.index);
                 rt.evalNumber = v;
                 rt.functionResult.isString = false;
                 rt.functionResult.number = v;
@@ -828,7 +847,9 @@ void RunLevel(Runtime& rt, Instr* start) {
 
 void Execute(Runtime& rt) {
     rt.EnsureLocalStores();
-    RunLevel(rt, rt.decoded.At(rt, rt.pos));
+    Instr* start = rt.decoded.At(rt, rt.pos);
+    rt.EnterLevel();
+    RunLevel(rt, start);
 }
 
 void RunHandler(Runtime& rt, int32_t address) {

@@ -12,7 +12,9 @@ struct Instr;
 // Runs from the read position.
 void Execute(Runtime& rt);
 // Runs from `start`, the first instruction of a procedure that a call has
-// just entered (PushCallFrame has made the new depth's local variables).
+// just entered: PushCallFrame has made the new depth's local variables, and
+// the caller has counted the level (EnterLevel or CountLevel), which the
+// executor gives back when the level ends.
 void RunLevel(Runtime& rt, Instr* start);
 
 [[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted();
