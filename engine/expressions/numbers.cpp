@@ -96,7 +96,8 @@ public:
                     }
                     if (!IsNumericType(kind)) return false;
                     if (!Push(n, base)) return false;
-                    Emit({kNParam, kind, 0, 0, slot});
+                    const bool asIs = kind == kSingle || kind == kDouble;
+                    Emit({asIs && slot < kSlotsPerFrame ? kNFrameParam : kNParam, kind, 0, 0, slot});
                     break;
                 }
                 case kTokLit: {
@@ -382,6 +383,22 @@ int64_t OwnSlot(Runtime& rt, int slot) {
     int64_t i = rt.OwnSlotIndex(slot);
     if (i >= rt.frames.SlotCount()) ThrowListIndex(i);
     return i;
+}
+
+// OwnSlot for a slot of the procedure's own frame: outside a procedure its
+// index is negative, so one comparison finds both faults, told apart as
+// OwnSlot tells them.
+[[noreturn, gnu::noinline, gnu::cold]] void FrameSlotFault(Runtime& rt, int slot) {
+    OwnSlot(rt, slot);
+    __builtin_unreachable();
+}
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FrameParamNumber(Runtime& rt, int slot) {
+    const int64_t i = rt.OwnSlotIndex(slot);
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) FrameSlotFault(rt, slot);
+    return rt.frames.numbers[size_t(i)];
 }
 
 template <uint8_t T>
@@ -735,7 +752,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
         TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
         TARN_IN(false, paramRecord), TARN_IN(false, argumentCall), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
-        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen),
+        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen), &&frameParam,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -776,6 +793,12 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
 #endif
     OP(param, kNParam) : {
         const double v = ReadParameterNumber(op->type, rt.frames.numbers[size_t(OwnSlot(rt, op->a))]);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
+    OP(frameParam, kNFrameParam) : {
+        const double v = FrameParamNumber(rt, op->a);
         *sp++ = t;
         t = v;
         NEXT();
@@ -910,7 +933,7 @@ int StackEffect(const NOp& op) {
     if (op.code >= kNGlobal && op.code < kNElement) return 1;
     if (op.code >= kNElement && op.code < kNParam) return 1 - op.n;
     switch (op.code) {
-        case kNParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
+        case kNParam: case kNFrameParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
             return 1;
         case kNKeep: return -op.n;
         default: break;

@@ -25,7 +25,7 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
         v.index = op.a;
         return true;
     }
-    if (op.code == kNParam) {
+    if (op.code == kNParam || op.code == kNFrameParam) {
         v.kind = op.type == kSingle || op.type == kDouble ? kQParamAsIs : kQParam;
         v.type = op.type;
         v.index = op.a;
