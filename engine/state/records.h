@@ -8,7 +8,8 @@
 //
 // Array fields live in the global typed arrays. A record array's field array
 // holds one run of elements per record; element k of the record array uses
-// run k. The 4 bytes of an array field keep a stable handle to the first
+// run k. A record variable's field array holds one run: an element that took
+// such a field by a copy reads and writes the variable's elements. The 4 bytes of an array field keep a stable handle to the first
 // element of the field's array (its byte offset in the numeric store, or its
 // entry number for fixed-length strings), not a machine address: the stores
 // may move while a program runs, and an address would not fit 4 bytes anyway.

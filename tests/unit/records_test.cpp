@@ -214,6 +214,50 @@ TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
     EXPECT_EQ(copied.fields->runs[1], 40);
 }
 
+TEST(Records, ArrayFieldsCopiedFromARecordVariableReferToItsElements) {
+    // Record variable 4 has the shape of record array 0's records, with an
+    // array of its own (array 6, one run). Element 3 of the field holds 40
+    // in the variable and 10, 20, 30 in the elements 0, 1, 2.
+    const Bytes fixture = Cat({
+        Doubles(1), ArrayOfRecords(), DeclareRecord(4, Cat({{kInteger}, ArrayField({9}, 16, 6)})),
+        StoreField(4, 16, 1, Num(40), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(0)}), 16, 1, Num(10), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(1)}), 16, 1, Num(20), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(30), Subs({Num(3)})),
+    });
+    auto element = [](double k) { return ElemField(0, Subs({Num(k)}), 16, 1, Subs({Num(3)})); };
+    const Bytes variableIntoTwo = CopyElementStmt(0, Subs({Num(2)}), FromRecord(4));
+    struct Case {
+        const char* name;
+        Bytes steps;
+        Bytes read;
+        double expected;
+    } cases[] = {
+        {"variable into an element: the element reads the variable's elements", variableIntoTwo, element(2), 40},
+        {"a store through that element lands in the variable",
+         Cat({variableIntoTwo, StoreElementField(0, Subs({Num(2)}), 16, 1, Num(77), Subs({Num(3)}))}),
+         Field(4, 16, 1, Subs({Num(3)})), 77},
+        {"a store into the variable is read through the element",
+         Cat({variableIntoTwo, StoreField(4, 16, 1, Num(5), Subs({Num(3)}))}), element(2), 5},
+        {"the element before it keeps its own run", variableIntoTwo, element(1), 20},
+        {"that element copied on into another passes the variable's elements on",
+         Cat({variableIntoTwo, CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)})))}), element(1), 40},
+        // Kept as they were: copies within the array's own runs.
+        {"element into element: the destination keeps its own run",
+         CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)}))), element(1), 20},
+        {"element into the variable: the variable reads the array's first run",
+         CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), Field(4, 16, 1, Subs({Num(3)})), 10},
+        {"and the variable back into an element: the element keeps its own run",
+         Cat({CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), CopyElementStmt(0, Subs({Num(1)}), FromRecord(4))}),
+         element(1), 20},
+    };
+    for (const Case& c : cases) {
+        auto o = RunMain(Cat({fixture, c.steps, Assign(kDouble, 0, c.read)}));
+        EXPECT_EQ(o->exitCode, 0) << c.name << ": " << o->err;
+        if (o->exitCode == 0) EXPECT_EQ(o->Double(0), c.expected) << c.name;
+    }
+}
+
 TEST(Records, FixedStringArrayFieldsCutAndPadAndIgnoreFailedStores) {
     auto o = RunMain(Cat({
         Doubles(1), DimScalar(kString, 0), DimScalar(kString, 1),
