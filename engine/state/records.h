@@ -203,10 +203,6 @@ double RecordAddress(Runtime& rt, int64_t recordNo);
 // Record statements: field stores and declarations read from the stream.
 void StoreRecordField(Runtime& rt, int64_t recordNo);  // field kind, field, operands, EXPR
 
-// Record tokens in expressions (FIELD, ELEMFIELD, RECSIZE, RECADDR, ELEMADDR).
-void ReadRecordToken(Runtime& rt, uint8_t token, EvalStacks& st);
-// PARAM of kind 29: the operation byte and its operands follow.
-void ReadRecordParameter(Runtime& rt, int32_t record, EvalStacks& st);
 // ASSIGNPARAM of kind 29: a field store follows.
 void AssignRecordParameter(Runtime& rt, int32_t record);
 // Reference element location for record arrays: the record entry.

@@ -1,6 +1,7 @@
 // Records: declarations, byte-exact field stores and reads, array fields with
 // one run per record, record arrays, copying, record parameters, and the
 // errors for what does not exist.
+#include "engine/codes/builtins.h"
 #include "engine/state/records.h"
 #include "support/statement_builder.h"
 
@@ -254,8 +255,75 @@ TEST(Records, ArrayFieldsCopiedFromARecordVariableReferToItsElements) {
     for (const Case& c : cases) {
         auto o = RunMain(Cat({fixture, c.steps, Assign(kDouble, 0, c.read)}));
         EXPECT_EQ(o->exitCode, 0) << c.name << ": " << o->err;
-        if (o->exitCode == 0) EXPECT_EQ(o->Double(0), c.expected) << c.name;
+        if (o->exitCode == 0) {
+            EXPECT_EQ(o->Double(0), c.expected) << c.name;
+        }
     }
+}
+
+TEST(Records, RecordReadsWithSubscriptsOfAnyKind) {
+    // Subscripts that are no streams of numbers only: built-ins on texts, a
+    // text field's length, a parameter-free join compared.
+    auto len = [](const Bytes& text) { return Cat({Builtin(kFnLen), E(text)}); };
+    auto val = [](const char* text) { return Cat({Builtin(kFnVal), E(Str(text))}); };
+    auto o = RunMain(Cat({
+        Doubles(5), DimScalar(kString, 0), ArrayOfRecords(), DeclareRecord(4, Cat({Fixed(2), {kInteger}})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(29), Subs({Num(9)})),
+        StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(8)), StoreField(4, kFixedString, 0, Str("xy")),
+        Assign(kDouble, 0, ElemField(0, Subs({len(Str("ab"))}), 16, 1, Subs({val("9")}))),
+        Assign(kDouble, 1, ElemField(0, Subs({len(Field(4, kFixedString, 0))}), 16, 1, Subs({Cat({val("4"), val("5"), Op(kTokAdd)})}))),
+        Assign(kDouble, 2, ElemField(0, Subs({Cat({Str("a"), Str("a"), Op(kTokEq), Op(kTokNeg)})}), kInteger, 0)),
+        Assign(kDouble, 3, ElemSize(0, Subs({val("1")}))),
+        Assign(kString, 0, Cat({Field(4, kFixedString, 0), Str("!"), Op(kTokAdd)})),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 29);
+    EXPECT_EQ(o->Double(1), 29);
+    EXPECT_EQ(o->Double(2), 8);
+    EXPECT_EQ(o->Double(3), 8);
+    EXPECT_EQ(o->Text(0), "xy!");
+}
+
+// An element's subscript whose evaluation stops reading elsewhere than the
+// end the table decoder finds: a function call followed by a block, in
+// which an end byte closes the subscript early for the decoder. The field
+// is read from where the evaluation stopped.
+TEST(Records, ARecordReadWhoseSubscriptEndsAfterACallsBlock) {
+    iw::ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    iw::CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitTyped(kByte, 1);
+    body.End();
+    body.Op(kOpEndProc);
+    iw::CodeStream& m = w.Main();
+    m.Bytes(Cat({Doubles(2), ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(42)),
+                 StoreElementField(0, Subs({Num(1)}), 16, 1, Num(43), Subs({Num(6)}))}));
+    for (uint8_t kind : {uint8_t(kInteger), uint8_t(16)}) {
+        m.Bytes(Bytes{kOpAssign, kDouble});
+        m.I16(kind == kInteger ? 0 : 1);
+        m.U8(kTokElemField);
+        m.I16(0);
+        m.U8(1);
+        m.U8(kTokCallFn);
+        m.U8(kDouble);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();  // the subscript's own end
+        m.U8(kind);
+        m.I16(kind == kInteger ? 0 : 1);
+        if (kind != kInteger) m.Bytes(Subs({Num(6)}));
+        m.End();
+    }
+    m.Bytes(Bytes{2, 2, 2, 2, 2});
+    auto o = RunWriter(w);
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 42);
+    EXPECT_EQ(o->Double(1), 43);
 }
 
 TEST(Records, FixedStringArrayFieldsCutAndPadAndIgnoreFailedStores) {
