@@ -12,6 +12,7 @@
 // the operands are read from the position reached.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tarn {
@@ -52,6 +53,43 @@ struct RecordRead {
     FieldRef ref;              // the field reference at fieldAt
     int32_t end = 0;           // after the token, for the forms without subscripts
 };
+
+// Reads as the statement reader reads: past the image's end, zero bytes,
+// and the position stays at the end.
+struct ByteReader {
+    const uint8_t* code;
+    int32_t size;
+    int32_t pos;
+    uint8_t U8() {
+        if (pos >= 0 && pos < size) return code[pos++];
+        pos = size;
+        return 0;
+    }
+    uint16_t U16() {
+        const uint8_t lo = U8();
+        if (pos >= size) return lo;
+        return uint16_t(lo | (code[pos++] << 8));
+    }
+    int16_t I16() { return int16_t(U16()); }
+};
+
+// The expression operands of the token table's decoding of a statement or
+// token, taken in stream order; null when its bytes do not decode.
+struct TableExprs {
+    const Decoded* d = nullptr;
+    size_t next = 0;
+    // The end of the expression the table found at `at`, if it is the next one.
+    bool At(int32_t at, int32_t& end);
+};
+
+// A subscript list at the reader: its count byte, and the codes of the
+// subscripts the table gives extents for, as long as each code ends where
+// the table says. False when where it ends is known only when run.
+bool DecodeSubscriptList(const Runtime& rt, ExprStore& store, ByteReader& b, TableExprs& t, SubscriptList& l);
+// Evaluates a list's subscripts, each from where the one before it ended,
+// keeping the first five in value; returns where the last one ended.
+// Raises for more than five subscripts, once all are evaluated.
+int32_t RunSubscriptList(Runtime& rt, const SubscriptList& l, double* value);
 
 // The record read of the token at `at`. `table` is the token table's
 // decoding of it, or null when its bytes do not decode.

@@ -18,92 +18,11 @@ namespace {
 
 constexpr uint8_t kFieldMarker = kFieldReadMarker;  // the byte after FIELD's record index
 
-// Reads as the statement reader reads: past the image's end, zero bytes,
-// and the position stays at the end.
-struct Reader {
-    const uint8_t* code;
-    int32_t size;
-    int32_t pos;
-    uint8_t U8() {
-        if (pos >= 0 && pos < size) return code[pos++];
-        pos = size;
-        return 0;
-    }
-    uint16_t U16() {
-        uint16_t v = 0;
-        if (pos >= 0 && int64_t(pos) + 2 <= size) {
-            std::memcpy(&v, code + pos, 2);
-            pos += 2;
-        } else {
-            if (pos >= 0 && pos < size) std::memcpy(&v, code + pos, size_t(size - pos));
-            pos = size;
-        }
-        return v;
-    }
-    int16_t I16() { return int16_t(U16()); }
-};
-
-// The subscript expressions of the token table's decoding, in stream order.
-struct TableExprs {
-    const Decoded* d;
-    size_t next = 0;
-    // The end of the expression the table found at `at`, if it is the next one.
-    bool At(int32_t at, int32_t& end) {
-        if (d == nullptr) return false;
-        while (next < d->operands.size() && d->operands[next].part != Part::Expr) ++next;
-        if (next >= d->operands.size() || int32_t(d->operands[next].at) != at) return false;
-        end = int32_t(d->operands[next++].end);
-        return true;
-    }
-};
-
-// A subscript list at the reader: its count byte, and the codes of the
-// subscripts the table gives extents for, as long as each code ends where
-// the table says. Returns false when where it ends is known only when run.
-bool DecodeList(const Runtime& rt, ExprStore& store, Reader& b, TableExprs& t, SubscriptList& l) {
-    const uint8_t n = b.U8();
-    l.count = n < 1 ? 1 : n;
-    l.first = b.pos;
-    l.known = 0;
-    l.end = -1;
-    int32_t p = b.pos;
-    for (int j = 0; j < l.count; ++j) {
-        int32_t end;
-        if (j >= kMaxDims || !t.At(p, end)) return false;
-        // The table has checked the nesting of these streams, so finding
-        // their codes here recurses no deeper than that limit.
-        const ExprCode* c = store.Find(rt, p);
-        if (c == nullptr || c->end != end) return false;
-        l.start[j] = p;
-        l.code[j] = c;
-        l.known = uint8_t(j + 1);
-        p = end;
-    }
-    l.end = p;
-    b.pos = p;
-    return true;
-}
-
-void DecodeFieldRef(const Runtime& rt, ExprStore& store, Reader& b, TableExprs& t, FieldRef& f) {
+void DecodeFieldRef(const Runtime& rt, ExprStore& store, ByteReader& b, TableExprs& t, FieldRef& f) {
     f.type = b.U8();
     f.field = b.U16();
     f.after = b.pos;
-    if (IsArrayField(f.type)) DecodeList(rt, store, b, t, f.list);
-}
-
-// Evaluates a list's subscripts, each from where the one before it ended,
-// keeping the first five; returns where the last one ended.
-int32_t RunList(Runtime& rt, const SubscriptList& l, double* value) {
-    int32_t pos = l.first;
-    for (int j = 0; j < l.count; ++j) {
-        const ExprCode* c = j < l.known && l.start[j] == pos ? l.code[j] : rt.expressions.Find(rt, pos);
-        rt.pos = pos;
-        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
-        if (j < kMaxDims) value[j] = rt.evalNumber;
-        pos = rt.pos;
-    }
-    if (l.count > kMaxDims) ThrowLimit("More than 5 subscripts");
-    return pos;
+    if (IsArrayField(f.type)) DecodeSubscriptList(rt, store, b, t, f.list);
 }
 
 // The record entry of an element: the array checked, then its subscripts
@@ -111,7 +30,7 @@ int32_t RunList(Runtime& rt, const SubscriptList& l, double* value) {
 int32_t Element(Runtime& rt, const SubscriptList& l, int32_t arrayNo, int32_t& pos) {
     const ArrayDescriptor& d = RecordArrayDescriptor(rt, arrayNo);
     double value[kMaxDims];
-    pos = RunList(rt, l, value);
+    pos = RunSubscriptList(rt, l, value);
     const int64_t entry = LocateReferenceAt(d, arrayNo, value, l.count, true);
     RecordAt(rt, entry);  // the element exists
     return int32_t(entry);
@@ -121,7 +40,7 @@ int32_t Element(Runtime& rt, const SubscriptList& l, int32_t arrayNo, int32_t& p
 // subscript ended elsewhere.
 const FieldRef& RefAt(Runtime& rt, const RecordRead& r, int32_t pos, FieldRef& local) {
     if (pos == r.fieldAt) return r.ref;
-    Reader b{rt.code, rt.size, pos};
+    ByteReader b{rt.code, rt.size, pos};
     TableExprs none{nullptr};
     DecodeFieldRef(rt, rt.expressions, b, none, local);
     return local;
@@ -141,7 +60,7 @@ void PushField(Runtime& rt, int64_t recordNo, const FieldRef& f, EvalStacks& st,
     } else if (IsArrayField(type)) {
         const uint8_t elementType = uint8_t(type - kArrayKindBase);
         FieldSubscripts s;
-        pos = RunList(rt, f.list, s.value);
+        pos = RunSubscriptList(rt, f.list, s.value);
         s.count = f.list.count;
         const size_t entry = LocateFieldElement(rt, recordNo, field, elementType, s);
         if (elementType == kFixedString) st.PushString(ReadFixed(rt.arrays.fixed[entry]));
@@ -167,8 +86,53 @@ int32_t RecordOfParameter(Runtime& rt, int slot) {
 
 } // namespace
 
+bool TableExprs::At(int32_t at, int32_t& end) {
+    if (d == nullptr) return false;
+    while (next < d->operands.size() && d->operands[next].part != Part::Expr) ++next;
+    if (next >= d->operands.size() || int32_t(d->operands[next].at) != at) return false;
+    end = int32_t(d->operands[next++].end);
+    return true;
+}
+
+bool DecodeSubscriptList(const Runtime& rt, ExprStore& store, ByteReader& b, TableExprs& t, SubscriptList& l) {
+    const uint8_t n = b.U8();
+    l.count = n < 1 ? 1 : n;
+    l.first = b.pos;
+    l.known = 0;
+    l.end = -1;
+    int32_t p = b.pos;
+    for (int j = 0; j < l.count; ++j) {
+        int32_t end;
+        if (j >= kMaxDims || !t.At(p, end)) return false;
+        // The table has checked the nesting of these streams, so finding
+        // their codes here recurses no deeper than that limit.
+        const ExprCode* c = store.Find(rt, p);
+        if (c == nullptr || c->end != end) return false;
+        l.start[j] = p;
+        l.code[j] = c;
+        l.known = uint8_t(j + 1);
+        p = end;
+    }
+    l.end = p;
+    b.pos = p;
+    return true;
+}
+
+int32_t RunSubscriptList(Runtime& rt, const SubscriptList& l, double* value) {
+    int32_t pos = l.first;
+    for (int j = 0; j < l.count; ++j) {
+        const ExprCode* c = j < l.known && l.start[j] == pos ? l.code[j] : rt.expressions.Find(rt, pos);
+        rt.pos = pos;
+        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
+        if (j < kMaxDims) value[j] = rt.evalNumber;
+        pos = rt.pos;
+    }
+    if (l.count > kMaxDims) ThrowLimit("More than 5 subscripts");
+    return pos;
+}
+
 void DecodeRecordRead(const Runtime& rt, ExprStore& store, int32_t at, const Decoded* table, RecordRead& r) {
-    Reader b{rt.code, rt.size, at + 1};
+    ByteReader b{rt.code, rt.size, at + 1};
     TableExprs t{table};
     r.token = at >= 0 && at < rt.size ? rt.code[at] : 0;
     switch (r.token) {
@@ -182,7 +146,7 @@ void DecodeRecordRead(const Runtime& rt, ExprStore& store, int32_t at, const Dec
             break;
         case kTokElemField:
             r.index = b.I16();
-            if (DecodeList(rt, store, b, t, r.element)) {
+            if (DecodeSubscriptList(rt, store, b, t, r.element)) {
                 r.fieldAt = b.pos;
                 DecodeFieldRef(rt, store, b, t, r.ref);
             }
@@ -190,12 +154,12 @@ void DecodeRecordRead(const Runtime& rt, ExprStore& store, int32_t at, const Dec
         case kTokRecSize:
             r.op = b.U8();
             r.index = b.I16();
-            if (r.op != kTokField) DecodeList(rt, store, b, t, r.element);
+            if (r.op != kTokField) DecodeSubscriptList(rt, store, b, t, r.element);
             break;
         case kTokRecAddr: r.index = b.I16(); break;
         case kTokElemAddr:
             r.index = b.I16();
-            DecodeList(rt, store, b, t, r.element);
+            DecodeSubscriptList(rt, store, b, t, r.element);
             break;
         default:  // PARAM of a record parameter: the kind, the slot, the operation
             b.U8();

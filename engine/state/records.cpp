@@ -196,17 +196,6 @@ void WriteFieldText(Record& r, int64_t recordNo, int field, const std::string& t
     std::memset(at + n, ' ', size_t(size) - n);
 }
 
-void ReadFieldSubscripts(Runtime& rt, FieldSubscripts& s) {
-    int n = rt.U8();
-    int count = n < 1 ? 1 : n;
-    for (int j = 0; j < count; ++j) {
-        double v = EvaluateNumber(rt);
-        if (j < kMaxDims) s.value[j] = v;
-    }
-    if (count > kMaxDims) ThrowLimit("More than 5 subscripts");
-    s.count = count;
-}
-
 size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type, const FieldSubscripts& s) {
     const Record& r = RecordAt(rt, recordNo);
     if (field < 0 || field >= r.FieldCount()) NoField(recordNo, field);

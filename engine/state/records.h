@@ -191,7 +191,6 @@ struct FieldSubscripts {
     int count = 0;
     double value[kMaxDims] = {};
 };
-void ReadFieldSubscripts(Runtime& rt, FieldSubscripts& s);
 // The entry (vector index in the numeric store, entry of the fixed-string
 // list) of an element of the array field `field` of record recordNo, within
 // the record's own run. Raises for subscripts outside the field's bounds.
@@ -200,8 +199,6 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
 // Address of a record's bytes for native calls (0 for a record of no bytes).
 double RecordAddress(Runtime& rt, int64_t recordNo);
 
-// Record statements: field stores and declarations read from the stream.
-void StoreRecordField(Runtime& rt, int64_t recordNo);  // field kind, field, operands, EXPR
 
 // ASSIGNPARAM of kind 29: a field store follows.
 void AssignRecordParameter(Runtime& rt, int32_t record);

@@ -99,6 +99,7 @@ void DecodedCode::Clear() {
     argLists_.clear();
     caseLists_.clear();
     objectCodes.clear();
+    recordCodes.clear();
     objectCodesAt_[0].clear();
     objectCodesAt_[1].clear();
     objectCodesAt_[2].clear();

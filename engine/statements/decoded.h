@@ -33,6 +33,7 @@ namespace tarn {
 class Runtime;
 struct ObjectCode;
 struct ExprCode;
+struct RecordCode;
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -145,6 +146,7 @@ struct Instr {
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
+    const RecordCode* record = nullptr;  // a record statement of the general form, once run
 };
 
 class DecodedCode {
@@ -167,6 +169,8 @@ public:
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;
+    // The record statements of the general form (record_statements.cpp).
+    std::deque<std::shared_ptr<RecordCode>> recordCodes;
     // Decoded object code by offset and kind (object_code.h): property reads
     // and statements reached with their member code read, by the offset of
     // their operands; the heads of object-array element reads, by the offset

@@ -118,7 +118,7 @@ void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
 bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in,
                            const std::function<const NExpr*(NExpr&&)>& keep);
 // Runs one; leaves the read position after the statement.
-void RunRecordInstruction(Runtime& rt, const Instr& in);
+void RunRecordInstruction(Runtime& rt, Instr& in);
 void SetScratchStatement(Runtime& rt, int which);
 
 } // namespace tarn

@@ -287,8 +287,8 @@ TEST(Records, RecordReadsWithSubscriptsOfAnyKind) {
 // An element's subscript whose evaluation stops reading elsewhere than the
 // end the table decoder finds: a function call followed by a block, in
 // which an end byte closes the subscript early for the decoder. The field
-// is read from where the evaluation stopped.
-TEST(Records, ARecordReadWhoseSubscriptEndsAfterACallsBlock) {
+// (and the stored value) are read from where the evaluation stopped.
+TEST(Records, ElementSubscriptsEndingAfterACallsBlock) {
     iw::ImageWriter w;
     iw::ProcId f = w.DeclareProc();
     iw::CodeStream& body = w.BeginProc(f);
@@ -297,7 +297,7 @@ TEST(Records, ARecordReadWhoseSubscriptEndsAfterACallsBlock) {
     body.End();
     body.Op(kOpEndProc);
     iw::CodeStream& m = w.Main();
-    m.Bytes(Cat({Doubles(2), ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(42)),
+    m.Bytes(Cat({Doubles(3), ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(42)),
                  StoreElementField(0, Subs({Num(1)}), 16, 1, Num(43), Subs({Num(6)}))}));
     for (uint8_t kind : {uint8_t(kInteger), uint8_t(16)}) {
         m.Bytes(Bytes{kOpAssign, kDouble});
@@ -319,11 +319,69 @@ TEST(Records, ARecordReadWhoseSubscriptEndsAfterACallsBlock) {
         if (kind != kInteger) m.Bytes(Subs({Num(6)}));
         m.End();
     }
+    // A store into element f() (then a block) of field 0: 44.
+    m.Bytes(Bytes{kOpAssignElementField, kStore});
+    m.I16(0);
+    m.U8(1);
+    m.U8(kTokCallFn);
+    m.U8(kDouble);
+    m.U8(0);
+    m.Addr32(f);
+    m.U8(kCallContinuation);
+    m.Op(kOpSetResult);
+    m.End();
+    m.Op(kOpEndBlock);
+    m.End();
+    m.U8(kInteger);
+    m.I16(0);
+    m.Bytes(E(Num(44)));
+    m.Bytes(Assign(kDouble, 2, ElemField(0, Subs({Num(1)}), kInteger, 0)));
     m.Bytes(Bytes{2, 2, 2, 2, 2});
     auto o = RunWriter(w);
     ASSERT_EQ(o->exitCode, 0) << o->err;
     EXPECT_EQ(o->Double(0), 42);
     EXPECT_EQ(o->Double(1), 43);
+    EXPECT_EQ(o->Double(2), 44);
+}
+
+TEST(Records, RecordStatementsWithSubscriptsOfAnyKind) {
+    auto len = [](const char* text) { return Cat({Builtin(kFnLen), E(Str(text))}); };
+    auto val = [](const char* text) { return Cat({Builtin(kFnVal), E(Str(text))}); };
+    auto o = RunMain(Cat({
+        Doubles(5), ArrayOfRecords(), DeclareRecordArray(1, {2}, {kInteger, kDouble}),
+        StoreElementField(0, Subs({len("ab")}), kInteger, 0, Num(5)),
+        StoreElementField(0, Subs({len("a")}), 16, 1, Num(6), Subs({val("9")})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(7), Subs({len("abc")})),
+        // A text stored into an Integer element stores the evaluation's number: 0.
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(9), Subs({Num(4)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Str("8"), Subs({len("abcd")})),
+        StoreElementField(1, Subs({val("1")}), kDouble, 1, Num(2.5)),
+        CopyElementStmt(1, Subs({len("ab")}), FromElement(1, Subs({val("1")}))),
+        Assign(kDouble, 0, ElemField(0, Subs({Num(2)}), kInteger, 0)),
+        Assign(kDouble, 1, ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(9)}))),
+        Assign(kDouble, 2, ElemField(0, Subs({Num(2)}), 16, 1, Subs({Num(3)}))),
+        Assign(kDouble, 3, ElemField(1, Subs({Num(2)}), kDouble, 1)),
+        Assign(kDouble, 4, ElemField(0, Subs({Num(2)}), 16, 1, Subs({Num(4)}))),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 5);
+    EXPECT_EQ(o->Double(1), 6);
+    EXPECT_EQ(o->Double(2), 7);
+    EXPECT_EQ(o->Double(3), 2.5);
+    EXPECT_EQ(o->Double(4), 0);
+}
+
+TEST(Records, FieldStoresOfKindsThatStoreNothingOrAreInvalid) {
+    // Kinds 0 and 9 to 13 evaluate the value and store nothing; any other
+    // kind is an error, raised before the value is evaluated.
+    auto o = RunMain(Cat({Doubles(1), DeclareRecord(0, {kDouble}), StoreField(0, kDouble, 0, Num(3)),
+                          StoreField(0, kVariant, 0, Num(4)), StoreField(0, 0, 0, Num(5)), StoreField(0, 13, 0, Num(6)),
+                          Assign(kDouble, 0, Field(0, kDouble, 0))}));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 3);
+    auto bad = RunMain(Cat({Doubles(1), DeclareRecord(0, {kDouble}), StoreField(0, 30, 0, Var(kLong, 9))}));
+    EXPECT_EQ(bad->exitCode, 1);
+    EXPECT_NE(bad->err.find("Invalid record field kind 30 in a field store"), std::string::npos) << bad->err;
 }
 
 TEST(Records, FixedStringArrayFieldsCutAndPadAndIgnoreFailedStores) {
