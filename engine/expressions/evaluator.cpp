@@ -202,7 +202,15 @@ int64_t SlotOf(Runtime& rt, int slot) {
     return i;
 }
 
+// A record operand whose token is at `at`, decoded where it stands and run.
+[[gnu::noinline, gnu::cold]] void RecordToken(Runtime& rt, int32_t at, EvalStacks& st) {
+    RecordRead r;
+    DecodeRecordRead(rt, rt.expressions, at, nullptr, r);
+    RunRecordRead(rt, r, st);
+}
+
 void PushParameter(Runtime& rt, EvalStacks& st) {
+    const int32_t at = rt.pos - 1;
     uint8_t kind = rt.U8();
     uint8_t slot = rt.U8();
     if (kind == kString) {
@@ -215,6 +223,8 @@ void PushParameter(Runtime& rt, EvalStacks& st) {
         PushElement(rt, uint8_t(kind - kArrayKindBase), rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
     } else if (kind == kArrayKindBase + kVariant) {
         PushElement(rt, kVariant, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
+    } else if (kind == kRecordKind) {
+        RecordToken(rt, at, st);
     } else {
         if (rt.sandbox) SandboxRefusal("Objects");
         int32_t number = rt.frames.refs[size_t(SlotOf(rt, slot))].index;
@@ -384,14 +394,6 @@ std::string_view TextOf(Runtime& rt, const TextLoad& t) {
     }
 }
 
-// A record operand whose token byte has just been read, decoded where it
-// stands and run.
-void RecordToken(Runtime& rt, EvalStacks& st) {
-    RecordRead r;
-    DecodeRecordRead(rt, rt.expressions, rt.pos - 1, nullptr, r);
-    RunRecordRead(rt, r, st);
-}
-
 // Runs one token whose byte has been read; the read position is after it.
 void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
     switch (token) {
@@ -424,10 +426,7 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
             break;
         }
         case kTokBuiltin: RunBuiltin(rt, rt.U8(), st); break;
-        case kTokParam:
-            if (rt.pos < rt.size && rt.code[rt.pos] == kRecordKind) RecordToken(rt, st);
-            else PushParameter(rt, st);
-            break;
+        case kTokParam: PushParameter(rt, st); break;
         case kTokProp: {
             if (rt.sandbox) SandboxRefusal("Objects");
             uint8_t cls = rt.U8();
@@ -452,7 +451,7 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
         case kTokElemField:
         case kTokRecSize:
         case kTokRecAddr:
-        case kTokElemAddr: RecordToken(rt, st); break;
+        case kTokElemAddr: RecordToken(rt, rt.pos - 1, st); break;
 
         case kTokAnd: case kTokOr: case kTokXor: case kTokNot: case kTokAdd: case kTokSub: case kTokMul:
         case kTokDiv: case kTokPow: case kTokMod: case kTokEq: case kTokNe: case kTokGt: case kTokLt:
@@ -598,12 +597,10 @@ again:
                 sync();
                 if (op.code == kERecord) {
                     RunRecordRead(rt, *op.record, st);
-                    load();
-                    if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
-                    break;
+                } else {
+                    rt.pos = op.a + 1;
+                    RunToken(rt, rt.code[op.a], st);
                 }
-                rt.pos = op.a + 1;
-                RunToken(rt, rt.code[op.a], st);
                 load();
                 if (rt.pos != op.next) goto elsewhere;
                 break;

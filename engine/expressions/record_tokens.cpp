@@ -18,6 +18,35 @@ namespace {
 
 constexpr uint8_t kFieldMarker = kFieldReadMarker;  // the byte after FIELD's record index
 
+// The subscripts from the j-th on, each found where the one before it ended.
+[[gnu::noinline]] int32_t RunSubscriptsFrom(Runtime& rt, const SubscriptList& l, int j, int32_t pos, double* value) {
+    for (; j < l.count; ++j) {
+        const ExprCode* c = j < l.known && l.start[j] == pos ? l.code[j] : rt.expressions.Find(rt, pos);
+        rt.pos = pos;
+        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
+        if (j < kMaxDims) value[j] = rt.evalNumber;
+        pos = rt.pos;
+    }
+    if (l.count > kMaxDims) ThrowLimit("More than 5 subscripts");
+    return pos;
+}
+
+// The subscripts decoded, while each starts where the one before it ended
+// (the first always does).
+[[gnu::always_inline]] inline int32_t RunDecodedSubscripts(Runtime& rt, const SubscriptList& l, double* value) {
+    if (__builtin_expect(l.known == 0, 0)) return RunSubscriptsFrom(rt, l, 0, l.first, value);
+    rt.pos = l.first;
+    EvaluateCode(rt, l.code[0], rt.evalNumber, rt.evalString);
+    value[0] = rt.evalNumber;
+    int j = 1;
+    for (; j < l.known && l.start[j] == rt.pos; ++j) {
+        EvaluateCode(rt, l.code[j], rt.evalNumber, rt.evalString);
+        value[j] = rt.evalNumber;
+    }
+    if (__builtin_expect(j < l.count, 0)) return RunSubscriptsFrom(rt, l, j, rt.pos, value);
+    return rt.pos;
+}
+
 void DecodeFieldRef(const Runtime& rt, ExprStore& store, ByteReader& b, TableExprs& t, FieldRef& f) {
     f.type = b.U8();
     f.field = b.U16();
@@ -27,30 +56,20 @@ void DecodeFieldRef(const Runtime& rt, ExprStore& store, ByteReader& b, TableExp
 
 // The record entry of an element: the array checked, then its subscripts
 // evaluated and the sum rounded and located, and the record checked to exist.
-int32_t Element(Runtime& rt, const SubscriptList& l, int32_t arrayNo, int32_t& pos) {
+[[gnu::always_inline]] inline int32_t Element(Runtime& rt, const SubscriptList& l, int32_t arrayNo, int32_t& pos) {
     const ArrayDescriptor& d = RecordArrayDescriptor(rt, arrayNo);
     double value[kMaxDims];
-    pos = RunSubscriptList(rt, l, value);
+    pos = RunDecodedSubscripts(rt, l, value);
     const int64_t entry = LocateReferenceAt(d, arrayNo, value, l.count, true);
     RecordAt(rt, entry);  // the element exists
     return int32_t(entry);
 }
 
-// The field reference at pos: the decoded one, or the one read there when a
-// subscript ended elsewhere.
-const FieldRef& RefAt(Runtime& rt, const RecordRead& r, int32_t pos, FieldRef& local) {
-    if (pos == r.fieldAt) return r.ref;
-    ByteReader b{rt.code, rt.size, pos};
-    TableExprs none{nullptr};
-    DecodeFieldRef(rt, rt.expressions, b, none, local);
-    return local;
-}
-
 // A field's value pushed as FIELD and ELEMFIELD push it; the subscripts of
-// an array field's element are evaluated once the kind is known. pos ends
-// after what was read.
-void PushField(Runtime& rt, int64_t recordNo, const FieldRef& f, EvalStacks& st, int32_t& pos) {
-    pos = f.after;
+// an array field's element are evaluated once the kind is known. Returns
+// where what was read ends.
+[[gnu::always_inline]] inline int32_t PushField(Runtime& rt, int64_t recordNo, const FieldRef& f, EvalStacks& st) {
+    int32_t pos = f.after;
     const uint8_t type = f.type;
     const int field = f.field;
     if (type >= kByte && type <= kDouble) {
@@ -60,13 +79,24 @@ void PushField(Runtime& rt, int64_t recordNo, const FieldRef& f, EvalStacks& st,
     } else if (IsArrayField(type)) {
         const uint8_t elementType = uint8_t(type - kArrayKindBase);
         FieldSubscripts s;
-        pos = RunSubscriptList(rt, f.list, s.value);
+        pos = RunDecodedSubscripts(rt, f.list, s.value);
         s.count = f.list.count;
         const size_t entry = LocateFieldElement(rt, recordNo, field, elementType, s);
         if (elementType == kFixedString) st.PushString(ReadFixed(rt.arrays.fixed[entry]));
         else st.PushNumber(rt.arrays.numbers.Get(elementType, entry));
     }
     // Other field types push nothing.
+    return pos;
+}
+
+// The field of an element whose subscripts ended elsewhere than decoded:
+// its reference read where they ended.
+[[gnu::noinline]] void PushFieldAt(Runtime& rt, int64_t recordNo, EvalStacks& st, int32_t& pos) {
+    ByteReader b{rt.code, rt.size, pos};
+    TableExprs none;
+    FieldRef f;
+    DecodeFieldRef(rt, rt.expressions, b, none, f);
+    pos = PushField(rt, recordNo, f, st);
 }
 
 int32_t OwnReference(Runtime& rt, int slot) {
@@ -119,16 +149,7 @@ bool DecodeSubscriptList(const Runtime& rt, ExprStore& store, ByteReader& b, Tab
 }
 
 int32_t RunSubscriptList(Runtime& rt, const SubscriptList& l, double* value) {
-    int32_t pos = l.first;
-    for (int j = 0; j < l.count; ++j) {
-        const ExprCode* c = j < l.known && l.start[j] == pos ? l.code[j] : rt.expressions.Find(rt, pos);
-        rt.pos = pos;
-        EvaluateCode(rt, c, rt.evalNumber, rt.evalString);
-        if (j < kMaxDims) value[j] = rt.evalNumber;
-        pos = rt.pos;
-    }
-    if (l.count > kMaxDims) ThrowLimit("More than 5 subscripts");
-    return pos;
+    return RunDecodedSubscripts(rt, l, value);
 }
 
 void DecodeRecordRead(const Runtime& rt, ExprStore& store, int32_t at, const Decoded* table, RecordRead& r) {
@@ -180,12 +201,12 @@ void RunRecordRead(Runtime& rt, const RecordRead& r, EvalStacks& st) {
     int32_t pos = r.end;
     switch (r.token) {
         case kTokField:
-            if (r.marked) PushField(rt, r.index, r.ref, st, pos);
+            if (r.marked) pos = PushField(rt, r.index, r.ref, st);
             break;
         case kTokElemField: {
             const int32_t entry = Element(rt, r.element, r.index, pos);
-            FieldRef local;
-            PushField(rt, entry, RefAt(rt, r, pos, local), st, pos);
+            if (__builtin_expect(pos == r.fieldAt, 1)) pos = PushField(rt, entry, r.ref, st);
+            else PushFieldAt(rt, entry, st, pos);
             break;
         }
         case kTokRecSize: {
@@ -197,7 +218,7 @@ void RunRecordRead(Runtime& rt, const RecordRead& r, EvalStacks& st) {
         case kTokElemAddr: st.PushNumber(RecordAddress(rt, Element(rt, r.element, r.index, pos))); break;
         default: {  // a record parameter
             const int32_t record = RecordOfParameter(rt, r.index);
-            if (r.op == kTokField) PushField(rt, record, r.ref, st, pos);
+            if (r.op == kTokField) pos = PushField(rt, record, r.ref, st);
             else if (r.op == kTokRecSize) st.PushNumber(RecordAt(rt, record).Size());
             else if (r.op == kTokRecAddr) st.PushNumber(RecordAddress(rt, OwnReference(rt, r.slot)));
             break;

@@ -484,6 +484,17 @@ void RunGeneral(Runtime& rt, const RecordCode& c) {
     rt.pos = pos;
 }
 
+// A statement of the general form, decoded when first run.
+[[gnu::noinline]] void RunGeneralInstruction(Runtime& rt, Instr& in) {
+    if (in.record == nullptr) {
+        auto made = std::make_shared<RecordCode>();
+        DecodeGeneral(rt, in.at, *made);
+        in.record = made.get();
+        rt.decoded.recordCodes.push_back(std::move(made));
+    }
+    RunGeneral(rt, *in.record);
+}
+
 } // namespace
 
 void AssignRecordParameter(Runtime& rt, int32_t record) {
@@ -566,15 +577,6 @@ bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr&
 
 void RunRecordInstruction(Runtime& rt, Instr& in) {
     switch (in.form) {
-        case kGeneral:
-            if (in.record == nullptr) {
-                auto made = std::make_shared<RecordCode>();
-                DecodeGeneral(rt, in.at, *made);
-                in.record = made.get();
-                rt.decoded.recordCodes.push_back(std::move(made));
-            }
-            RunGeneral(rt, *in.record);
-            break;
         case kStoreField: StoreField(rt, in, in.a); break;
         case kStoreElementField: StoreField(rt, in, LocateElement(rt, in.a, *in.subscripts, in.n)); break;
         case kStoreParameterField: {
@@ -593,6 +595,10 @@ void RunRecordInstruction(Runtime& rt, Instr& in) {
             break;
         }
         default: {
+            if (in.form == kGeneral) {
+                RunGeneralInstruction(rt, in);
+                break;
+            }
             const int64_t destination = LocateElement(rt, in.a, *in.subscripts, in.n);
             bool fromElement;
             const int64_t source = Source(rt, in, fromElement);
