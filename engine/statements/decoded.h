@@ -9,12 +9,15 @@
 // jumps, FOR, NEXT, EXIT FOR, GOSUB, RETURN, SELECT, CASE, END SELECT and
 // CALL with value arguments) become typed instructions whose numeric
 // expressions are decoded into operations on a stack of numbers, or, when
-// they are short, kept in the instruction itself. Every other
-// statement, and every statement whose bytes do not decode that way (a text
-// expression, a truncated operand, a malformed stream), becomes a generic
-// instruction that runs the statement's routine over the image bytes; a
-// malformed statement therefore fails when it is reached, with the routine's
-// message. Decoding reads the image only through bounded reads, and decodes
+// they are short, kept in the instruction itself. The control statements
+// are always decoded: with expressions of any kind each is evaluated from
+// its offset, and bytes cut short by the image's end read as zeros, as the
+// runtime reads them; a SELECT level out of range and a jump to before the
+// image fail when they are reached. Every other statement whose bytes do
+// not decode that way (a text expression, a truncated operand, a malformed
+// stream) becomes a generic instruction that runs the statement's routine
+// over the image bytes; a malformed statement therefore fails when it is
+// reached, with the routine's message. Decoding reads the image only through bounded reads, and decodes
 // only what runs, so its memory follows the code reached.
 #pragma once
 

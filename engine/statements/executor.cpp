@@ -26,7 +26,8 @@ struct ExecLevel {
 
 enum class Flow { Continue, EndLevel };
 
-Flow RunKeyword(Runtime& rt, uint8_t sub) {
+// Apart from RunStatement, so that the common statements do not pay for its frame.
+[[gnu::noinline]] Flow RunKeyword(Runtime& rt, uint8_t sub) {
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
         const StatementInfo* info = FindSubOpcode(sub);
         SandboxRefusal(info ? info->name : "statement");
@@ -562,8 +563,9 @@ TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
     return ForByValue(rt, in) ? Jump(rt, code, in) : Follow(rt, code, in);
 }
 // A conditional jump on a value of any kind; the distance read from where
-// the evaluation stopped when that is elsewhere than the value's end.
-TARN_STEP Instr* JumpIfFalseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+// the evaluation stopped when that is elsewhere than the value's end. Apart
+// from the loop, which keeps its frame as small as the calls need it.
+[[gnu::noinline]] static Instr* JumpIfFalseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
     rt.pos = in->a;
     Evaluate(rt);
     if (rt.pos != in->b) in = code.JumpTail(rt, rt.pos);
