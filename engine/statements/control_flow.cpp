@@ -24,7 +24,7 @@ inline bool StoppedElsewhere(const Runtime& rt, int32_t end) { return rt.pos != 
 // FOR: the start is evaluated, the loop recorded and the counter set, then
 // the limit and the step are evaluated; a loop that does not run at all
 // goes past its NEXT. Each bound is evaluated from its offset.
-bool ForByValue(Runtime& rt, Instr*& f) {
+ByValue ForByValue(Runtime& rt, Instr* f) {
     const uint8_t scope = f->n, type = f->type;
     const int16_t index = int16_t(f->a);
     int first = 0;  // which bound f's first one is (0: the start)
@@ -52,7 +52,7 @@ bool ForByValue(Runtime& rt, Instr*& f) {
     rt.forStack[record].step = step;
     const bool skips = (step < 0 && start < limit) || (step > 0 && start > limit);
     if (skips) rt.forStack.pop_back();
-    return skips;
+    return {f, skips};
 }
 
 void SelectByValue(Runtime& rt, const Instr& in) {
@@ -113,7 +113,7 @@ static void CaseBound(Runtime& rt, int32_t at, int32_t end, bool literal) {
 }
 
 // Every item is evaluated, in order, whether or not an earlier one matched.
-bool CaseByValue(Runtime& rt, Instr*& f) {
+ByValue CaseByValue(Runtime& rt, Instr* f) {
     const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
     const int count = f->n;
     bool matched = false;
@@ -154,7 +154,7 @@ bool CaseByValue(Runtime& rt, Instr*& f) {
         }
         if (StoppedElsewhere(rt, item.end)) k = rest(false);
     }
-    return matched;
+    return {f, matched};
 }
 
 void RestoreStatement(Runtime& rt) {

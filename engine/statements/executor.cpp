@@ -557,10 +557,12 @@ TARN_STEP Instr* SelectValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
     return Resume(rt, code, in);
 }
 TARN_STEP Instr* CaseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    return CaseByValue(rt, in) ? Follow(rt, code, in) : Jump(rt, code, in);
+    const ByValue r = CaseByValue(rt, in);
+    return r.yes ? Follow(rt, code, r.in) : Jump(rt, code, r.in);
 }
 TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    return ForByValue(rt, in) ? Jump(rt, code, in) : Follow(rt, code, in);
+    const ByValue r = ForByValue(rt, in);
+    return r.yes ? Jump(rt, code, r.in) : Follow(rt, code, r.in);
 }
 // A conditional jump on a value of any kind; the distance read from where
 // the evaluation stopped when that is elsewhere than the value's end. Apart
@@ -581,6 +583,8 @@ TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
     return code.At(rt, rt.gosubStack[size_t(--rt.gosubCount)]);
 }
 #undef TARN_STEP
+
+[[noreturn, gnu::noinline, gnu::cold]] static void JumpOutsideAt(const Instr& in) { Runtime::JumpOutside(in.at); }
 
 // One dispatch loop over the decoded instructions. An instruction whose
 // successor is not known yet has it decoded when it is first needed.
@@ -738,7 +742,7 @@ void Execute(Runtime& rt, Instr* start) {
                 DISPATCH();
             CASE(jumpOutside, kIJumpOutside) :
                 // Reached by a jump to before the image: the jump fails.
-                Runtime::JumpOutside(in->at);
+                JumpOutsideAt(*in);
             CASE(endSelect, kIEndSelect) :
                 BEGIN();
                 if (rt.selectLevel > 0) --rt.selectLevel;

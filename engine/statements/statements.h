@@ -24,14 +24,17 @@ void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
 // of any kind: the selection's value is read from its offset; a CASE's
 // items from theirs. FOR with bounds of any kind, each read from its offset.
 // When an evaluation stops elsewhere than the end the decoder found, the
-// rest of the statement is the one decoded from there, and `in` becomes it:
-// its next and target are where the statement goes on.
+// rest of the statement is the one decoded from there.
 struct Instr;
 void SelectByValue(Runtime& rt, const Instr& in);
-// True when the CASE matched.
-bool CaseByValue(Runtime& rt, Instr*& in);
-// True when the loop does not run at all.
-bool ForByValue(Runtime& rt, Instr*& in);
+// The instruction whose next and target apply, and whether the CASE matched
+// or the loop does not run at all.
+struct ByValue {
+    Instr* in;
+    bool yes;
+};
+ByValue CaseByValue(Runtime& rt, Instr* in);
+ByValue ForByValue(Runtime& rt, Instr* in);
 void RestoreStatement(Runtime& rt);
 
 // Procedures. Calls return after the callee (and any block after the call).
