@@ -786,6 +786,48 @@ TEST(DecodedCode, CaseItemEndingAfterACallsBlock) {
     EXPECT_EQ(r.out, "matched\nmatched\nend\n");
 }
 
+// The same for the lower bound of a range: its upper bound is evaluated
+// from where the lower one's evaluation stopped, and decides the match.
+TEST(DecodedCode, CaseRangeEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("b");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (const char* selected : {"b", "c", "d", "a"}) {
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitString(selected);
+        m.End();
+        m.Sub(kSubCase);
+        m.U8(2);
+        m.U8(3);  // a range: "b" TO "c"
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();  // the lower bound's own end
+        m.U8(0);
+        m.LitString("c");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, std::string("in ") + selected);
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "in b\nin c\nend\n");
+}
+
 // DATA items the compiler does not write: an expression item (any stream,
 // here a text join) and a text whose length runs past the image's end,
 // which takes the bytes up to the end; a READ after it is past the items.
