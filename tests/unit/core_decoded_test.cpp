@@ -828,6 +828,41 @@ TEST(DecodedCode, CaseRangeEndingAfterACallsBlock) {
     EXPECT_EQ(r.out, "in b\nin c\nend\n");
 }
 
+// The same for the value of an IF on texts: the comparison and the jump
+// distance are read from where the call's block ended.
+TEST(DecodedCode, IfValueEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("b");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (const char* compared : {"b", "c", "b"}) {
+        m.Sub(kSubJumpIfFalse);
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.LitString(compared);
+        m.U8(kTokEq);
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, std::string("is ") + compared);
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "is b\nis b\nend\n");
+}
+
 // DATA items the compiler does not write: an expression item (any stream,
 // here a text join) and a text whose length runs past the image's end,
 // which takes the bytes up to the end; a READ after it is past the items.
