@@ -27,13 +27,18 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
         v.index = op.a;
         return true;
     }
-    if (op.code == kNParam) {
+    if (op.code == kNParam || op.code == kNFrameParam) {
         v.kind = op.type == kSingle || op.type == kDouble ? kQParamAsIs : kQParam;
         v.type = op.type;
         v.index = op.a;
         return true;
     }
     return false;
+}
+
+// A parameter read as it is, from a slot of the procedure's own frame.
+bool OwnFrameParam(const QuickValue& v) {
+    return v.kind == kQParamAsIs && v.index >= 0 && v.index < kSlotsPerFrame;
 }
 
 QuickValue GlobalDouble(int32_t index) {
@@ -51,6 +56,18 @@ Quick ShortForm(const NExpr& e) {
     const std::vector<NOp>& ops = e.ops;
     if (ops.size() == 2 && QuickOperand(ops[0], q.left)) {
         q.form = kQOne;
+        return q;
+    }
+    if (ops.size() == 2 && ops[0].code >= kNFrameParamAddLit && ops[0].code <= kNFrameParamDivLit) {
+        // A parameter with a literal under + - * /.
+        q.left.kind = kQParamAsIs;
+        q.left.type = ops[0].type;
+        q.left.index = ops[0].a;
+        q.right.kind = kQLiteral;
+        q.right.value = ops[0].value;
+        q.op = uint8_t(kNAdd + (ops[0].code - kNFrameParamAddLit));
+        q.token = ops[0].token;
+        q.form = kQTwo;
         return q;
     }
     if (ops.size() == 2 && ops[0].code >= kNVarAddLit && ops[0].code <= kNVarDivLit) {
@@ -564,6 +581,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (o.size() != 1 || !expression(o[0], in.value)) return false;
                 in.code = kISetResult;
                 keepShort();
+                if (in.quick.form == kQOne && OwnFrameParam(in.quick.left)) in.code = kISetResultParam;
                 return true;
             case kOpEndProc:
                 in.code = kIEndProc;
@@ -599,6 +617,8 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                     case kTokLe: in.code = kIJumpUnlessLe; break;
                     default: break;
                 }
+                if (in.code != kIJumpIfFalse && OwnFrameParam(in.quick.left))
+                    in.code = uint8_t(in.code - kIJumpUnlessEq + kIJumpUnlessEqParam);
             }
             return true;
         case kSubFor:

@@ -91,6 +91,16 @@ enum ICode : uint8_t {
     // Where a jump to an offset before the image lands: the jump fails there
     // (at: that offset).
     kIJumpOutside,
+    // As kIJumpUnlessEq ... kIJumpUnlessLe, on a parameter read as it is
+    // (quick.left is kQParamAsIs) from a slot below kSlotsPerFrame, and the
+    // function result set to one.
+    kIJumpUnlessEqParam,
+    kIJumpUnlessNeParam,
+    kIJumpUnlessGtParam,
+    kIJumpUnlessLtParam,
+    kIJumpUnlessGeParam,
+    kIJumpUnlessLeParam,
+    kISetResultParam,
     kICodeCount,
 };
 

@@ -17,10 +17,11 @@ namespace tarn {
 
 namespace {
 
-// Counts a nested executor level and keeps the native stack in bounds.
+// Gives back the nested level that the executor's caller has counted
+// (EnterLevel or CountLevel), however the level ends.
 struct ExecLevel {
     Runtime& rt;
-    explicit ExecLevel(Runtime& r) : rt(r) { rt.EnterLevel(); }
+    explicit ExecLevel(Runtime& r) : rt(r) {}
     ~ExecLevel() { --rt.nesting; }
 };
 
@@ -174,6 +175,23 @@ inline double ParamSlot(Runtime& rt, int32_t slot) {
     return rt.frames.numbers[size_t(i)];
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void FrameParamFault(const Runtime& rt, int64_t i) {
+    if (rt.callDepth < 1) Outside("Parameter read outside a procedure");
+    ThrowListIndex(i);
+}
+
+// ParamSlot for a slot of the procedure's own frame (below kSlotsPerFrame):
+// outside a procedure its index is negative, so one comparison finds both
+// faults, told apart as ParamSlot tells them.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FrameParam(Runtime& rt, int32_t slot) {
+    const int64_t i = rt.OwnSlotIndex(slot);
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) FrameParamFault(rt, i);
+    return rt.frames.numbers[size_t(i)];
+}
+
 inline NumericStores& LocalCells(Runtime& rt) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
     return rt.Locals().numbers;
@@ -266,13 +284,15 @@ inline double Eval(Runtime& rt, const Instr& in) {
 // A conditional jump on a value and a literal compared by one operator: true
 // when the jump is taken. The comparison's value is left where an
 // evaluation leaves it.
-template <uint8_t Token>
+// Param: the value is a parameter of the procedure's own frame, read as it is.
+template <uint8_t Token, bool Param = false>
 #if TARN_COMPUTED_GOTO
 [[gnu::always_inline]]
 #endif
 inline bool CompareFails(Runtime& rt, const Instr& in) {
     rt.evalString.clear();
-    const double v = CompareNumbers(Token, QuickLoad(rt, in.quick.left), in.quick.right.value);
+    const double left = Param ? FrameParam(rt, in.quick.left.index) : QuickLoad(rt, in.quick.left);
+    const double v = CompareNumbers(Token, left, in.quick.right.value);
     rt.evalNumber = v;
     return v == 0;
 }
@@ -285,7 +305,13 @@ inline bool CompareFails(Runtime& rt, const Instr& in) {
         case kIJumpUnlessGt: return CompareFails<kTokGt>(rt, in);
         case kIJumpUnlessLt: return CompareFails<kTokLt>(rt, in);
         case kIJumpUnlessGe: return CompareFails<kTokGe>(rt, in);
-        default: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessLe: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessEqParam: return CompareFails<kTokEq, true>(rt, in);
+        case kIJumpUnlessNeParam: return CompareFails<kTokNe, true>(rt, in);
+        case kIJumpUnlessGtParam: return CompareFails<kTokGt, true>(rt, in);
+        case kIJumpUnlessLtParam: return CompareFails<kTokLt, true>(rt, in);
+        case kIJumpUnlessGeParam: return CompareFails<kTokGe, true>(rt, in);
+        default: return CompareFails<kTokLe, true>(rt, in);
     }
 }
 #endif
@@ -430,7 +456,8 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
     const int32_t statement = rt.statementStart;
     rt.pos = in.a + 4;
     if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
-    Execute(rt, in.entry);
+    rt.EnterLevel();
+    RunLevel(rt, in.entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
 }
@@ -586,13 +613,14 @@ TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
 
 [[noreturn, gnu::noinline, gnu::cold]] static void JumpOutsideAt(const Instr& in) { Runtime::JumpOutside(in.at); }
 
-// One dispatch loop over the decoded instructions. An instruction whose
-// successor is not known yet has it decoded when it is first needed.
-void Execute(Runtime& rt, Instr* start) {
+// One dispatch loop over the decoded instructions, from `start`. An
+// instruction whose successor is not known yet has it decoded when it is
+// first needed. The level's local variables exist: a call makes them when it
+// raises the depth (PushCallFrame), the other entries through Execute.
+void RunLevel(Runtime& rt, Instr* start) {
     ExecLevel level(rt);
-    rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;
-    Instr* in = start != nullptr ? start : code.At(rt, rt.pos);
+    Instr* in = start;
 
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
@@ -603,6 +631,8 @@ void Execute(Runtime& rt, Instr* start) {
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
         &&jumpIfFalseValue, &&jumpOutside,
+        &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
+        &&setResultParam,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -695,6 +725,17 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
             }
+            CASE(setResultParam, kISetResultParam) : {
+                // As kISetResult, on a value that is a parameter read as it is.
+                BEGIN();
+                rt.evalString.clear();
+                const double v = FrameParam(rt, in->quick.left.index);
+                rt.evalNumber = v;
+                rt.functionResult.isString = false;
+                rt.functionResult.number = v;
+                FOLLOW();
+                DISPATCH();
+            }
             CASE(for_, kIFor) :
                 BEGIN();
                 if (ForSkips(rt, *in)) JUMP();
@@ -759,8 +800,9 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
 #if TARN_COMPUTED_GOTO
-#define UNLESS(label, code, token) \
-    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
+#define UNLESS(label, code, token)                                                                   \
+    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH(); \
+    CASE(label##Param, code##Param) : BEGIN(); if (CompareFails<token, true>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
             UNLESS(unlessEq, kIJumpUnlessEq, kTokEq)
             UNLESS(unlessNe, kIJumpUnlessNe, kTokNe)
             UNLESS(unlessGt, kIJumpUnlessGt, kTokGt)
@@ -775,6 +817,12 @@ void Execute(Runtime& rt, Instr* start) {
             case kIJumpUnlessLt:
             case kIJumpUnlessGe:
             case kIJumpUnlessLe:
+            case kIJumpUnlessEqParam:
+            case kIJumpUnlessNeParam:
+            case kIJumpUnlessGtParam:
+            case kIJumpUnlessLtParam:
+            case kIJumpUnlessGeParam:
+            case kIJumpUnlessLeParam:
                 BEGIN();
                 if (CompareJumpTaken(rt, *in)) JUMP();
                 else FOLLOW();
@@ -799,6 +847,13 @@ void Execute(Runtime& rt, Instr* start) {
 #undef FOLLOW
 #undef JUMP
 #undef TYPED
+}
+
+void Execute(Runtime& rt) {
+    rt.EnsureLocalStores();
+    Instr* start = rt.decoded.At(rt, rt.pos);
+    rt.EnterLevel();
+    RunLevel(rt, start);
 }
 
 void RunHandler(Runtime& rt, int32_t address) {

@@ -73,7 +73,8 @@ inline size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
 // ArgumentSlot for depth CallDepth + 1.
 inline size_t NextArgumentSlot(Runtime& rt, int slot) {
     int64_t i = rt.NextSlotIndex(slot);
-    if (__builtin_expect(i < 0 || i >= rt.frames.SlotCount(), 0)) return GrowToArgumentSlot(rt, i);
+    // One comparison for both ends: a negative index is a very large one.
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) return GrowToArgumentSlot(rt, i);
     return size_t(i);
 }
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.

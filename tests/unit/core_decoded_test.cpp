@@ -97,6 +97,20 @@ TEST(DecodedCode, AJumpIntoAStatementsBytesRunsWhatItFindsThere) {
     EXPECT_EQ(r.out, innerBytes + "\n" + innerBytes + "\ninner\n");
 }
 
+// IF p < 2, on the DOUBLE parameter in `slot`, jumping to the next statement.
+void JumpUnlessParam(CodeStream& m, uint8_t slot) {
+    iw::Label after = m.NewLabel();
+    m.Sub(kSubJumpIfFalse);
+    m.U8(kTokParam);
+    m.U8(kDouble);
+    m.U8(slot);
+    m.LitTyped(kByte, 2);
+    m.U8(kTokLt);
+    m.End();
+    m.Off32(after);
+    m.Bind(after);
+}
+
 TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
     struct Case {
         const char* what;
@@ -209,6 +223,21 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Parameter used outside a procedure"},
+        // A comparison or a function result on a DOUBLE parameter has codes
+        // of its own, for a slot of the procedure's own frame and for any other.
+        {"comparison of a parameter of the own frame outside a procedure",
+         [](CodeStream& m) { JumpUnlessParam(m, 0); }, "Parameter read outside a procedure"},
+        {"comparison of a parameter beyond the own frame outside a procedure",
+         [](CodeStream& m) { JumpUnlessParam(m, 20); }, "Parameter read outside a procedure"},
+        {"function result set to a parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpSetResult);
+             m.U8(kTokParam);
+             m.U8(kDouble);
+             m.U8(3);
+             m.End();
+         },
+         "Parameter read outside a procedure"},
         {"field of a record parameter read outside a procedure",
          [](CodeStream& m) {
              m.Op(kOpAssign);
