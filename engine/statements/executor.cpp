@@ -27,7 +27,8 @@ struct ExecLevel {
 
 enum class Flow { Continue, EndLevel };
 
-Flow RunKeyword(Runtime& rt, uint8_t sub) {
+// Apart from RunStatement, so that the common statements do not pay for its frame.
+[[gnu::noinline]] Flow RunKeyword(Runtime& rt, uint8_t sub) {
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
         const StatementInfo* info = FindSubOpcode(sub);
         SandboxRefusal(info ? info->name : "statement");
@@ -36,21 +37,11 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
         case kSubDim: DimStatement(rt); break;
         case kSubPrint: PrintStatement(rt); break;
         case kSubCall: CallStatement(rt, false); break;
-        case kSubJumpIfFalse: JumpIfFalseStatement(rt); break;
-        case kSubJump: rt.Jump(rt.I32()); break;
+        // The control statements (jumps, FOR, NEXT, GOSUB, RETURN, SELECT,
+        // CASE) never come here: they are always decoded (decoded.cpp).
         case kSubExitProc: ExitProcStatement(rt); return Flow::EndLevel;
-        case kSubFor: ForStatement(rt); break;
-        case kSubNext: NextStatement(rt); break;
         case kSubEnd: rt.host.endProcess(0); break;
         case kSubCallVarArgs: CallVarArgsStatement(rt, false); break;
-        case kSubExitFor: ExitForStatement(rt); break;
-        case kSubGosub: GosubStatement(rt); break;
-        case kSubReturn: ReturnStatement(rt); break;
-        case kSubSelect: SelectStatement(rt); break;
-        case kSubCase: CaseStatement(rt); break;
-        case kSubEndSelect:
-            if (rt.selectLevel > 0) --rt.selectLevel;
-            break;
         case kSubCallAddress: CallStatement(rt, true); break;
         case kSubCallAddressVarArgs: CallVarArgsStatement(rt, true); break;
         case kSubRedim: RedimStatement(rt); break;
@@ -593,18 +584,21 @@ TARN_STEP Instr* SelectValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
     return Resume(rt, code, in);
 }
 TARN_STEP Instr* CaseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    switch (CaseByValue(rt, *in)) {
-        case CaseResult::Matched: return Follow(rt, code, in);
-        case CaseResult::NotMatched: return Jump(rt, code, in);
-        default: return code.At(rt, rt.pos);
-    }
+    const ByValue r = CaseByValue(rt, in);
+    return r.yes ? Follow(rt, code, r.in) : Jump(rt, code, r.in);
 }
 TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    switch (ForByValue(rt, *in)) {
-        case ForResult::Runs: return Follow(rt, code, in);
-        case ForResult::Skips: return Jump(rt, code, in);
-        default: return code.At(rt, rt.pos);
-    }
+    const ByValue r = ForByValue(rt, in);
+    return r.yes ? Jump(rt, code, r.in) : Follow(rt, code, r.in);
+}
+// A conditional jump on a value of any kind; the distance read from where
+// the evaluation stopped when that is elsewhere than the value's end. Apart
+// from the loop, which keeps its frame as small as the calls need it.
+[[gnu::noinline]] static Instr* JumpIfFalseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    rt.pos = in->a;
+    Evaluate(rt);
+    if (rt.pos != in->b) in = code.JumpTail(rt, rt.pos);
+    return rt.evalNumber == 0 ? Jump(rt, code, in) : Follow(rt, code, in);
 }
 TARN_STEP Instr* GosubStep(Runtime& rt, DecodedCode& code, Instr* in) {
     if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
@@ -616,6 +610,8 @@ TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
     return code.At(rt, rt.gosubStack[size_t(--rt.gosubCount)]);
 }
 #undef TARN_STEP
+
+[[noreturn, gnu::noinline, gnu::cold]] static void JumpOutsideAt(const Instr& in) { Runtime::JumpOutside(in.at); }
 
 // One dispatch loop over the decoded instructions, from `start`. An
 // instruction whose successor is not known yet has it decoded when it is
@@ -634,6 +630,7 @@ void RunLevel(Runtime& rt, Instr* start) {
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
+        &&jumpIfFalseValue, &&jumpOutside,
         &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
         &&setResultParam,
     };
@@ -780,6 +777,13 @@ void RunLevel(Runtime& rt, Instr* start) {
                 BEGIN();
                 in = ForValueStep(rt, code, in);
                 DISPATCH();
+            CASE(jumpIfFalseValue, kIJumpIfFalseValue) :
+                BEGIN();
+                in = JumpIfFalseValueStep(rt, code, in);
+                DISPATCH();
+            CASE(jumpOutside, kIJumpOutside) :
+                // Reached by a jump to before the image: the jump fails.
+                JumpOutsideAt(*in);
             CASE(endSelect, kIEndSelect) :
                 BEGIN();
                 if (rt.selectLevel > 0) --rt.selectLevel;
