@@ -2,11 +2,13 @@
 #include "engine/codes/opcodes.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/native/native_calls.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
 
-void RunDllStatement(Runtime& rt, uint8_t sub) {
+void RunDllStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     switch (sub) {
         case kSubCallDll:
             CallNativeRoutine(rt);
@@ -16,7 +18,7 @@ void RunDllStatement(Runtime& rt, uint8_t sub) {
             CallNativeFunction(rt);  // the result is dropped
             RunCallContinuation(rt);
             break;
-        case kSubForgetLibrary: ForgetLibrary(rt, EvaluateText(rt)); break;
+        case kSubForgetLibrary: ForgetLibrary(rt, ops.Text()); break;
         default: break;
     }
 }

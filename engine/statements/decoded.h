@@ -9,7 +9,11 @@
 // jumps, FOR, NEXT, EXIT FOR, GOSUB, RETURN, SELECT, CASE, END SELECT and
 // CALL with value arguments) become typed instructions whose numeric
 // expressions are decoded into operations on a stack of numbers, or, when
-// they are short, kept in the instruction itself. Every other
+// they are short, kept in the instruction itself. The keyword statements
+// of the long tail (console, system, files and printer, screen and
+// messages, native calls, DIM, REDIM, RESTORE, SORT, FILLARRAY) become one
+// keyword instruction holding their family's routine and the decoded code
+// of each expression operand (keyword_operands.h). Every other
 // statement, and every statement whose bytes do not decode that way (a text
 // expression, a truncated operand, a malformed stream), becomes a generic
 // instruction that runs the statement's routine over the image bytes; a
@@ -79,8 +83,10 @@ enum ICode : uint8_t {
     // goes on.
     kINextLoop,
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
-    kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
-    kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
+    // A keyword statement of the long tail (console, system, file, printer,
+    // screen, native calls, declarations); n: its sub-opcode, keyword: its
+    // routine and operands (keyword_operands.h).
+    kIKeyword,
     kICodeCount,
 };
 
@@ -118,6 +124,21 @@ struct CaseItem {
 };
 enum : uint8_t { kCaseLiteral = 1, kCaseUpperLiteral = 2 };
 
+// A keyword statement of the long tail, decoded once through the code
+// tables: its family's routine, and its expression operands in stream
+// order, each by its offset and its code (found when first run). Its
+// bytes (markers, types, indexes) are read where they stand.
+class OperandCursor;
+using KeywordRoutine = void (*)(OperandCursor& ops, uint8_t sub);
+struct KeywordOperand {
+    int32_t at = 0;
+    const ExprCode* code = nullptr;
+};
+struct KeywordCode {
+    KeywordRoutine routine = nullptr;
+    std::vector<KeywordOperand> exprs;
+};
+
 struct Instr {
     uint8_t code = kIGeneric;
     uint8_t type = 0;
@@ -145,6 +166,7 @@ struct Instr {
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
+    KeywordCode* keyword = nullptr;  // kIKeyword: its routine and operands
 };
 
 class DecodedCode {
@@ -195,6 +217,7 @@ private:
     std::deque<NExpr> exprs_;
     std::deque<std::vector<const NExpr*>> argLists_;
     std::deque<std::vector<CaseItem>> caseLists_;
+    std::deque<KeywordCode> keywordCodes_;
     std::unordered_map<int32_t, Instr*> index_;
     // The instructions found last, by offset: procedure entries and the
     // statements after calls are asked for again and again.
