@@ -11,11 +11,11 @@ void RunDllStatement(OperandCursor& ops, uint8_t sub) {
     Runtime& rt = ops.rt;
     switch (sub) {
         case kSubCallDll:
-            CallNativeRoutine(rt);
+            CallNativeRoutine(ops);
             RunCallContinuation(rt);
             break;
         case kSubCallDllFunction:
-            CallNativeFunction(rt);  // the result is dropped
+            CallNativeFunction(ops);  // the result is dropped
             RunCallContinuation(rt);
             break;
         case kSubForgetLibrary: ForgetLibrary(rt, ops.Text()); break;

@@ -27,15 +27,18 @@ struct ExecLevel {
 
 enum class Flow { Continue, EndLevel };
 
-Flow RunKeyword(Runtime& rt, uint8_t sub) {
+// A keyword statement of the long tail run over its bytes.
+void RunOverBytes(Runtime& rt, KeywordRoutine routine, uint8_t sub) {
+    OperandCursor ops(rt);
+    routine(ops, sub);
+}
+
+// Kept apart, so that RunStatement stays small enough to be inlined where
+// the executor runs the other statements over their bytes.
+[[gnu::noinline]] Flow RunKeyword(Runtime& rt, uint8_t sub) {
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
         const StatementInfo* info = FindSubOpcode(sub);
         SandboxRefusal(info ? info->name : "statement");
-    }
-    if (const KeywordRoutine routine = KeywordRoutineOf(sub)) {
-        OperandCursor ops(rt);
-        routine(ops, sub);
-        return Flow::Continue;
     }
     switch (sub) {
         case kSubPrint: PrintStatement(rt); break;
@@ -60,7 +63,11 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
         case kSubSetScratch1: SetScratchStatement(rt, 1); break;
         case kSubSetScratch2: SetScratchStatement(rt, 2); break;
 
-        default: break;  // no-operation sub-opcodes: only the byte is consumed
+        default:
+            // The long tail's families; no-operation sub-opcodes consume
+            // only their byte.
+            if (const KeywordRoutine routine = KeywordRoutineOf(sub)) RunOverBytes(rt, routine, sub);
+            break;
     }
     return Flow::Continue;
 }
