@@ -614,8 +614,7 @@ void Execute(Runtime& rt, Instr* start) {
             CASE(print, kIPrint) :
             CASE(keyword, kIKeyword) :
                 BEGIN();
-                if (in->code == kIPrint) RunPrintInstruction(rt, *in);
-                else RunKeywordInstruction(rt, *in);
+                RunKeywordInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {
                     in->next = rt.pos;
                     in->follow = code.At(rt, rt.pos);

@@ -51,6 +51,10 @@ KeywordRoutine KeywordRoutineOf(uint8_t sub) {
 // As the walk runs it: the sandbox's refusal first, with the read position
 // after the sub-opcode.
 void RunKeywordInstruction(Runtime& rt, Instr& in) {
+    if (in.code == kIPrint) {
+        RunPrintInstruction(rt, in);
+        return;
+    }
     rt.pos = in.at + 2;
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(in.n)) {
         const StatementInfo* info = FindSubOpcode(in.n);

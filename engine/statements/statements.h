@@ -106,8 +106,8 @@ void RunPrintInstruction(Runtime& rt, Instr& in);
 // operands through the cursor, which the walk gives no operands. Null for
 // any other sub-opcode.
 KeywordRoutine KeywordRoutineOf(uint8_t sub);
-// A keyword statement decoded with its operands (kIKeyword): the sandbox's
-// refusal first, then the routine.
+// PRINT (kIPrint), or a keyword statement decoded with its operands
+// (kIKeyword): the sandbox's refusal first, then the routine.
 void RunKeywordInstruction(Runtime& rt, Instr& in);
 
 // Families with units of their own.
