@@ -773,10 +773,13 @@ void AppendEach(Runtime& rt, const ExprCode& c, std::string& target) {
 } // namespace
 
 void AssignText(Runtime& rt, bool global, int32_t index) {
+    AssignTextCode(rt, global, index, rt.expressions.Find(rt, rt.pos));
+}
+
+void AssignTextCode(Runtime& rt, bool global, int32_t index, const ExprCode* c) {
     auto variable = [&]() -> std::string& {
         return StringVar(global ? rt.globals : rt.Locals(), index);
     };
-    const ExprCode* c = rt.expressions.Find(rt, rt.pos);
     ExprCode::Append want = global ? ExprCode::Append::Global : ExprCode::Append::Local;
     if (!c || c->append != want || c->appendIndex != index) {
         EvaluateCode(rt, c, rt.evalNumber, rt.evalString);

@@ -102,6 +102,8 @@ inline std::string EvaluateText(Runtime& rt) {
 // ordinary evaluation and store.
 // The variable must exist (global, or a local of the current depth).
 void AssignText(Runtime& rt, bool global, int32_t index);
+// The same with the expression's code c (the code found at the read position).
+void AssignTextCode(Runtime& rt, bool global, int32_t index, const ExprCode* c);
 
 // Reads a text argument that a built-in only looks at. When the argument is a
 // lone text variable, text parameter or literal, and the `later` argument

@@ -258,19 +258,6 @@ void RedimStatement(OperandCursor& ops) {
     d = fresh;
 }
 
-namespace {
-
-void StoreScalar(Runtime& rt, ScalarStore& store, uint8_t type, int index, Kind kind) {
-    switch (type) {
-        case kString: StringVar(store, index) = rt.evalString; break;
-        case kFixedString: StoreFixed(FixedVar(store, index), rt.evalString); break;
-        default: StoreNumber(store.numbers, type, NumericVar(store, type, index), rt.evalNumber); break;
-    }
-    (void)kind;
-}
-
-} // namespace
-
 void AssignStatement(Runtime& rt) {
     uint8_t type = rt.U8();
     int16_t index = rt.I16();
@@ -285,7 +272,7 @@ void AssignStatement(Runtime& rt) {
     } else if (type == kVariant) {
         StoreVariant(VariantVar(rt, index), kind == Kind::String, rt.evalNumber, rt.evalString);
     } else {
-        StoreScalar(rt, rt.globals, type, index, kind);
+        StoreScalar(rt, rt.globals, type, index);
     }
 }
 
@@ -297,9 +284,9 @@ void AssignLocalStatement(Runtime& rt) {
         AssignText(rt, false, index);
         return;
     }
-    Kind kind = Evaluate(rt);
+    Evaluate(rt);
     if (rt.callDepth < 1) ThrowLimit("Local variable assigned outside a procedure");
-    StoreScalar(rt, rt.Locals(), type, index, kind);
+    StoreScalar(rt, rt.Locals(), type, index);
 }
 
 void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString) {

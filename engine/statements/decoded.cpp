@@ -539,44 +539,97 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     auto keepShort = [&] {
         if (in.value != nullptr) in.quick = ShortForm(*in.value);
     };
+    // A store of a value of any kind: its target read here, its value found
+    // at its offset when first run (value_stores.cpp).
+    auto valueStore = [&](uint8_t form, uint8_t type, int32_t a, const Operand& value) {
+        if (value.part != Part::Expr) return false;
+        in.code = kIValueStore;
+        in.form = form;
+        in.type = type;
+        in.a = a;
+        in.b = int32_t(value.at);
+        return true;
+    };
+    // An element store's subscripts (operands from `first`: the count, the
+    // subscripts, the value), kept as numbers when they decode whole; the
+    // value operand's index, or 0 when the operands are not laid out so.
+    auto elementStore = [&](size_t first) -> size_t {
+        if (o.size() <= first) return 0;
+        const int count = o[first].value;
+        const size_t k = size_t(count < 1 ? 1 : count);
+        if (o.size() != first + 1 + k + 1) return 0;
+        const size_t value = first + 1 + k;
+        if (count >= 1 && count <= kMaxDims) {
+            NExpr subs;
+            int32_t end;
+            if (DecodeSubscripts(code, size, int32_t(o[first + 1].at), count, subs, end) &&
+                end == int32_t(o[value].at)) {
+                exprs_.push_back(std::move(subs));
+                in.subscripts = &exprs_.back();
+                in.n = uint8_t(count);
+            }
+        }
+        return value;
+    };
     in.next = int32_t(d.end);
     if (d.code != kOpKeyword) {
         switch (d.code) {
             case kOpAssign:
             case kOpAssignLocal:
-                if (o.size() != 3 || !IsNumericType(uint8_t(o[0].value)) || !expression(o[2], in.value)) return false;
+                if (o.size() != 3) return false;
+                if (!IsNumericType(uint8_t(o[0].value)) || !expression(o[2], in.value))
+                    return valueStore(d.code == kOpAssign ? kStoreGlobal : kStoreLocal, uint8_t(o[0].value),
+                                      index16(o[1]), o[2]);
                 in.code = uint8_t((d.code == kOpAssign ? kIAssignGlobal : kIAssignLocal) + o[0].value - kByte);
                 in.a = index16(o[1]);
                 keepShort();
                 return true;
-            case kOpAssignParam:
-                if (o.size() != 3 || !IsNumericType(uint8_t(o[0].value)) || !expression(o[2], in.value)) return false;
+            case kOpAssignParam: {
+                const uint8_t kind = uint8_t(o[0].value);
+                if (o.size() >= 2 && kind >= kArrayKindBase && kind <= kArrayKindBase + kVariant) {
+                    const size_t value = elementStore(2);
+                    if (value == 0) return false;
+                    return valueStore(kStoreParamElement, uint8_t(kind - kArrayKindBase), o[1].value, o[value]);
+                }
+                if (o.size() != 3 || !(kind == kString || kind == kVariant || IsNumericType(kind))) return false;
+                if (!IsNumericType(kind) || !expression(o[2], in.value))
+                    return valueStore(kStoreParam, kind, o[1].value, o[2]);
                 in.code = kIAssignParam;
                 in.type = uint8_t(o[0].value);
                 in.a = o[1].value;
                 keepShort();
                 return true;
+            }
             case kOpAssignElement: {
                 // type, array, count, the subscripts, the value
-                if (o.size() < 4 || !IsNumericType(uint8_t(o[0].value))) return false;
-                const int count = o[2].value;
-                if (count < 1 || count > kMaxDims || o.size() != size_t(count) + 4) return false;
-                NExpr subs;
-                int32_t end;
-                if (!DecodeSubscripts(code, size, int32_t(o[3].at), count, subs, end) || end != int32_t(o[3 + count].at))
-                    return false;
-                if (!expression(o[3 + size_t(count)], in.value)) return false;
-                if (count == 1) in.index = ShortForm(subs);
-                exprs_.push_back(std::move(subs));
-                in.subscripts = &exprs_.back();
-                keepShort();
-                in.code = uint8_t(kIAssignElement + o[0].value - kByte);
-                in.a = index16(o[1]);
-                in.n = uint8_t(count);
-                return true;
+                if (o.size() < 4 || o[0].value > kVariant) return false;
+                auto typed = [&] {
+                    if (!IsNumericType(uint8_t(o[0].value))) return false;
+                    const int count = o[2].value;
+                    if (count < 1 || count > kMaxDims || o.size() != size_t(count) + 4) return false;
+                    NExpr subs;
+                    int32_t end;
+                    if (!DecodeSubscripts(code, size, int32_t(o[3].at), count, subs, end) ||
+                        end != int32_t(o[3 + count].at))
+                        return false;
+                    if (!expression(o[3 + size_t(count)], in.value)) return false;
+                    if (count == 1) in.index = ShortForm(subs);
+                    exprs_.push_back(std::move(subs));
+                    in.subscripts = &exprs_.back();
+                    keepShort();
+                    in.code = uint8_t(kIAssignElement + o[0].value - kByte);
+                    in.a = index16(o[1]);
+                    in.n = uint8_t(count);
+                    return true;
+                };
+                if (typed()) return true;
+                const size_t value = elementStore(2);
+                if (value == 0) return false;
+                return valueStore(kStoreElement, uint8_t(o[0].value), index16(o[1]), o[value]);
             }
             case kOpSetResult:
-                if (o.size() != 1 || !expression(o[0], in.value)) return false;
+                if (o.size() != 1) return false;
+                if (!expression(o[0], in.value)) return valueStore(kStoreResult, 0, 0, o[0]);
                 in.code = kISetResult;
                 keepShort();
                 if (in.quick.form == kQOne && OwnFrameParam(in.quick.left)) in.code = kISetResultParam;
@@ -597,6 +650,13 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             return true;
         case kSubReturn:
             in.code = kIReturn;
+            return true;
+        case kSubExitProc:
+            in.code = kIExitProc;
+            return true;
+        case kSubEnd:
+            in.code = kIEnd;
+            in.next = -1;
             return true;
         case kSubEndSelect:
             in.code = kIEndSelect;

@@ -108,8 +108,19 @@ enum ICode : uint8_t {
     kIJumpUnlessGeParam,
     kIJumpUnlessLeParam,
     kISetResultParam,
+    // A store of a value of any kind (value_stores.cpp): form: which store
+    // (below), type: the variable's type or the parameter kind (an array's
+    // element type), a: its index, slot or array, b: the value's offset,
+    // item: its code, once found; an element's subscripts in subscripts (n
+    // of them) when they are numbers only.
+    kIValueStore,
+    kIExitProc,
+    kIEnd,
     kICodeCount,
 };
+
+// The stores of kIValueStore.
+enum : uint8_t { kStoreGlobal, kStoreLocal, kStoreElement, kStoreParam, kStoreParamElement, kStoreResult };
 
 // A short numeric expression run inside its statement: one value (a
 // literal, a numeric variable, local or parameter), or one operator on a

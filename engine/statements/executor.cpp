@@ -588,7 +588,7 @@ void RunLevel(Runtime& rt, Instr* start) {
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&keyword,
         &&jumpIfFalseValue, &&jumpOutside,
         &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
-        &&setResultParam,
+        &&setResultParam, &&valueStore, &&exitProc, &&end,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -645,6 +645,25 @@ void RunLevel(Runtime& rt, Instr* start) {
                     in->follow = code.At(rt, rt.pos);
                 }
                 in = in->follow;
+                DISPATCH();
+            CASE(valueStore, kIValueStore) :
+                // Goes on where the value's evaluation stopped reading.
+                BEGIN();
+                RunValueStore(rt, *in);
+                if (rt.pos != in->next || in->follow == nullptr) {
+                    in->next = rt.pos;
+                    in->follow = code.At(rt, rt.pos);
+                }
+                in = in->follow;
+                DISPATCH();
+            CASE(exitProc, kIExitProc) :
+                BEGIN();
+                RunExitProcInstruction(rt, *in);
+                return;
+            CASE(end, kIEnd) :
+                BEGIN();
+                RunEndInstruction(rt, *in);
+                in = Resume(rt, code, in);
                 DISPATCH();
             CASE(endProc, kIEndProc) :
                 BEGIN();

@@ -36,6 +36,8 @@ int32_t ResolveReferenceElement(Runtime& rt, uint8_t marker, int32_t arrayNo) {
 
 } // namespace
 
+size_t OwnParamSlot(Runtime& rt, int slot) { return OwnSlot(rt, slot); }
+
 void CheckCallAddress(Runtime& rt, int64_t address) {
     if (address < 0 || address + 4 > rt.size)
         ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");

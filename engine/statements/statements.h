@@ -22,6 +22,14 @@ void FillArrayStatement(OperandCursor& ops);
 void SortStatement(OperandCursor& ops);
 // Stores the last evaluated value into an array element entry (as located).
 void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
+// Stores the last evaluated value into a scalar of a store (globals or
+// locals): a text, a fixed-length text or a number of the type.
+void StoreScalar(Runtime& rt, ScalarStore& store, uint8_t type, int index);
+// The stores of values of any kind, EXITPROC and END as decoded
+// instructions (value_stores.cpp).
+void RunValueStore(Runtime& rt, Instr& in);
+void RunExitProcInstruction(Runtime& rt, const Instr& in);
+void RunEndInstruction(Runtime& rt, const Instr& in);
 
 // Control flow, decoded once (decoded.h). SELECT and CASE with expressions
 // of any kind: the selection's value is read from its offset; a CASE's
@@ -47,6 +55,8 @@ void ExitProcStatement(Runtime& rt);
 void EndProcStatement(Runtime& rt);
 void SetResultStatement(Runtime& rt);
 void AssignParamStatement(Runtime& rt);
+// The index of the running procedure's slot, checked (parameter stores).
+size_t OwnParamSlot(Runtime& rt, int slot);
 // Runs the procedure at address as a nested level after the caller filled
 // the next frame's slots; returns with the read position at returnTo.
 // Runs the procedure at address (its header before it); the read position
