@@ -316,6 +316,69 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "Malformed expression: + without its operands"},
+        // Stores of values of any kind: the value is evaluated first, the
+        // target checked after it, as for numbers.
+        {"text join without operands stored to an undeclared text",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kString);
+             m.I16(7);
+             m.LitString("a");
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"text stored to an undeclared text",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kString);
+             m.I16(7);
+             m.LitString("a");
+             m.End();
+         },
+         "Variable 7 of type STRING is not declared"},
+        {"length of a text stored to an undeclared LONG",
+         [](CodeStream& m) {
+             m.Op(kOpAssign);
+             m.U8(kLong);
+             m.I16(7);
+             m.LitString("abc");
+             m.Builtin(kFnLen);
+             m.End();
+         },
+         "Variable 7 of type LONG is not declared"},
+        {"text stored to a local outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssignLocal);
+             m.U8(kString);
+             m.I16(0);
+             m.LitString("a");
+             m.End();
+         },
+         "Local variable assigned outside a procedure"},
+        {"text stored through a parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpAssignParam);
+             m.U8(kString);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+         },
+         "Parameter used outside a procedure"},
+        {"text stored to an element of a text array that does not exist",
+         [](CodeStream& m) {
+             m.Op(kOpAssignElement);
+             m.U8(kString);
+             m.I16(3);
+             m.U8(1);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitString("a");
+             m.End();
+         },
+         "Array 3 of type STRING is not declared"},
+        {"EXITPROC outside a procedure",
+         [](CodeStream& m) { m.Sub(kSubExitProc); }, "EXIT from a procedure outside a procedure"},
         {"CALL outside the image, after its argument",
          [](CodeStream& m) {
              m.Sub(kSubCall);
@@ -986,6 +1049,59 @@ TEST(DecodedCode, KeywordOperandEndingAfterACallsBlock) {
     auto r = test::RunImage(Build(w));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "1\n2\n3\nend\n");
+}
+
+// Stores whose value's evaluation stops reading elsewhere than the end the
+// table decoder finds (a function call followed by a block): the rest of
+// the value, and the statement after it, are read from where the
+// evaluation stopped. Here a text store and a LONG store of a text's
+// length, both of F() & "!" with the block in between.
+TEST(DecodedCode, ValueStoreEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& fb = w.BeginProc(f);
+    fb.Op(kOpSetResult);
+    fb.LitString("ab");
+    fb.End();
+    fb.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    auto store = [&](uint8_t type, const char* block, bool length) {
+        m.Sub(kSubDim);
+        m.U8(0);
+        m.U8(1);
+        m.U8(type);
+        m.I16(0);
+        m.Op(kOpAssign);
+        m.U8(type);
+        m.I16(0);
+        if (length) m.Builtin(kFnLen);  // of the stream that follows
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        Print(m, block);
+        m.Op(kOpSetResult);  // and a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.LitString("!");
+        m.U8(kTokAdd);
+        m.End();
+        if (length) m.End();
+    };
+    store(kString, "block 1", false);
+    store(kLong, "block 2", true);
+    m.Sub(kSubPrint);
+    m.Var(kString, 0);
+    m.End();
+    m.U8(1);
+    m.Sub(kSubPrint);
+    m.Var(kLong, 0);
+    m.End();
+    m.U8(1);
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "block 1\nblock 2\nab!\n3\n");
 }
 
 // In the sandbox a refused statement stops before any of its operands
