@@ -597,8 +597,9 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 keepShort();
                 return true;
             case kOpAssignParam: {
+                if (o.size() < 2) return false;
                 const uint8_t kind = uint8_t(o[0].value);
-                if (o.size() >= 2 && kind >= kArrayKindBase && kind <= kArrayKindBase + kVariant) {
+                if (kind >= kArrayKindBase && kind <= kArrayKindBase + kVariant) {
                     const size_t value = elementStore(2);
                     if (value == 0) return false;
                     return valueStore(kStoreParamElement, uint8_t(kind - kArrayKindBase), o[1].value, o[value]);

@@ -17,9 +17,13 @@
 // tail (console, system, files and printer, screen and messages, native
 // calls, DIM, REDIM, RESTORE, SORT, FILLARRAY) become one keyword
 // instruction holding their family's routine and the decoded code of each
-// expression operand (keyword_operands.h). Every other statement whose
-// bytes do not decode that way (a text expression, a truncated operand, a
-// malformed stream) becomes a generic instruction that runs the statement's
+// expression operand (keyword_operands.h). Stores whose value is not
+// numbers only (texts, fixed-length texts, VARIANTs, numbers of text
+// expressions) to globals, locals, parameters and elements, the function
+// result of such a value, EXITPROC and END become instructions of their own
+// (value_stores.cpp), the value found once at its offset. Every other
+// statement whose bytes do not decode (a truncated operand, a malformed
+// stream) becomes a generic instruction that runs the statement's
 // routine over the image bytes; a malformed statement therefore fails when
 // it is reached, with the routine's message. Decoding reads the image only
 // through bounded reads, and decodes
