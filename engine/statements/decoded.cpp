@@ -5,6 +5,7 @@
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "engine/runtime.h"
+#include "engine/statements/call_args.h"
 #include "engine/statements/statements.h"
 
 
@@ -98,6 +99,7 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    callArgs_.clear();
     objectCodes.clear();
     objectCodesAt_[0].clear();
     objectCodesAt_[1].clear();
@@ -184,8 +186,12 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
     } else if (!Typed(rt, in)) {
         in = Instr{};
         in.at = at;
-        in.code = kIGeneric;
-        in.next = -1;
+        if (!CallArgsDecoded(rt, in)) {
+            in = Instr{};
+            in.at = at;
+            in.code = kIGeneric;
+            in.next = -1;
+        }
     }
     (void)code;
     instrs_.push_back(in);

@@ -20,6 +20,7 @@
 
 #include "engine/codes/operands.h"
 #include "engine/expressions/numbers.h"
+#include "engine/statements/call_args.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,7 @@ enum ICode : uint8_t {
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
     kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
     kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
+    kICallArgs,       // CALL, CALLADDRESS and their variable-list forms with arguments of any kind: call (call_args.h)
     kICodeCount,
 };
 
@@ -145,6 +147,7 @@ struct Instr {
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
+    CallArgs* call = nullptr;        // kICallArgs: the decoded address and arguments
 };
 
 class DecodedCode {
@@ -190,6 +193,9 @@ public:
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);
     bool Typed(const Runtime& rt, Instr& in);
+    // A call statement with arguments of any kind (call_args.cpp).
+    bool CallArgsDecoded(const Runtime& rt, Instr& in);
+    std::deque<CallArgs> callArgs_;
     Decoded scratch_;  // the table decoder's fields of the statement decoded last
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;

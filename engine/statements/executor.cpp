@@ -579,6 +579,10 @@ TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
         default: return code.At(rt, rt.pos);
     }
 }
+TARN_STEP Instr* CallArgsStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    RunCallArgs(rt, *in);
+    return Resume(rt, code, in);
+}
 TARN_STEP Instr* GosubStep(Runtime& rt, DecodedCode& code, Instr* in) {
     if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
     rt.gosubStack[size_t(rt.gosubCount++)] = in->next;
@@ -606,6 +610,7 @@ void Execute(Runtime& rt, Instr* start) {
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
+        &&callArgs,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -748,6 +753,12 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 CallProcedure(rt, *in);
                 FOLLOW();
+                DISPATCH();
+            CASE(callArgs, kICallArgs) :
+                // Goes on after a block that followed the call, or where the
+                // walk of the statement's rest left off.
+                BEGIN();
+                in = CallArgsStep(rt, code, in);
                 DISPATCH();
             CASE(assignParam, kIAssignParam) :
                 BEGIN();
