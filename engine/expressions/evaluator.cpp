@@ -585,6 +585,12 @@ again:
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;
+            case kECall:
+                sync();
+                CallFunctionDecoded(rt, op, st);
+                load();
+                if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
+                break;
             default:  // kEToken, kERecord
                 sync();
                 if (op.code == kERecord) {

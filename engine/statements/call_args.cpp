@@ -19,37 +19,31 @@
 
 namespace tarn {
 
-// Reads the call's operands through the statement table: the address (or
-// its expression), then each argument by the call-argument form, or the
-// variable list. Anything the form does not give as expected stays generic.
-bool DecodedCode::CallArgsDecoded(const Runtime& rt, Instr& in) {
-    const uint8_t* code = rt.code;
-    const int32_t size = rt.size;
-    if (in.at < 0 || in.at + 1 >= size || code[in.at] != kOpKeyword) return false;
-    const uint8_t sub = code[in.at + 1];
-    if (sub != kSubCall && sub != kSubCallAddress && sub != kSubCallVarArgs && sub != kSubCallAddressVarArgs)
-        return false;
-    Decoded& d = scratch_;
-    if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
+// Reads a call's operands from the code tables' fields: the count (or an
+// unused byte), the address or its expression, then each argument by the
+// call-argument form, or the variable list. Anything the form does not give
+// as expected is refused.
+bool DecodeCallOperands(const Decoded& d, size_t countAt, bool computed, bool varArgs, CallArgs& c) {
     const std::vector<Operand>& o = d.operands;
     for (const Operand& x : o)
         if (x.part == Part::Stop) return false;
-    if (o.size() < 2) return false;
-    CallArgs c;
-    c.computed = sub == kSubCallAddress || sub == kSubCallAddressVarArgs;
-    c.varArgs = sub == kSubCallVarArgs || sub == kSubCallAddressVarArgs;
+    if (o.size() < countAt + 2) return false;
+    c = CallArgs{};
+    c.computed = computed;
+    c.varArgs = varArgs;
     auto stream = [&](const Operand& x) {
         c.streams.push_back(CallStream{int32_t(x.at), int32_t(x.end), nullptr});
         return uint32_t(c.streams.size() - 1);
     };
+    const Operand& address = o[countAt + 1];
     if (c.computed) {
-        if (o[1].part != Part::Expr) return false;
-        stream(o[1]);
+        if (address.part != Part::Expr) return false;
+        stream(address);
     } else {
-        if (o[1].part != Part::Address) return false;
-        c.address = o[1].value;
+        if (address.part != Part::Address) return false;
+        c.address = address.value;
     }
-    size_t i = 2;
+    size_t i = countAt + 2;
     if (c.varArgs) {
         for (;;) {
             if (i >= o.size() || o[i].part != Part::Sep) return false;
@@ -65,7 +59,7 @@ bool DecodedCode::CallArgsDecoded(const Runtime& rt, Instr& in) {
         }
         if (i + 1 != o.size()) return false;
     } else {
-        const int argc = o[0].value;
+        const int argc = o[countAt].value;
         for (int k = 0; k < argc; ++k) {
             if (i >= o.size() || o[i].part != Part::Byte) return false;
             CallArg a;
@@ -117,6 +111,23 @@ bool DecodedCode::CallArgsDecoded(const Runtime& rt, Instr& in) {
         if (i != o.size()) return false;
     }
     c.end = int32_t(d.end);
+    return true;
+}
+
+// The call statements, read through the statement table.
+bool DecodedCode::CallArgsDecoded(const Runtime& rt, Instr& in) {
+    const uint8_t* code = rt.code;
+    const int32_t size = rt.size;
+    if (in.at < 0 || in.at + 1 >= size || code[in.at] != kOpKeyword) return false;
+    const uint8_t sub = code[in.at + 1];
+    if (sub != kSubCall && sub != kSubCallAddress && sub != kSubCallVarArgs && sub != kSubCallAddressVarArgs)
+        return false;
+    Decoded& d = scratch_;
+    if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
+    CallArgs c;
+    const bool computed = sub == kSubCallAddress || sub == kSubCallAddressVarArgs;
+    const bool varArgs = sub == kSubCallVarArgs || sub == kSubCallAddressVarArgs;
+    if (!DecodeCallOperands(d, 0, computed, varArgs, c)) return false;
     in.next = c.end;
     in.a = c.address;
     in.code = kICallArgs;
@@ -136,14 +147,6 @@ size_t CallerSlot(Runtime& rt, int slot) {
     return size_t(i);
 }
 
-// Evaluates a decoded stream from its start, as an evaluation at that
-// read position does; false when it stopped reading elsewhere than its end.
-inline bool Evaluated(Runtime& rt, CallStream& s, Kind& kind) {
-    if (s.code == nullptr) s.code = rt.expressions.Find(rt, s.at);
-    rt.pos = s.at;
-    kind = EvaluateCode(rt, s.code, rt.evalNumber, rt.evalString);
-    return rt.pos == s.end;
-}
 
 // The subscripts of an element reference, each evaluated in turn (the rest
 // read from the bytes once one stops elsewhere), then the count checked.
@@ -152,7 +155,7 @@ void ReferenceSubscripts(Runtime& rt, CallArgs& c, const CallArg& a, double* val
     int j = 0;
     for (; j < count; ++j) {
         Kind kind;
-        const bool atEnd = Evaluated(rt, c.streams[a.firstStream + uint32_t(j)], kind);
+        const bool atEnd = CallStreamEvaluated(rt, c.streams[a.firstStream + uint32_t(j)], kind);
         if (j < kMaxDims) value[j] = rt.evalNumber;
         if (!atEnd) break;
     }
@@ -169,7 +172,7 @@ bool StoreArgument(Runtime& rt, CallArgs& c, const CallArg& a, int32_t depth, in
     switch (a.kind) {
         case kArgValue: {
             Kind kind;
-            const bool atEnd = Evaluated(rt, c.streams[a.firstStream], kind);
+            const bool atEnd = CallStreamEvaluated(rt, c.streams[a.firstStream], kind);
             const size_t i = ArgumentSlot(rt, depth, k);
             if (kind == Kind::String) rt.frames.strings[i] = rt.evalString;
             else rt.frames.numbers[i] = rt.evalNumber;
@@ -217,7 +220,7 @@ void GatherVarArgs(Runtime& rt, CallArgs& c, bool walk) {
     };
     for (size_t k = 0; !walk && k < c.args.size(); ++k) {
         Kind kind;
-        walk = !Evaluated(rt, c.streams[c.args[k].firstStream], kind);
+        walk = !CallStreamEvaluated(rt, c.streams[c.args[k].firstStream], kind);
         keep(kind);
     }
     if (walk) {
@@ -236,25 +239,36 @@ void GatherVarArgs(Runtime& rt, CallArgs& c, bool walk) {
 
 } // namespace
 
+bool CallStreamEvaluated(Runtime& rt, CallStream& s, Kind& kind) {
+    if (s.code == nullptr) s.code = rt.expressions.Find(rt, s.at);
+    rt.pos = s.at;
+    kind = EvaluateCode(rt, s.code, rt.evalNumber, rt.evalString);
+    return rt.pos == s.end;
+}
+
+void FillCallArguments(Runtime& rt, CallArgs& c, bool walk) {
+    const int32_t depth = rt.callDepth + 1;
+    const int count = int(c.args.size());
+    int k = 0;
+    for (; !walk && k < count; ++k) walk = !StoreArgument(rt, c, c.args[size_t(k)], depth, k);
+    if (walk)
+        for (; k < count; ++k) ReadCallArgument(rt, depth, k);
+    else rt.pos = c.end;
+}
+
 void RunCallArgs(Runtime& rt, Instr& in) {
     CallArgs& c = *in.call;
     int64_t address = c.address;
     bool walk = false;
     if (c.computed) {
         Kind kind;
-        walk = !Evaluated(rt, c.streams[0], kind);
+        walk = !CallStreamEvaluated(rt, c.streams[0], kind);
         address = Truncated(rt.evalNumber);
     }
     if (c.varArgs) {
         GatherVarArgs(rt, c, walk);
     } else {
-        const int32_t depth = rt.callDepth + 1;
-        const int count = int(c.args.size());
-        int k = 0;
-        for (; !walk && k < count; ++k) walk = !StoreArgument(rt, c, c.args[size_t(k)], depth, k);
-        if (walk)
-            for (; k < count; ++k) ReadCallArgument(rt, depth, k);
-        else rt.pos = c.end;
+        FillCallArguments(rt, c, walk);
     }
     CheckCallAddress(rt, address);
     const int32_t returnTo = rt.pos;

@@ -16,14 +16,17 @@
 // the bytes where it stopped, exactly as the routine reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace tarn {
 
 class Runtime;
+struct Decoded;
 struct ExprCode;
 struct Instr;
+enum class Kind : uint8_t;
 
 // An expression operand: where it starts and ends, and its decoded code,
 // found when the call first runs.
@@ -62,6 +65,20 @@ struct CallArgs {
     std::vector<CallArg> args;
     std::vector<CallStream> streams;
 };
+
+// Reads a call's fields as the code tables' decoder gave them: the count
+// byte at operand countAt, then the address (computed: its expression), then
+// the arguments or the variable list. False when they are not as expected.
+bool DecodeCallOperands(const Decoded& d, size_t countAt, bool computed, bool varArgs, CallArgs& c);
+
+// Evaluates a stream from its start, as an evaluation at that read position
+// does; false when it stopped reading elsewhere than its end.
+bool CallStreamEvaluated(Runtime& rt, CallStream& s, Kind& kind);
+
+// Fills the next depth's slots from the arguments, in order (from the read
+// position, as the routine reads them, once one stops elsewhere or when
+// walk is set); the read position is after the arguments.
+void FillCallArguments(Runtime& rt, CallArgs& c, bool walk);
 
 // Runs a kICallArgs instruction; the read position is where the walk of the
 // statement would leave it (after a block that followed the call).
