@@ -453,6 +453,17 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
     }
 }
 
+// A generic token by its routine from its offset, or a function call from
+// its decoded operands; apart from the loop, which stays as it was.
+[[gnu::noinline]] void RunTokenOp(Runtime& rt, const EOp& op, EvalStacks& st) {
+    if (op.code == kECall) {
+        CallFunctionDecoded(rt, op, st);
+        return;
+    }
+    rt.pos = op.a + 1;
+    RunToken(rt, rt.code[op.a], st);
+}
+
 // Runs decoded value operations from `first` on the stacks. A token whose
 // routine leaves the read position elsewhere than its decoded end, or whose
 // bytes did not decode, hands the evaluation on to the code at the position
@@ -585,21 +596,14 @@ again:
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;
-            case kECall:
-                sync();
-                CallFunctionDecoded(rt, op, st);
-                load();
-                if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
-                break;
-            default:  // kEToken, kERecord
+            default:  // kEToken, kERecord, kECall
                 sync();
                 if (op.code == kERecord) {
                     RunRecordRead(rt, *op.record, st);
                     load();
                     break;
                 }
-                rt.pos = op.a + 1;
-                RunToken(rt, rt.code[op.a], st);
+                RunTokenOp(rt, op, st);
                 load();
                 if (rt.pos != op.next) goto elsewhere;
                 break;

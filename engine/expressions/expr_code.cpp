@@ -295,7 +295,8 @@ void ExprStore::CallOperand(const Decoded& d, EOp& op) {
     op.code = kECall;
     op.token = d.code;
     op.type = uint8_t(d.operands[0].value);
-    op.call = &calls_.emplace_back(std::move(c));
+    calls_.push_back(std::make_unique<CallArgs>(std::move(c)));
+    op.call = calls_.back().get();
 }
 
 const ArgCodes* ExprStore::DecodeArguments(const Runtime& rt, const Decoded& call) {

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -167,7 +168,7 @@ private:
     std::deque<NExpr> numbers_;
     std::deque<ArgCodes> args_;
     std::deque<RecordRead> records_;
-    std::deque<CallArgs> calls_;
+    std::vector<std::unique_ptr<CallArgs>> calls_;  // each apart: nothing allocated before a call is decoded
 };
 
 } // namespace tarn

@@ -14,6 +14,7 @@
 #include "engine/statements/decoded.h"
 #include "engine/statements/statements.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,8 @@ bool DecodedCode::CallArgsDecoded(const Runtime& rt, Instr& in) {
     in.next = c.end;
     in.a = c.address;
     in.code = kICallArgs;
-    callArgs_.push_back(std::move(c));
-    in.call = &callArgs_.back();
+    callArgs_.push_back(std::make_unique<CallArgs>(std::move(c)));
+    in.call = callArgs_.back().get();
     return true;
 }
 

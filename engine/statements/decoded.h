@@ -195,7 +195,9 @@ private:
     bool Typed(const Runtime& rt, Instr& in);
     // A call statement with arguments of any kind (call_args.cpp).
     bool CallArgsDecoded(const Runtime& rt, Instr& in);
-    std::deque<CallArgs> callArgs_;
+    // Kept apart, each in its own block, so that the code's pointers to
+    // them stay valid (and nothing is allocated before a call is decoded).
+    std::vector<std::unique_ptr<CallArgs>> callArgs_;
     Decoded scratch_;  // the table decoder's fields of the statement decoded last
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;

@@ -423,6 +423,19 @@ TARN_APART bool CaseMatches(Runtime& rt, const Instr& in) {
 
 namespace {
 
+// CALL with arguments of any kind (call_args.h), apart from the loop; goes on
+// after a block that followed the call, or where the walk of the
+// statement's rest left off.
+[[gnu::noinline]] Instr* CallArgsStep(Runtime& rt, Instr* in) {
+    BeginStatement(rt, in->at);
+    RunCallArgs(rt, *in);
+    if (rt.pos != in->next || in->follow == nullptr) {
+        in->next = rt.pos;
+        in->follow = rt.decoded.At(rt, rt.pos);
+    }
+    return in->follow;
+}
+
 // CALL of a procedure with value arguments: each argument stored in its
 // slot of the next depth as soon as it is known, then the procedure run
 // from its first instruction, found once.
@@ -578,10 +591,6 @@ TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
         case ForResult::Skips: return Jump(rt, code, in);
         default: return code.At(rt, rt.pos);
     }
-}
-TARN_STEP Instr* CallArgsStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    RunCallArgs(rt, *in);
-    return Resume(rt, code, in);
 }
 TARN_STEP Instr* GosubStep(Runtime& rt, DecodedCode& code, Instr* in) {
     if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
@@ -754,12 +763,6 @@ void Execute(Runtime& rt, Instr* start) {
                 CallProcedure(rt, *in);
                 FOLLOW();
                 DISPATCH();
-            CASE(callArgs, kICallArgs) :
-                // Goes on after a block that followed the call, or where the
-                // walk of the statement's rest left off.
-                BEGIN();
-                in = CallArgsStep(rt, code, in);
-                DISPATCH();
             CASE(assignParam, kIAssignParam) :
                 BEGIN();
                 AssignParam(rt, *in);
@@ -791,7 +794,11 @@ void Execute(Runtime& rt, Instr* start) {
             TYPED(assignGlobal, kIAssignGlobal, AssignGlobal);
             TYPED(assignLocal, kIAssignLocal, AssignLocal);
             TYPED(assignElement, kIAssignElement, AssignElement);
-#else
+#endif
+            CASE(callArgs, kICallArgs) :
+                in = CallArgsStep(rt, in);
+                DISPATCH();
+#if !TARN_COMPUTED_GOTO
             default:
                 BEGIN();
                 RunTypedStore(rt, *in);
