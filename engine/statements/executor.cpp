@@ -426,7 +426,7 @@ namespace {
 // CALL with arguments of any kind (call_args.h), apart from the loop; goes on
 // after a block that followed the call, or where the walk of the
 // statement's rest left off.
-[[gnu::noinline]] Instr* CallArgsStep(Runtime& rt, Instr* in) {
+[[gnu::noinline, gnu::cold]] Instr* CallArgsStep(Runtime& rt, Instr* in) {
     BeginStatement(rt, in->at);
     RunCallArgs(rt, *in);
     if (rt.pos != in->next || in->follow == nullptr) {
