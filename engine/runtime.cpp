@@ -12,6 +12,7 @@
 #include "engine/source_lines.h"
 #include "engine/state/records.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarn {
@@ -46,6 +47,12 @@ void Runtime::JumpOutside(int64_t position) {
 void Runtime::AddLocalStores() {
     while (int64_t(locals.size()) < int64_t(callDepth)) locals.push_back(std::make_unique<ScalarStore>());
     localsMade = int32_t(locals.size());
+}
+
+void Runtime::MakeDepthReady() {
+    frames.EnsureDepth(callDepth + 1);
+    EnsureLocalStores();
+    readyDepth = std::min(frames.FitDepth() - 1, localsMade);
 }
 
 void Runtime::NestingTooDeep() {

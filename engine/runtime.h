@@ -123,11 +123,17 @@ public:
     double evalNumber = 0;
     std::string evalString;
 
-    void PushCallFrame() {  // CallDepth + 1, slots for the next depth
+    // CallDepth + 1, with the slots of the depth after it and the local
+    // variables of the new depth.
+    void PushCallFrame() {
         ++callDepth;
         frameBase += kSlotsPerFrame;
-        frames.EnsureDepth(callDepth + 1);
+        if (__builtin_expect(callDepth > readyDepth, 0)) MakeDepthReady();
     }
+    // The deepest depth known to have its local store and its callee's
+    // slots (both only grow), so that a call tests one number.
+    int32_t readyDepth = 0;
+    void MakeDepthReady();
 
     // ---- nesting guards ----
     int32_t nesting = 0;          // executor levels plus evaluations in progress
@@ -148,14 +154,20 @@ public:
     // Counts one more nested level, with a limit error before the count or
     // the native stack runs out; on an error the count is left as it was.
     void EnterLevel() {
-        if (__builtin_expect(++nesting > maxNesting, 0)) {
-            --nesting;
-            NestingTooDeep();
-        }
+        CountLevel();
         char probe;
         if (__builtin_expect(reinterpret_cast<uintptr_t>(&probe) < stackLimit, 0)) {
             --nesting;
             StackExhausted();
+        }
+    }
+    // The count alone, for a level entered from one that has just checked
+    // the native stack and holds little of it: a function called from an
+    // expression, whose evaluation has entered a level itself.
+    void CountLevel() {
+        if (__builtin_expect(++nesting > maxNesting, 0)) {
+            --nesting;
+            NestingTooDeep();
         }
     }
     [[noreturn]] void NestingTooDeep();

@@ -202,7 +202,15 @@ int64_t SlotOf(Runtime& rt, int slot) {
     return i;
 }
 
+// A record operand whose token is at `at`, decoded where it stands and run.
+[[gnu::noinline, gnu::cold]] void RecordToken(Runtime& rt, int32_t at, EvalStacks& st) {
+    RecordRead r;
+    DecodeRecordRead(rt, rt.expressions, at, nullptr, r);
+    RunRecordRead(rt, r, st);
+}
+
 void PushParameter(Runtime& rt, EvalStacks& st) {
+    const int32_t at = rt.pos - 1;
     uint8_t kind = rt.U8();
     uint8_t slot = rt.U8();
     if (kind == kString) {
@@ -216,7 +224,7 @@ void PushParameter(Runtime& rt, EvalStacks& st) {
     } else if (kind == kArrayKindBase + kVariant) {
         PushElement(rt, kVariant, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
     } else if (kind == kRecordKind) {
-        ReadRecordParameter(rt, rt.frames.refs[size_t(SlotOf(rt, slot))].index, st);
+        RecordToken(rt, at, st);
     } else {
         if (rt.sandbox) SandboxRefusal("Objects");
         int32_t number = rt.frames.refs[size_t(SlotOf(rt, slot))].index;
@@ -443,7 +451,7 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
         case kTokElemField:
         case kTokRecSize:
         case kTokRecAddr:
-        case kTokElemAddr: ReadRecordToken(rt, token, st); break;
+        case kTokElemAddr: RecordToken(rt, rt.pos - 1, st); break;
 
         case kTokAnd: case kTokOr: case kTokXor: case kTokNot: case kTokAdd: case kTokSub: case kTokMul:
         case kTokDiv: case kTokPow: case kTokMod: case kTokEq: case kTokNe: case kTokGt: case kTokLt:
@@ -600,10 +608,9 @@ again:
                 sync();
                 if (op.code == kERecord) {
                     RunRecordRead(rt, *op.record, st);
-                    load();
-                    break;
+                } else {
+                    RunTokenOp(rt, op, st);
                 }
-                RunTokenOp(rt, op, st);
                 load();
                 if (rt.pos != op.next) goto elsewhere;
                 break;

@@ -164,8 +164,11 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
         op.a = pos;
         if (!DecodeToken(span, size_t(pos), &d)) {
             // Left to the token's routine, which reports what it finds; the
-            // rest is decoded where that routine stops reading.
+            // rest is decoded where that routine stops reading. A record
+            // operand is read as its bytes give it (record_reads.h).
             op.next = -1;
+            const bool recordParameter = token == kTokParam && pos + 1 < rt.size && rt.code[pos + 1] == kRecordKind;
+            if ((token >= kTokField && token <= kTokElemAddr) || recordParameter) RecordOperand(rt, nullptr, op);
             c.ops.push_back(op);
             c.end = -1;
             break;
@@ -227,12 +230,12 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                 case kTokRecSize:
                 case kTokRecAddr:
                 case kTokElemAddr:
-                    RecordOperand(rt, d, op);
+                    RecordOperand(rt, &d, op);
                     break;
                 case kTokParam: {
                     const uint8_t kind = rt.code[pos + 1];
                     if (kind == kRecordKind) {
-                        RecordOperand(rt, d, op);
+                        RecordOperand(rt, &d, op);
                         break;
                     }
                     if (next != pos + 3) break;
@@ -274,13 +277,13 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
     c.loneText = c.end >= 0 && c.ops.size() == 1 && IsText(c.ops[0].code);
 }
 
-// A record operand with its operands decoded; a generic token when it does
-// not decode that way.
-void ExprStore::RecordOperand(const Runtime& rt, const Decoded& d, EOp& op) {
-    RecordRead r;
-    if (!DecodeRecordRead(rt, *this, d, r)) return;
+// A record operand with its operands decoded; `d` is the token table's
+// decoding of it, or null when its bytes do not decode.
+void ExprStore::RecordOperand(const Runtime& rt, const Decoded* d, EOp& op) {
+    RecordRead& r = records_.emplace_back();
+    DecodeRecordRead(rt, *this, op.a, d, r);
     op.code = kERecord;
-    op.record = &records_.emplace_back(r);
+    op.record = &r;
 }
 
 // A function call with its operands decoded: the result type, the count

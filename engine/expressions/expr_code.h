@@ -155,7 +155,7 @@ private:
     const ExprCode* FindSlow(const Runtime& rt, int32_t offset);
     void DecodeMixed(const Runtime& rt, ExprCode& code);
     const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
-    void RecordOperand(const Runtime& rt, const Decoded& d, EOp& op);
+    void RecordOperand(const Runtime& rt, const Decoded* d, EOp& op);
     void CallOperand(const Decoded& d, EOp& op);
     static constexpr uint32_t kRecent = 256;
     struct Recent {

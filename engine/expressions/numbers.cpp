@@ -96,7 +96,8 @@ public:
                     }
                     if (!IsNumericType(kind)) return false;
                     if (!Push(n, base)) return false;
-                    Emit({kNParam, kind, 0, 0, slot});
+                    const bool asIs = kind == kSingle || kind == kDouble;
+                    Emit({asIs && slot < kSlotsPerFrame ? kNFrameParam : kNParam, kind, 0, 0, slot});
                     break;
                 }
                 case kTokLit: {
@@ -312,6 +313,14 @@ private:
             ops.pop_back();
             return true;
         }
+        if (last.code == kNLiteral && op.code <= kNDiv && ops.size() >= 2 && ops[ops.size() - 2].code == kNFrameParam) {
+            NOp& param = ops[ops.size() - 2];
+            param.code = uint8_t(kNFrameParamAddLit + (op.code - kNAdd));
+            param.value = last.value;
+            param.token = token;
+            ops.pop_back();
+            return true;
+        }
         if (last.code == kNLiteral && op.code == kNMod && last.value > -2147483648.5 && last.value < 2147483647.5 &&
             Whole(last.value) != 0) {
             // The divisor's whole value cannot fail and is the same every time.
@@ -382,6 +391,22 @@ int64_t OwnSlot(Runtime& rt, int slot) {
     int64_t i = rt.OwnSlotIndex(slot);
     if (i >= rt.frames.SlotCount()) ThrowListIndex(i);
     return i;
+}
+
+// OwnSlot for a slot of the procedure's own frame: outside a procedure its
+// index is negative, so one comparison finds both faults, told apart as
+// OwnSlot tells them.
+[[noreturn, gnu::noinline, gnu::cold]] void FrameSlotFault(Runtime& rt, int slot) {
+    OwnSlot(rt, slot);
+    __builtin_unreachable();
+}
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FrameParamNumber(Runtime& rt, int slot) {
+    const int64_t i = rt.OwnSlotIndex(slot);
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) FrameSlotFault(rt, slot);
+    return rt.frames.numbers[size_t(i)];
 }
 
 template <uint8_t T>
@@ -540,6 +565,13 @@ struct NState {
     return {sp, t};
 }
 
+// The first instruction of the function at `address`, when it lies in the image.
+[[gnu::noinline, gnu::cold]] Instr* FirstEntry(Runtime& rt, int64_t address) {
+    if (address < 0 || address + 4 > rt.size)
+        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    return rt.decoded.At(rt, int32_t(address + 4));
+}
+
 // A call of a program function with a number result; the arguments are in
 // the next depth's slots. Apart from the loop in an unoptimised build.
 #if TARN_COMPUTED_GOTO
@@ -547,26 +579,23 @@ inline double CallFunction(Runtime& rt, const NOp& op) {
 #else
 [[gnu::noinline]] double CallFunction(Runtime& rt, const NOp& op) {
 #endif
-    // The address is checked until the procedure's first instruction is
-    // known; it cannot fail after that, since the image does not change
-    // while its decoded code is kept.
+    // The procedure's first instruction, found on the first call, after
+    // the address is checked; the check cannot fail after that, since the
+    // image does not change while its decoded code is kept. The operation
+    // is not part of a constant object: its stream is decoded code, kept
+    // (and cleared) beside the instructions it points to.
     Instr*& entry = const_cast<NOp&>(op).entry;
-    const int64_t address = op.a;
-    if (__builtin_expect(entry == nullptr, 0) && (address < 0 || address + 4 > rt.size))
-        ThrowLimit("Call to address " + std::to_string(address) + ", outside the image");
+    if (__builtin_expect(entry == nullptr, 0)) entry = FirstEntry(rt, op.a);
     // As the call token does for a numeric result: the text of the function
     // result is not saved, since only a text result would restore it.
-    rt.pos = op.b;
     rt.returnStack.push_back(op.b);
     rt.PushCallFrame();
     const double saved = rt.functionResult.number;
     const int32_t statement = rt.statementStart;
     rt.pos = op.a + 4;
-    // The procedure's first instruction, found on the first call. The
-    // operation is not part of a constant object: its stream is decoded
-    // code, kept (and cleared) beside the instructions it points to.
-    if (entry == nullptr) entry = rt.decoded.At(rt, op.a + 4);
-    Execute(rt, entry);
+    // The evaluation this call is part of has checked the native stack.
+    rt.CountLevel();
+    RunLevel(rt, entry);
     rt.pos = op.b;
     rt.statementStart = statement;
     const double result = rt.functionResult.number;
@@ -731,7 +760,8 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         TARN_IN(false, recordArray), TARN_IN(false, elemField), TARN_IN(false, elemFieldVar), TARN_IN(false, field),
         TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
         TARN_IN(false, paramRecord), TARN_IN(false, argumentCall), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
-        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen),
+        TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen), &&frameParam,
+        &&frameParamAddLit, &&frameParamSubLit, &&frameParamMulLit, &&frameParamDivLit,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -776,6 +806,25 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         t = v;
         NEXT();
     }
+    OP(frameParam, kNFrameParam) : {
+        const double v = FrameParamNumber(rt, op->a);
+        *sp++ = t;
+        t = v;
+        NEXT();
+    }
+#define FRAME_PARAM_LIT(label, code, body)            \
+    OP(label, code) : {                               \
+        const double a = FrameParamNumber(rt, op->a); \
+        const double b = op->value;                   \
+        *sp++ = t;                                    \
+        body;                                         \
+        NEXT();                                       \
+    }
+    FRAME_PARAM_LIT(frameParamAddLit, kNFrameParamAddLit, t = Checked(a + b, a, b))
+    FRAME_PARAM_LIT(frameParamSubLit, kNFrameParamSubLit, t = Checked(a - b, a, b))
+    FRAME_PARAM_LIT(frameParamMulLit, kNFrameParamMulLit, t = Checked(a * b, a, b))
+    FRAME_PARAM_LIT(frameParamDivLit, kNFrameParamDivLit, t = Divided(a, b))
+#undef FRAME_PARAM_LIT
     OP(literal, kNLiteral) : *sp++ = t; t = op->value; NEXT();
     OP(keep, kNKeep) : sp -= op->n; t = *sp; NEXT();
     OP(not_, kNNot) : t = ~Whole(t); NEXT();
@@ -906,7 +955,8 @@ int StackEffect(const NOp& op) {
     if (op.code >= kNGlobal && op.code < kNElement) return 1;
     if (op.code >= kNElement && op.code < kNParam) return 1 - op.n;
     switch (op.code) {
-        case kNParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
+        case kNParam: case kNFrameParam: case kNFrameParamAddLit: case kNFrameParamSubLit:
+        case kNFrameParamMulLit: case kNFrameParamDivLit: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
             return 1;
         case kNKeep: return -op.n;
         default: break;

@@ -76,6 +76,14 @@ enum NCode : uint8_t {
     // + - * /), the result the right operand of the operator form `type`
     // (0 to 6: kNAdd ... kNBinary, token its token) on the top number.
     kNVarLitThen,
+    // kNParam of a SINGLE or DOUBLE parameter (read as it is) whose slot a
+    // is one of the procedure's own frame (below kSlotsPerFrame).
+    kNFrameParam,
+    // kNFrameParam (a) with a literal (value) under + - * / (token its token).
+    kNFrameParamAddLit,
+    kNFrameParamSubLit,
+    kNFrameParamMulLit,
+    kNFrameParamDivLit,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

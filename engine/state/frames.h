@@ -38,6 +38,8 @@ struct CallFrames {
     }
     // The number of slots in each area.
     int64_t SlotCount() const { return slotCount_; }
+    // The deepest depth whose slots all fit.
+    int32_t FitDepth() const { return fitDepth_; }
 
 private:
     void Grow(int32_t depth);

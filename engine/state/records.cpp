@@ -196,17 +196,6 @@ void WriteFieldText(Record& r, int64_t recordNo, int field, const std::string& t
     std::memset(at + n, ' ', size_t(size) - n);
 }
 
-void ReadFieldSubscripts(Runtime& rt, FieldSubscripts& s) {
-    int n = rt.U8();
-    int count = n < 1 ? 1 : n;
-    for (int j = 0; j < count; ++j) {
-        double v = EvaluateNumber(rt);
-        if (j < kMaxDims) s.value[j] = v;
-    }
-    if (count > kMaxDims) ThrowLimit("More than 5 subscripts");
-    s.count = count;
-}
-
 size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type, const FieldSubscripts& s) {
     const Record& r = RecordAt(rt, recordNo);
     if (field < 0 || field >= r.FieldCount()) NoField(recordNo, field);
@@ -237,9 +226,13 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
     bool numeric = IsNumericType(type);
     int64_t width = numeric ? TypeWidth(type) : 1;
     int64_t first = d.base / width;
-    int64_t entry = first + linear + element * (run / width);
     const FieldArrayRegion& region = Records(rt).regions[type][size_t(arrayNo)];
-    int64_t count = region.base == d.base ? region.count : d.total;
+    const bool ownRegion = region.base == d.base;
+    int64_t count = ownRegion ? region.count : d.total;
+    // An array of one run belongs to a record variable: an element whose
+    // field was copied from that variable refers to the variable's elements.
+    if (ownRegion && region.count == d.total) element = 0;
+    int64_t entry = first + linear + element * (run / width);
     int64_t stored = numeric ? int64_t(rt.arrays.numbers.Count(type)) : int64_t(rt.arrays.fixed.size());
     if (entry < first || entry >= first + count || entry >= stored)
         outside("The run of record element " + std::to_string(element) + " lies outside the array");

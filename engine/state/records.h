@@ -8,7 +8,8 @@
 //
 // Array fields live in the global typed arrays. A record array's field array
 // holds one run of elements per record; element k of the record array uses
-// run k. The 4 bytes of an array field keep a stable handle to the first
+// run k. A record variable's field array holds one run: an element that took
+// such a field by a copy reads and writes the variable's elements. The 4 bytes of an array field keep a stable handle to the first
 // element of the field's array (its byte offset in the numeric store, or its
 // entry number for fixed-length strings), not a machine address: the stores
 // may move while a program runs, and an address would not fit 4 bytes anyway.
@@ -190,7 +191,6 @@ struct FieldSubscripts {
     int count = 0;
     double value[kMaxDims] = {};
 };
-void ReadFieldSubscripts(Runtime& rt, FieldSubscripts& s);
 // The entry (vector index in the numeric store, entry of the fixed-string
 // list) of an element of the array field `field` of record recordNo, within
 // the record's own run. Raises for subscripts outside the field's bounds.
@@ -199,13 +199,7 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
 // Address of a record's bytes for native calls (0 for a record of no bytes).
 double RecordAddress(Runtime& rt, int64_t recordNo);
 
-// Record statements: field stores and declarations read from the stream.
-void StoreRecordField(Runtime& rt, int64_t recordNo);  // field kind, field, operands, EXPR
 
-// Record tokens in expressions (FIELD, ELEMFIELD, RECSIZE, RECADDR, ELEMADDR).
-void ReadRecordToken(Runtime& rt, uint8_t token, EvalStacks& st);
-// PARAM of kind 29: the operation byte and its operands follow.
-void ReadRecordParameter(Runtime& rt, int32_t record, EvalStacks& st);
 // ASSIGNPARAM of kind 29: a field store follows.
 void AssignRecordParameter(Runtime& rt, int32_t record);
 // Reference element location for record arrays: the record entry.

@@ -284,7 +284,8 @@ void RunCallArgs(Runtime& rt, Instr& in) {
     } else {
         entry = rt.decoded.At(rt, int32_t(address) + 4);
     }
-    Execute(rt, entry);
+    rt.EnterLevel();
+    RunLevel(rt, entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
     if (!c.computed && !c.varArgs) RunCallContinuation(rt);

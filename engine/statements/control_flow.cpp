@@ -1,4 +1,5 @@
-// Jumps, counted loops, GOSUB, selections and RESTORE.
+// Counted loops and selections whose expressions are of any kind, read
+// from their offsets by the evaluator; RESTORE.
 #include "engine/codes/opcodes.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
@@ -11,93 +12,54 @@
 
 namespace tarn {
 
-void JumpIfFalseStatement(Runtime& rt) {
-    Evaluate(rt);
-    int32_t distance = rt.I32();
-    if (rt.evalNumber == 0) rt.Jump(distance);
-}
-
 namespace {
+
+// A FOR bound, or a CASE bound by its offset and end: evaluated there; when
+// its evaluation stops elsewhere than that end, the rest of the statement is
+// the one decoded from where it stopped (DecodedCode::ForTail, CaseTail).
+inline bool StoppedElsewhere(const Runtime& rt, int32_t end) { return rt.pos != end; }
+
+} // namespace
 
 // FOR: the start is evaluated, the loop recorded and the counter set, then
 // the limit and the step are evaluated; a loop that does not run at all
-// goes past its NEXT. Decoded (bounds given), each bound is evaluated from
-// its offset while the evaluations end where the decoder found their ends;
-// from there on, and without bounds, the operands are read from the bytes.
-ForResult ForLoop(Runtime& rt, uint8_t scope, uint8_t type, int16_t index, const CaseItem* bounds) {
-    bool decoded = bounds != nullptr;
+// goes past its NEXT. Each bound is evaluated from its offset.
+ByValue ForByValue(Runtime& rt, Instr* f) {
+    const uint8_t scope = f->n, type = f->type;
+    const int16_t index = int16_t(f->a);
+    int first = 0;  // which bound f's first one is (0: the start)
     auto bound = [&](int k) {
-        if (decoded) rt.pos = bounds[k].at;
+        const CaseItem& b = f->cases[k - first];
+        rt.pos = b.at;
         const double v = EvaluateNumber(rt);
-        if (decoded && rt.pos != bounds[k].end) decoded = false;
+        if (StoppedElsewhere(rt, b.end)) {
+            f = rt.decoded.ForTail(rt, rt.pos, k + 1);
+            first = k + 1;
+        }
         return v;
     };
-    double start = bound(0);
-    size_t record = rt.forStack.size();
+    const double start = bound(0);
+    const size_t record = rt.forStack.size();
     rt.forStack.push_back(ForRecord{scope, type, index, 0, 0});
     rt.forStackUsed = true;
     if (IsNumericType(type)) {
         ScalarStore& store = CounterStore(rt, scope);
         StoreNumber(store.numbers, type, NumericVar(store, type, index), start);
     }
-    double limit = bound(1);
-    double step = bound(2);
+    const double limit = bound(1);
+    const double step = bound(2);
     rt.forStack[record].limit = limit;
     rt.forStack[record].step = step;
     const bool skips = (step < 0 && start < limit) || (step > 0 && start > limit);
-    if (decoded) {
-        if (skips) rt.forStack.pop_back();
-        return skips ? ForResult::Skips : ForResult::Runs;
-    }
-    int32_t distance = rt.I32();
-    if (skips) {
-        rt.forStack.pop_back();
-        rt.Jump(distance);
-    }
-    return ForResult::Elsewhere;
+    if (skips) rt.forStack.pop_back();
+    return {f, skips};
 }
 
-} // namespace
-
-void ForStatement(Runtime& rt) {
-    uint8_t scope = rt.U8();
-    uint8_t type = rt.U8();
-    int16_t index = rt.I16();
-    ForLoop(rt, scope, type, index, nullptr);
-}
-
-ForResult ForByValue(Runtime& rt, const Instr& in) {
-    return ForLoop(rt, in.n, in.type, int16_t(in.a), in.cases);
-}
-
-void NextStatement(Runtime& rt) {
-    int32_t distance = rt.I32();
-    const int64_t target = int64_t(rt.pos) + distance;
-    if (StepLoop(rt)) rt.MoveTo(target);
-}
-
-void ExitForStatement(Runtime& rt) {
-    rt.Jump(rt.I32());
-    if (!rt.forStack.empty()) rt.forStack.pop_back();
-}
-
-void GosubStatement(Runtime& rt) {
-    int32_t distance = rt.I32();
-    if (rt.gosubCount >= kGosubLevels) ThrowLimit("GOSUB nested deeper than 101 levels");
-    rt.gosubStack[size_t(rt.gosubCount++)] = rt.pos;
-    rt.Jump(distance);
-}
-
-void ReturnStatement(Runtime& rt) {
-    if (rt.gosubCount == 0) ThrowLimit("RETURN without GOSUB");
-    rt.MoveTo(rt.gosubStack[size_t(--rt.gosubCount)]);
-}
-
-// The selection of a level: the value at the read position, kept as it
-// came, text or number.
-static void SelectValue(Runtime& rt, uint8_t level) {
-    rt.selectLevel = level;
-    SelectLevel& s = rt.selectStack[level];
+void SelectByValue(Runtime& rt, const Instr& in) {
+    if (in.n >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
+    rt.pos = in.a;
+    rt.selectLevel = in.n;
+    SelectLevel& s = rt.selectStack[in.n];
     if (Evaluate(rt) == Kind::String) {
         s.isString = true;
         s.text = rt.evalString;
@@ -105,17 +67,6 @@ static void SelectValue(Runtime& rt, uint8_t level) {
         s.isString = false;
         s.number = rt.evalNumber;
     }
-}
-
-void SelectStatement(Runtime& rt) {
-    uint8_t level = rt.U8();
-    if (level >= kSelectLevels) ThrowLimit("SELECT nested deeper than 10 levels");
-    SelectValue(rt, level);
-}
-
-void SelectByValue(Runtime& rt, const Instr& in) {
-    rt.pos = in.a;
-    SelectValue(rt, in.n);
 }
 
 int CompareText(const std::string& a, const std::string& b) {
@@ -137,49 +88,13 @@ bool InRange(const Runtime& rt, const SelectLevel& s, double lowNumber, const st
     return lowNumber <= s.number && s.number <= rt.evalNumber;
 }
 
-// The lower bound of a range whose upper bound is still to be read.
+// The lower bound of a range whose upper bound is still to be evaluated.
 struct RangeLow {
-    double number;
+    double number = 0;
     std::string text;
 };
 
-// CASE items read from the bytes at the read position, `read` of the
-// `count` expressions being read already, and then the distance: a CASE
-// that does not match goes there. Returns whether it matched.
-bool CaseFromBytes(Runtime& rt, const SelectLevel& s, int count, int read, bool matched, const RangeLow* low) {
-    if (low != nullptr) {
-        rt.U8();  // not used
-        Evaluate(rt);
-        ++read;
-        if (!matched) matched = InRange(rt, s, low->number, low->text);
-    }
-    while (read < count && !rt.AtEnd()) {
-        uint8_t kind = rt.U8();
-        Evaluate(rt);
-        ++read;
-        if (kind == kCaseEquals) {
-            if (!matched) matched = EqualsSelection(rt, s);
-        } else if (kind == kCaseIs) {
-            if (!matched) matched = rt.evalNumber != 0;
-        } else {
-            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
-            rt.U8();  // not used
-            Evaluate(rt);
-            ++read;
-            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
-        }
-    }
-    int32_t distance = rt.I32();
-    if (!matched) rt.Jump(distance);
-    return matched;
-}
-
 } // namespace
-
-void CaseStatement(Runtime& rt) {
-    int count = rt.U8();
-    CaseFromBytes(rt, rt.selectStack[size_t(rt.selectLevel)], count, 0, false, nullptr);
-}
 
 // A CASE bound: evaluated from its offset, or, when it is one text literal,
 // left as its evaluation leaves it (the nesting level checked, the text and
@@ -197,45 +112,49 @@ static void CaseBound(Runtime& rt, int32_t at, int32_t end, bool literal) {
     Evaluate(rt);
 }
 
-CaseResult CaseByValue(Runtime& rt, const Instr& in) {
+// Every item is evaluated, in order, whether or not an earlier one matched.
+ByValue CaseByValue(Runtime& rt, Instr* f) {
     const SelectLevel& s = rt.selectStack[size_t(rt.selectLevel)];
+    const int count = f->n;
     bool matched = false;
     int read = 0;
-    for (int k = 0; k < in.count; ++k) {
-        const CaseItem& item = in.cases[k];
+    RangeLow low;
+    // Goes on with the rest decoded from where an evaluation stopped.
+    auto rest = [&](bool upper) {
+        f = rt.decoded.CaseTail(rt, rt.pos, count, read, upper);
+        return 0;
+    };
+    for (int k = 0; k < f->count;) {
+        const CaseItem& item = f->cases[k++];
+        if (item.literal & kCaseRest) {
+            CaseBound(rt, item.upperAt, item.upperEnd, false);
+            ++read;
+            if (!matched) matched = InRange(rt, s, low.number, low.text);
+            if (StoppedElsewhere(rt, item.upperEnd)) k = rest(false);
+            continue;
+        }
         CaseBound(rt, item.at, item.end, item.literal & kCaseLiteral);
         ++read;
-        // An evaluation that stopped reading elsewhere than the item's end
-        // (a block run after a call): the rest is read from where it stopped.
-        if (rt.pos != item.end) {
-            if (item.kind == kCaseEquals) {
-                if (!matched) matched = EqualsSelection(rt, s);
-            } else if (item.kind == kCaseIs) {
-                if (!matched) matched = rt.evalNumber != 0;
-            } else {
-                const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
-                CaseFromBytes(rt, s, in.n, read, matched, &bound);
-                return CaseResult::Elsewhere;
-            }
-            CaseFromBytes(rt, s, in.n, read, matched, nullptr);
-            return CaseResult::Elsewhere;
-        }
         if (item.kind == kCaseEquals) {
             if (!matched) matched = EqualsSelection(rt, s);
         } else if (item.kind == kCaseIs) {
             if (!matched) matched = rt.evalNumber != 0;
         } else {
-            const RangeLow bound{rt.evalNumber, s.isString ? rt.evalString : std::string()};
+            low.number = rt.evalNumber;
+            low.text = s.isString ? rt.evalString : std::string();
+            if (StoppedElsewhere(rt, item.end)) {
+                k = rest(true);
+                continue;
+            }
             CaseBound(rt, item.upperAt, item.upperEnd, item.literal & kCaseUpperLiteral);
             ++read;
-            if (!matched) matched = InRange(rt, s, bound.number, bound.text);
-            if (rt.pos != item.upperEnd) {
-                CaseFromBytes(rt, s, in.n, read, matched, nullptr);
-                return CaseResult::Elsewhere;
-            }
+            if (!matched) matched = InRange(rt, s, low.number, low.text);
+            if (StoppedElsewhere(rt, item.upperEnd)) k = rest(false);
+            continue;
         }
+        if (StoppedElsewhere(rt, item.end)) k = rest(false);
     }
-    return matched ? CaseResult::Matched : CaseResult::NotMatched;
+    return {f, matched};
 }
 
 void RestoreStatement(Runtime& rt) {

@@ -1,13 +1,15 @@
 #include "engine/statements/decoded.h"
 
+#include "engine/codes/format.h"
+#include "engine/codes/layout.h"
 #include "engine/codes/opcodes.h"
 #include "engine/codes/operands.h"
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "engine/runtime.h"
 #include "engine/statements/call_args.h"
+#include "engine/state/frames.h"
 #include "engine/statements/statements.h"
-
 
 namespace tarn {
 
@@ -26,13 +28,18 @@ bool QuickOperand(const NOp& op, QuickValue& v) {
         v.index = op.a;
         return true;
     }
-    if (op.code == kNParam) {
+    if (op.code == kNParam || op.code == kNFrameParam) {
         v.kind = op.type == kSingle || op.type == kDouble ? kQParamAsIs : kQParam;
         v.type = op.type;
         v.index = op.a;
         return true;
     }
     return false;
+}
+
+// A parameter read as it is, from a slot of the procedure's own frame.
+bool OwnFrameParam(const QuickValue& v) {
+    return v.kind == kQParamAsIs && v.index >= 0 && v.index < kSlotsPerFrame;
 }
 
 QuickValue GlobalDouble(int32_t index) {
@@ -50,6 +57,18 @@ Quick ShortForm(const NExpr& e) {
     const std::vector<NOp>& ops = e.ops;
     if (ops.size() == 2 && QuickOperand(ops[0], q.left)) {
         q.form = kQOne;
+        return q;
+    }
+    if (ops.size() == 2 && ops[0].code >= kNFrameParamAddLit && ops[0].code <= kNFrameParamDivLit) {
+        // A parameter with a literal under + - * /.
+        q.left.kind = kQParamAsIs;
+        q.left.type = ops[0].type;
+        q.left.index = ops[0].a;
+        q.right.kind = kQLiteral;
+        q.right.value = ops[0].value;
+        q.op = uint8_t(kNAdd + (ops[0].code - kNFrameParamAddLit));
+        q.token = ops[0].token;
+        q.form = kQTwo;
         return q;
     }
     if (ops.size() == 2 && ops[0].code >= kNVarAddLit && ops[0].code <= kNVarDivLit) {
@@ -90,7 +109,262 @@ Quick ShortForm(const NExpr& e) {
     return Quick{};
 }
 
+
+// An expression that is one text literal: LIT, its type, length and text,
+// and the end byte.
+bool LiteralText(const uint8_t* code, int32_t at, int32_t end) {
+    if (end - at < 5 || code[at] != kTokLit || code[at + 1] != kString) return false;
+    const int32_t n = int32_t(code[at + 2]) | int32_t(code[at + 3]) << 8;
+    return at + 4 + n + 1 == end && code[end - 1] == kTokEnd;
+}
+
+// The fields of a control statement read as its routine reads them. A
+// fixed-size field cut short by the image's end reads as the bytes there
+// and zeros, the position then at the end; an expression at the end
+// evaluates to nothing and ends there. An expression that does not decode
+// ends where its evaluation stops, which only running it tells: it gets the
+// end -1 and nothing after it is read (open is false).
+struct AsRead {
+    const uint8_t* code;
+    int32_t size;
+    int32_t pos;
+    bool open = true;
+
+    uint32_t Fixed(int n) {
+        uint32_t v = 0;
+        for (int k = 0; k < n && int64_t(pos) + k < size; ++k) v |= uint32_t(code[pos + k]) << (8 * k);
+        pos = int64_t(pos) + n <= size ? pos + n : size;
+        return v;
+    }
+    void Expr(int32_t& at, int32_t& end) {
+        at = pos;
+        if (pos >= size) {
+            end = size;
+            return;
+        }
+        size_t next = 0;
+        if (!SkipExpression(CodeSpan{code, 0, size_t(size)}, size_t(pos), &next, nullptr, nullptr)) {
+            end = -1;
+            open = false;
+            return;
+        }
+        pos = end = int32_t(next);
+    }
+    // A jump distance: where the statement goes on, and where it jumps to
+    // (an offset before the image is kept: the jump fails when taken).
+    void Distance(Instr& in) {
+        const int32_t d = int32_t(Fixed(4));
+        const int64_t target = int64_t(pos) + d;
+        in.next = pos;
+        in.target = target > size ? size : int32_t(target);
+    }
+    // CASE items up to `count` expressions, `read` of them read already, the
+    // first the upper bound of a range when `upper`: as long as the image
+    // has bytes and the ends are known.
+    void CaseItems(int count, int read, bool upper, std::vector<CaseItem>& items) {
+        if (upper) {
+            CaseItem item;
+            item.literal = kCaseRest;
+            Fixed(1);  // not used
+            Expr(item.upperAt, item.upperEnd);
+            ++read;
+            items.push_back(item);
+        }
+        while (open && read < count && pos < size) {
+            CaseItem item;
+            item.kind = uint8_t(Fixed(1));
+            Expr(item.at, item.end);
+            ++read;
+            if (item.end >= 0 && LiteralText(code, item.at, item.end)) item.literal |= kCaseLiteral;
+            if (open && item.kind != kCaseEquals && item.kind != kCaseIs) {
+                Fixed(1);  // not used
+                Expr(item.upperAt, item.upperEnd);
+                ++read;
+                if (item.upperEnd >= 0 && LiteralText(code, item.upperAt, item.upperEnd))
+                    item.literal |= kCaseUpperLiteral;
+            }
+            items.push_back(item);
+        }
+    }
+};
+
+// One field of a control statement's row, read as its routine reads it.
+struct Field {
+    Form form;
+    int32_t value = 0;
+    int32_t at = 0, end = 0;
+};
+
+// The words of a sub-opcode's row from word `first` on: fixed fields,
+// expressions, CASE items (into `items`) and distances (into `in`), until
+// the row ends or an expression's end is not known.
+void ReadWords(AsRead& r, uint8_t sub, size_t first, std::vector<Field>& fields, std::vector<CaseItem>* items,
+               Instr& in) {
+    const StatementInfo* row = FindSubOpcode(sub);
+    const std::vector<std::string_view> words = LayoutWords(row ? row->layout : nullptr);
+    for (size_t k = first; k < words.size() && r.open; ++k) {
+        Field f;
+        f.form = FormOfWord(words[k]);
+        f.at = r.pos;
+        switch (f.form) {
+            case Form::U8: f.value = int32_t(r.Fixed(1)); break;
+            case Form::U16: f.value = int32_t(r.Fixed(2)); break;
+            case Form::O32: r.Distance(in); break;
+            case Form::Expr: r.Expr(f.at, f.end); break;
+            case Form::CaseItems:
+                f.value = int32_t(r.Fixed(1));
+                if (items) r.CaseItems(f.value, 0, false, *items);
+                break;
+            default: r.open = false; continue;  // no control statement's row has other words
+        }
+        if (f.form != Form::Expr) f.end = r.pos;
+        fields.push_back(f);
+    }
+}
+
+// The sub-opcodes of the control statements.
+bool IsControlStatement(uint8_t sub) {
+    switch (sub) {
+        case kSubJumpIfFalse:
+        case kSubJump:
+        case kSubFor:
+        case kSubNext:
+        case kSubExitFor:
+        case kSubGosub:
+        case kSubReturn:
+        case kSubSelect:
+        case kSubCase:
+        case kSubEndSelect: return true;
+        default: return false;
+    }
+}
+
 } // namespace
+
+Instr* DecodedCode::KeepTail(uint64_t key, Instr&& tail) {
+    instrs_.push_back(std::move(tail));
+    Instr* p = &instrs_.back();
+    tails_.emplace(key, p);
+    return p;
+}
+
+// Keys of the rests of statements: the offset, what is read there and how far.
+namespace {
+enum : uint64_t { kTailFor = 1, kTailCase = 2, kTailJump = 3 };
+uint64_t TailKey(int32_t at, uint64_t kind, int count, int read, bool upper) {
+    return uint64_t(uint32_t(at)) << 24 | kind << 20 | uint64_t(count) << 12 | uint64_t(read) << 4 | (upper ? 1 : 0);
+}
+} // namespace
+
+Instr* DecodedCode::ForTail(const Runtime& rt, int32_t at, int bound) {
+    const uint64_t key = TailKey(at, kTailFor, 0, bound, false);
+    if (auto it = tails_.find(key); it != tails_.end()) return it->second;
+    Instr tail;
+    tail.at = at;
+    tail.code = kIForValue;
+    AsRead r{rt.code, rt.size, at};
+    std::vector<Field> fields;
+    // The row: scope, counter type, counter, start, limit, step, the distance.
+    ReadWords(r, kSubFor, size_t(3 + bound), fields, nullptr, tail);
+    std::vector<CaseItem> bounds;
+    for (const Field& f : fields) {
+        if (f.form != Form::Expr) continue;
+        CaseItem b;
+        b.at = f.at;
+        b.end = f.end;
+        bounds.push_back(b);
+    }
+    caseLists_.push_back(std::move(bounds));
+    tail.cases = caseLists_.back().data();
+    tail.count = uint8_t(bound);
+    return KeepTail(key, std::move(tail));
+}
+
+Instr* DecodedCode::CaseTail(const Runtime& rt, int32_t at, int count, int read, bool upper) {
+    const uint64_t key = TailKey(at, kTailCase, count, read, upper);
+    if (auto it = tails_.find(key); it != tails_.end()) return it->second;
+    Instr tail;
+    tail.at = at;
+    tail.code = kICaseValue;
+    AsRead r{rt.code, rt.size, at};
+    std::vector<CaseItem> items;
+    r.CaseItems(count, read, upper, items);
+    if (r.open) r.Distance(tail);
+    caseLists_.push_back(std::move(items));
+    tail.cases = caseLists_.back().data();
+    tail.count = uint8_t(caseLists_.back().size());
+    tail.n = uint8_t(count);
+    return KeepTail(key, std::move(tail));
+}
+
+Instr* DecodedCode::JumpTail(const Runtime& rt, int32_t at) {
+    const uint64_t key = TailKey(at, kTailJump, 0, 0, false);
+    if (auto it = tails_.find(key); it != tails_.end()) return it->second;
+    Instr tail;
+    tail.at = at;
+    tail.code = kIJumpIfFalseValue;
+    AsRead r{rt.code, rt.size, at};
+    std::vector<Field> fields;
+    ReadWords(r, kSubJumpIfFalse, 1, fields, nullptr, tail);  // the distance after the value
+    return KeepTail(key, std::move(tail));
+}
+
+bool DecodedCode::ControlAsRead(const Runtime& rt, Instr& in, uint8_t sub) {
+    const int32_t at = in.at;
+    in = Instr{};
+    in.at = at;
+    AsRead r{rt.code, rt.size, at + 2};
+    std::vector<Field> f;
+    std::vector<CaseItem> items;
+    ReadWords(r, sub, 0, f, &items, in);
+    auto bound = [&](size_t k) {
+        CaseItem b;
+        b.at = f[k].at;
+        b.end = f[k].end;
+        return b;
+    };
+    switch (sub) {
+        case kSubJump: in.code = kIJump; return true;
+        case kSubNext: in.code = kINextFirst; return true;
+        case kSubExitFor: in.code = kIExitFor; return true;
+        case kSubGosub: in.code = kIGosub; return true;
+        case kSubReturn: in.code = kIReturn; return true;
+        case kSubEndSelect: in.code = kIEndSelect; return true;
+        case kSubJumpIfFalse:
+            // the value, the distance
+            in.code = kIJumpIfFalseValue;
+            in.a = f[0].at;
+            in.b = f[0].end;
+            return true;
+        case kSubFor: {
+            // scope, counter type, counter, start, limit, step, the distance
+            std::vector<CaseItem> bounds;
+            for (size_t k = 3; k < f.size() && k < 6; ++k) bounds.push_back(bound(k));
+            caseLists_.push_back(std::move(bounds));
+            in.cases = caseLists_.back().data();
+            in.code = kIForValue;
+            in.n = uint8_t(f[0].value);
+            in.type = uint8_t(f[1].value);
+            in.a = int32_t(int16_t(uint16_t(f[2].value)));
+            return true;
+        }
+        case kSubSelect:
+            // the level (checked when run), the value
+            in.code = kISelectValue;
+            in.n = uint8_t(f[0].value);
+            in.a = f[1].at;
+            return true;
+        case kSubCase:
+            // the count, the items, the distance
+            caseLists_.push_back(std::move(items));
+            in.cases = caseLists_.back().data();
+            in.count = uint8_t(caseLists_.back().size());
+            in.n = uint8_t(f[0].value);
+            in.code = kICaseValue;
+            return true;
+        default: return false;
+    }
+}
 
 void DecodedCode::Clear() {
     index_.clear();
@@ -100,7 +374,9 @@ void DecodedCode::Clear() {
     argLists_.clear();
     caseLists_.clear();
     callArgs_.clear();
+    tails_.clear();
     objectCodes.clear();
+    recordCodes.clear();
     objectCodesAt_[0].clear();
     objectCodesAt_[1].clear();
     objectCodesAt_[2].clear();
@@ -179,7 +455,9 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
     in.at = at;
     const uint8_t* code = rt.code;
     const int32_t size = rt.size;
-    if (at < 0 || at >= size) {
+    if (at < 0) {
+        in.code = kIJumpOutside;  // only a jump's target lies there
+    } else if (at >= size) {
         in.code = kIStop;
     } else if (at + 1 >= size) {
         in.code = kIStopAfterByte;
@@ -236,8 +514,14 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.next = -1;
         return true;
     }
+    // Control statements are always decoded: typed below when their bytes
+    // decode whole and their expressions are numbers only, else as their
+    // routines read them.
+    const bool control = op == kOpKeyword && IsControlStatement(code[in.at + 1]);
+    auto asRead = [&] { return ControlAsRead(rt, in, code[in.at + 1]); };
     Decoded& d = scratch_;
-    if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr) return false;
+    if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr)
+        return control && asRead();
     const std::vector<Operand>& o = d.operands;
     for (const Operand& x : o)
         if (x.part == Part::Stop) return false;
@@ -252,43 +536,16 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         return true;
     };
     // The target of a jump operand; a target before the image start is
-    // left to the routine, which reports it when the jump is taken.
+    // kept, and the jump fails when it is taken (kIJumpOutside).
     auto distance = [&](const Operand& x) {
         if (x.part != Part::Jump) return false;
         const int64_t target = int64_t(x.end) + x.value;
-        if (target < 0) return false;
         in.target = target > size ? size : int32_t(target);
         return true;
     };
     auto index16 = [](const Operand& x) { return int32_t(int16_t(uint16_t(x.value))); };
     auto keepShort = [&] {
         if (in.value != nullptr) in.quick = ShortForm(*in.value);
-    };
-    // An expression that is one text literal: LIT, its type, length and
-    // text, and the end byte.
-    auto literalText = [&](const Operand& x) {
-        const int32_t at = int32_t(x.at);
-        if (x.end - x.at < 5 || code[at] != kTokLit || code[at + 1] != kString) return false;
-        const int32_t n = int32_t(code[at + 2]) | int32_t(code[at + 3]) << 8;
-        return at + 4 + n + 1 == int32_t(x.end) && code[x.end - 1] == kTokEnd;
-    };
-    // FOR whose bounds are not all numbers only: each evaluated from its offset.
-    auto ForByValue = [&](const std::vector<Operand>& x, Instr& f) {
-        for (int k = 3; k <= 5; ++k)
-            if (x[size_t(k)].part != Part::Expr) return false;
-        if (!distance(x[6])) return false;
-        std::vector<CaseItem> bounds(3);
-        for (int k = 0; k < 3; ++k) {
-            bounds[size_t(k)].at = int32_t(x[size_t(k) + 3].at);
-            bounds[size_t(k)].end = int32_t(x[size_t(k) + 3].end);
-        }
-        caseLists_.push_back(std::move(bounds));
-        f.cases = caseLists_.back().data();
-        f.code = kIForValue;
-        f.n = uint8_t(x[0].value);
-        f.type = uint8_t(x[1].value);
-        f.a = index16(x[2]);
-        return true;
     };
     in.next = int32_t(d.end);
     if (d.code != kOpKeyword) {
@@ -330,6 +587,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                 if (o.size() != 1 || !expression(o[0], in.value)) return false;
                 in.code = kISetResult;
                 keepShort();
+                if (in.quick.form == kQOne && OwnFrameParam(in.quick.left)) in.code = kISetResultParam;
                 return true;
             case kOpEndProc:
                 in.code = kIEndProc;
@@ -342,7 +600,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         case kSubNext:
         case kSubExitFor:
         case kSubGosub:
-            if (o.size() != 1 || !distance(o[0])) return false;
+            if (o.size() != 1 || !distance(o[0])) return asRead();
             in.code = d.sub == kSubJump ? kIJump : d.sub == kSubNext ? kINextFirst : d.sub == kSubExitFor ? kIExitFor : kIGosub;
             return true;
         case kSubReturn:
@@ -352,7 +610,7 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
             in.code = kIEndSelect;
             return true;
         case kSubJumpIfFalse:
-            if (o.size() != 2 || !expression(o[0], in.value) || !distance(o[1])) return false;
+            if (o.size() != 2 || !expression(o[0], in.value) || !distance(o[1])) return asRead();
             in.code = kIJumpIfFalse;
             keepShort();
             if (in.quick.form == kQTwo && in.quick.op == kNCompare && in.quick.right.kind == kQLiteral) {
@@ -365,60 +623,49 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
                     case kTokLe: in.code = kIJumpUnlessLe; break;
                     default: break;
                 }
+                if (in.code != kIJumpIfFalse && OwnFrameParam(in.quick.left))
+                    in.code = uint8_t(in.code - kIJumpUnlessEq + kIJumpUnlessEqParam);
             }
             return true;
         case kSubFor:
             // scope, counter type, counter, start, limit, step, the distance past NEXT
-            if (o.size() != 7 || !IsNumericType(uint8_t(o[1].value))) return false;
+            if (o.size() != 7 || !IsNumericType(uint8_t(o[1].value))) return asRead();
             if (!expression(o[3], in.value) || !expression(o[4], in.limit) || !expression(o[5], in.step))
-                return ForByValue(o, in);
-            if (!distance(o[6])) return false;
+                return asRead();
+            if (!distance(o[6])) return asRead();
             in.code = kIFor;
             in.n = uint8_t(o[0].value);
             in.type = uint8_t(o[1].value);
             in.a = index16(o[2]);
             return true;
         case kSubSelect:
-            if (o.size() != 2 || o[0].value >= kSelectLevels || o[1].part != Part::Expr) return false;
+            if (o.size() != 2 || o[0].value >= kSelectLevels || o[1].part != Part::Expr || !expression(o[1], in.value))
+                return asRead();
             in.n = uint8_t(o[0].value);
-            if (expression(o[1], in.value)) {
-                in.code = kISelect;
-                keepShort();
-            } else {
-                in.code = kISelectValue;
-                in.a = int32_t(o[1].at);
-            }
+            in.code = kISelect;
+            keepShort();
             return true;
         case kSubCase: {
             // count, then (kind, E) or (kind, E, byte, E) items, then the distance
-            if (o.size() < 2 || !distance(o.back())) return false;
+            if (o.size() < 2 || !distance(o.back())) return asRead();
             std::vector<CaseItem> items;
-            bool numbers = true;
             for (size_t i = 1; i + 1 < o.size();) {
                 CaseItem item;
                 item.kind = uint8_t(o[i].value);
-                if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
-                item.at = int32_t(o[i + 1].at);
-                item.end = int32_t(o[i + 1].end);
-                if (literalText(o[i + 1])) item.literal |= kCaseLiteral;
-                if (numbers && !expression(o[i + 1], item.value)) numbers = false;
+                if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.value)) return asRead();
                 i += 2;
                 if (item.kind != kCaseEquals && item.kind != kCaseIs) {
-                    if (i + 1 >= o.size() - 1 || o[i + 1].part != Part::Expr) return false;
-                    item.upperAt = int32_t(o[i + 1].at);
-                    item.upperEnd = int32_t(o[i + 1].end);
-                    if (literalText(o[i + 1])) item.literal |= kCaseUpperLiteral;
-                    if (numbers && !expression(o[i + 1], item.upper)) numbers = false;
+                    if (i + 1 >= o.size() - 1 || !expression(o[i + 1], item.upper)) return asRead();
                     i += 2;
                 }
                 items.push_back(item);
             }
-            if (items.size() > 255) return false;
+            if (items.size() > 255) return asRead();
             caseLists_.push_back(std::move(items));
             in.cases = caseLists_.back().data();
             in.count = uint8_t(caseLists_.back().size());
             in.n = uint8_t(o[0].value);
-            in.code = numbers ? kICase : kICaseValue;
+            in.code = kICase;
             return true;
         }
         case kSubCall: {

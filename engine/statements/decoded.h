@@ -9,12 +9,15 @@
 // jumps, FOR, NEXT, EXIT FOR, GOSUB, RETURN, SELECT, CASE, END SELECT and
 // CALL with value arguments) become typed instructions whose numeric
 // expressions are decoded into operations on a stack of numbers, or, when
-// they are short, kept in the instruction itself. Every other
-// statement, and every statement whose bytes do not decode that way (a text
-// expression, a truncated operand, a malformed stream), becomes a generic
-// instruction that runs the statement's routine over the image bytes; a
-// malformed statement therefore fails when it is reached, with the routine's
-// message. Decoding reads the image only through bounded reads, and decodes
+// they are short, kept in the instruction itself. The control statements
+// are always decoded: with expressions of any kind each is evaluated from
+// its offset, and bytes cut short by the image's end read as zeros, as the
+// runtime reads them; a SELECT level out of range and a jump to before the
+// image fail when they are reached. Every other statement whose bytes do
+// not decode that way (a text expression, a truncated operand, a malformed
+// stream) becomes a generic instruction that runs the statement's routine
+// over the image bytes; a malformed statement therefore fails when it is
+// reached, with the routine's message. Decoding reads the image only through bounded reads, and decodes
 // only what runs, so its memory follows the code reached.
 #pragma once
 
@@ -34,6 +37,7 @@ namespace tarn {
 class Runtime;
 struct ObjectCode;
 struct ExprCode;
+struct RecordCode;
 
 // Instruction codes. The typed ones come in runs of seven, one per numeric
 // type from BYTE to DOUBLE.
@@ -82,6 +86,22 @@ enum ICode : uint8_t {
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
     kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
     kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
+    // A conditional jump on a value of any kind: a: the value's offset, b: its
+    // end (-1: only its evaluation tells).
+    kIJumpIfFalseValue,
+    // Where a jump to an offset before the image lands: the jump fails there
+    // (at: that offset).
+    kIJumpOutside,
+    // As kIJumpUnlessEq ... kIJumpUnlessLe, on a parameter read as it is
+    // (quick.left is kQParamAsIs) from a slot below kSlotsPerFrame, and the
+    // function result set to one.
+    kIJumpUnlessEqParam,
+    kIJumpUnlessNeParam,
+    kIJumpUnlessGtParam,
+    kIJumpUnlessLtParam,
+    kIJumpUnlessGeParam,
+    kIJumpUnlessLeParam,
+    kISetResultParam,
     kICallArgs,       // CALL, CALLADDRESS and their variable-list forms with arguments of any kind: call (call_args.h)
     kICodeCount,
 };
@@ -118,7 +138,11 @@ struct CaseItem {
     int32_t at = 0, end = 0;
     int32_t upperAt = 0, upperEnd = 0;
 };
-enum : uint8_t { kCaseLiteral = 1, kCaseUpperLiteral = 2 };
+// kCaseRest: the item is the upper bound of a range whose lower bound was
+// evaluated before (the first item of a CASE's rest; its bound at upperAt).
+// An end of -1: the expression does not decode, and only its evaluation
+// tells where it ends (nothing of the statement is decoded after it).
+enum : uint8_t { kCaseLiteral = 1, kCaseUpperLiteral = 2, kCaseRest = 4 };
 
 struct Instr {
     uint8_t code = kIGeneric;
@@ -147,6 +171,7 @@ struct Instr {
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
+    const RecordCode* record = nullptr;  // a record statement of the general form, once run
     CallArgs* call = nullptr;        // kICallArgs: the decoded address and arguments
 };
 
@@ -167,9 +192,22 @@ public:
     // Called when a NEXT goes back to its body for the first time: makes
     // it a kINextLoop when the body is numeric stores only, else a kINext.
     void FuseLoop(const Runtime& rt, Instr& next);
+    // The rest of a control statement read from where an evaluation in it
+    // stopped, when that is elsewhere than the end found when it was decoded
+    // (a block run after a call, bytes that do not decode as an expression):
+    // decoded there, once per place, as the statement's own bytes are.
+    // FOR: the bounds from `bound` (1 or 2) on, then the distance.
+    Instr* ForTail(const Runtime& rt, int32_t at, int bound);
+    // CASE of `count` expressions, `read` of them evaluated: the items left,
+    // the first one the upper bound of a range when `upper`, then the distance.
+    Instr* CaseTail(const Runtime& rt, int32_t at, int count, int read, bool upper);
+    // A conditional jump's distance.
+    Instr* JumpTail(const Runtime& rt, int32_t at);
     size_t InstructionCount() const { return instrs_.size(); }
     // The decoded object statements the instructions point to.
     std::deque<std::shared_ptr<ObjectCode>> objectCodes;
+    // The record statements of the general form (record_statements.cpp).
+    std::deque<std::shared_ptr<RecordCode>> recordCodes;
     // Decoded object code by offset and kind (object_code.h): property reads
     // and statements reached with their member code read, by the offset of
     // their operands; the heads of object-array element reads, by the offset
@@ -193,6 +231,11 @@ public:
 private:
     Instr* Decode(const Runtime& rt, int32_t offset);
     bool Typed(const Runtime& rt, Instr& in);
+    // Control statements whose expressions are not numbers only, or whose
+    // bytes do not decode whole, as their routines read them.
+    bool ControlAsRead(const Runtime& rt, Instr& in, uint8_t sub);
+    Instr* KeepTail(uint64_t key, Instr&& tail);
+    std::unordered_map<uint64_t, Instr*> tails_;
     // A call statement with arguments of any kind (call_args.cpp).
     bool CallArgsDecoded(const Runtime& rt, Instr& in);
     // Kept apart, each in its own block, so that the code's pointers to

@@ -17,16 +17,18 @@ namespace tarn {
 
 namespace {
 
-// Counts a nested executor level and keeps the native stack in bounds.
+// Gives back the nested level that the executor's caller has counted
+// (EnterLevel or CountLevel), however the level ends.
 struct ExecLevel {
     Runtime& rt;
-    explicit ExecLevel(Runtime& r) : rt(r) { rt.EnterLevel(); }
+    explicit ExecLevel(Runtime& r) : rt(r) {}
     ~ExecLevel() { --rt.nesting; }
 };
 
 enum class Flow { Continue, EndLevel };
 
-Flow RunKeyword(Runtime& rt, uint8_t sub) {
+// Apart from RunStatement, so that the common statements do not pay for its frame.
+[[gnu::noinline]] Flow RunKeyword(Runtime& rt, uint8_t sub) {
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
         const StatementInfo* info = FindSubOpcode(sub);
         SandboxRefusal(info ? info->name : "statement");
@@ -35,21 +37,11 @@ Flow RunKeyword(Runtime& rt, uint8_t sub) {
         case kSubDim: DimStatement(rt); break;
         case kSubPrint: PrintStatement(rt); break;
         case kSubCall: CallStatement(rt, false); break;
-        case kSubJumpIfFalse: JumpIfFalseStatement(rt); break;
-        case kSubJump: rt.Jump(rt.I32()); break;
+        // The control statements (jumps, FOR, NEXT, GOSUB, RETURN, SELECT,
+        // CASE) never come here: they are always decoded (decoded.cpp).
         case kSubExitProc: ExitProcStatement(rt); return Flow::EndLevel;
-        case kSubFor: ForStatement(rt); break;
-        case kSubNext: NextStatement(rt); break;
         case kSubEnd: rt.host.endProcess(0); break;
         case kSubCallVarArgs: CallVarArgsStatement(rt, false); break;
-        case kSubExitFor: ExitForStatement(rt); break;
-        case kSubGosub: GosubStatement(rt); break;
-        case kSubReturn: ReturnStatement(rt); break;
-        case kSubSelect: SelectStatement(rt); break;
-        case kSubCase: CaseStatement(rt); break;
-        case kSubEndSelect:
-            if (rt.selectLevel > 0) --rt.selectLevel;
-            break;
         case kSubCallAddress: CallStatement(rt, true); break;
         case kSubCallAddressVarArgs: CallVarArgsStatement(rt, true); break;
         case kSubRedim: RedimStatement(rt); break;
@@ -183,6 +175,23 @@ inline double ParamSlot(Runtime& rt, int32_t slot) {
     return rt.frames.numbers[size_t(i)];
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void FrameParamFault(const Runtime& rt, int64_t i) {
+    if (rt.callDepth < 1) Outside("Parameter read outside a procedure");
+    ThrowListIndex(i);
+}
+
+// ParamSlot for a slot of the procedure's own frame (below kSlotsPerFrame):
+// outside a procedure its index is negative, so one comparison finds both
+// faults, told apart as ParamSlot tells them.
+#if TARN_COMPUTED_GOTO
+[[gnu::always_inline]]
+#endif
+inline double FrameParam(Runtime& rt, int32_t slot) {
+    const int64_t i = rt.OwnSlotIndex(slot);
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) FrameParamFault(rt, i);
+    return rt.frames.numbers[size_t(i)];
+}
+
 inline NumericStores& LocalCells(Runtime& rt) {
     if (__builtin_expect(rt.callDepth < 1, 0)) Outside("Local variable read outside a procedure");
     return rt.Locals().numbers;
@@ -275,13 +284,15 @@ inline double Eval(Runtime& rt, const Instr& in) {
 // A conditional jump on a value and a literal compared by one operator: true
 // when the jump is taken. The comparison's value is left where an
 // evaluation leaves it.
-template <uint8_t Token>
+// Param: the value is a parameter of the procedure's own frame, read as it is.
+template <uint8_t Token, bool Param = false>
 #if TARN_COMPUTED_GOTO
 [[gnu::always_inline]]
 #endif
 inline bool CompareFails(Runtime& rt, const Instr& in) {
     rt.evalString.clear();
-    const double v = CompareNumbers(Token, QuickLoad(rt, in.quick.left), in.quick.right.value);
+    const double left = Param ? FrameParam(rt, in.quick.left.index) : QuickLoad(rt, in.quick.left);
+    const double v = CompareNumbers(Token, left, in.quick.right.value);
     rt.evalNumber = v;
     return v == 0;
 }
@@ -294,7 +305,13 @@ inline bool CompareFails(Runtime& rt, const Instr& in) {
         case kIJumpUnlessGt: return CompareFails<kTokGt>(rt, in);
         case kIJumpUnlessLt: return CompareFails<kTokLt>(rt, in);
         case kIJumpUnlessGe: return CompareFails<kTokGe>(rt, in);
-        default: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessLe: return CompareFails<kTokLe>(rt, in);
+        case kIJumpUnlessEqParam: return CompareFails<kTokEq, true>(rt, in);
+        case kIJumpUnlessNeParam: return CompareFails<kTokNe, true>(rt, in);
+        case kIJumpUnlessGtParam: return CompareFails<kTokGt, true>(rt, in);
+        case kIJumpUnlessLtParam: return CompareFails<kTokLt, true>(rt, in);
+        case kIJumpUnlessGeParam: return CompareFails<kTokGe, true>(rt, in);
+        default: return CompareFails<kTokLe, true>(rt, in);
     }
 }
 #endif
@@ -452,7 +469,8 @@ TARN_APART void CallProcedure(Runtime& rt, Instr& in) {
     const int32_t statement = rt.statementStart;
     rt.pos = in.a + 4;
     if (in.entry == nullptr) in.entry = rt.decoded.At(rt, in.a + 4);
-    Execute(rt, in.entry);
+    rt.EnterLevel();
+    RunLevel(rt, in.entry);
     rt.pos = returnTo;
     rt.statementStart = statement;
 }
@@ -579,18 +597,21 @@ TARN_STEP Instr* SelectValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
     return Resume(rt, code, in);
 }
 TARN_STEP Instr* CaseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    switch (CaseByValue(rt, *in)) {
-        case CaseResult::Matched: return Follow(rt, code, in);
-        case CaseResult::NotMatched: return Jump(rt, code, in);
-        default: return code.At(rt, rt.pos);
-    }
+    const ByValue r = CaseByValue(rt, in);
+    return r.yes ? Follow(rt, code, r.in) : Jump(rt, code, r.in);
 }
 TARN_STEP Instr* ForValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
-    switch (ForByValue(rt, *in)) {
-        case ForResult::Runs: return Follow(rt, code, in);
-        case ForResult::Skips: return Jump(rt, code, in);
-        default: return code.At(rt, rt.pos);
-    }
+    const ByValue r = ForByValue(rt, in);
+    return r.yes ? Jump(rt, code, r.in) : Follow(rt, code, r.in);
+}
+// A conditional jump on a value of any kind; the distance read from where
+// the evaluation stopped when that is elsewhere than the value's end. Apart
+// from the loop, which keeps its frame as small as the calls need it.
+[[gnu::noinline]] static Instr* JumpIfFalseValueStep(Runtime& rt, DecodedCode& code, Instr* in) {
+    rt.pos = in->a;
+    Evaluate(rt);
+    if (rt.pos != in->b) in = code.JumpTail(rt, rt.pos);
+    return rt.evalNumber == 0 ? Jump(rt, code, in) : Follow(rt, code, in);
 }
 TARN_STEP Instr* GosubStep(Runtime& rt, DecodedCode& code, Instr* in) {
     if (rt.gosubCount >= kGosubLevels) Outside("GOSUB nested deeper than 101 levels");
@@ -603,13 +624,16 @@ TARN_STEP Instr* ReturnStep(Runtime& rt, DecodedCode& code) {
 }
 #undef TARN_STEP
 
-// One dispatch loop over the decoded instructions. An instruction whose
-// successor is not known yet has it decoded when it is first needed.
-void Execute(Runtime& rt, Instr* start) {
+[[noreturn, gnu::noinline, gnu::cold]] static void JumpOutsideAt(const Instr& in) { Runtime::JumpOutside(in.at); }
+
+// One dispatch loop over the decoded instructions, from `start`. An
+// instruction whose successor is not known yet has it decoded when it is
+// first needed. The level's local variables exist: a call makes them when it
+// raises the depth (PushCallFrame), the other entries through Execute.
+void RunLevel(Runtime& rt, Instr* start) {
     ExecLevel level(rt);
-    rt.EnsureLocalStores();
     DecodedCode& code = rt.decoded;
-    Instr* in = start != nullptr ? start : code.At(rt, rt.pos);
+    Instr* in = start;
 
 #if TARN_COMPUTED_GOTO
 #define TARN_TYPED(name) &&name##1, &&name##2, &&name##3, &&name##4, &&name##5, &&name##6, &&name##7
@@ -619,6 +643,9 @@ void Execute(Runtime& rt, Instr* start) {
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
+        &&jumpIfFalseValue, &&jumpOutside,
+        &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
+        &&setResultParam,
         &&callArgs,
     };
 #undef TARN_TYPED
@@ -712,6 +739,17 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
             }
+            CASE(setResultParam, kISetResultParam) : {
+                // As kISetResult, on a value that is a parameter read as it is.
+                BEGIN();
+                rt.evalString.clear();
+                const double v = FrameParam(rt, in->quick.left.index);
+                rt.evalNumber = v;
+                rt.functionResult.isString = false;
+                rt.functionResult.number = v;
+                FOLLOW();
+                DISPATCH();
+            }
             CASE(for_, kIFor) :
                 BEGIN();
                 if (ForSkips(rt, *in)) JUMP();
@@ -753,6 +791,13 @@ void Execute(Runtime& rt, Instr* start) {
                 BEGIN();
                 in = ForValueStep(rt, code, in);
                 DISPATCH();
+            CASE(jumpIfFalseValue, kIJumpIfFalseValue) :
+                BEGIN();
+                in = JumpIfFalseValueStep(rt, code, in);
+                DISPATCH();
+            CASE(jumpOutside, kIJumpOutside) :
+                // Reached by a jump to before the image: the jump fails.
+                JumpOutsideAt(*in);
             CASE(endSelect, kIEndSelect) :
                 BEGIN();
                 if (rt.selectLevel > 0) --rt.selectLevel;
@@ -769,8 +814,9 @@ void Execute(Runtime& rt, Instr* start) {
                 FOLLOW();
                 DISPATCH();
 #if TARN_COMPUTED_GOTO
-#define UNLESS(label, code, token) \
-    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
+#define UNLESS(label, code, token)                                                                   \
+    CASE(label, code) : BEGIN(); if (CompareFails<token>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH(); \
+    CASE(label##Param, code##Param) : BEGIN(); if (CompareFails<token, true>(rt, *in)) JUMP(); else FOLLOW(); DISPATCH();
             UNLESS(unlessEq, kIJumpUnlessEq, kTokEq)
             UNLESS(unlessNe, kIJumpUnlessNe, kTokNe)
             UNLESS(unlessGt, kIJumpUnlessGt, kTokGt)
@@ -785,6 +831,12 @@ void Execute(Runtime& rt, Instr* start) {
             case kIJumpUnlessLt:
             case kIJumpUnlessGe:
             case kIJumpUnlessLe:
+            case kIJumpUnlessEqParam:
+            case kIJumpUnlessNeParam:
+            case kIJumpUnlessGtParam:
+            case kIJumpUnlessLtParam:
+            case kIJumpUnlessGeParam:
+            case kIJumpUnlessLeParam:
                 BEGIN();
                 if (CompareJumpTaken(rt, *in)) JUMP();
                 else FOLLOW();
@@ -813,6 +865,13 @@ void Execute(Runtime& rt, Instr* start) {
 #undef FOLLOW
 #undef JUMP
 #undef TYPED
+}
+
+void Execute(Runtime& rt) {
+    rt.EnsureLocalStores();
+    Instr* start = rt.decoded.At(rt, rt.pos);
+    rt.EnterLevel();
+    RunLevel(rt, start);
 }
 
 void RunHandler(Runtime& rt, int32_t address) {

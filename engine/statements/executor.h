@@ -9,9 +9,13 @@ namespace tarn {
 
 struct Instr;
 
-// Runs from the read position, or from `start` when the caller knows the
-// first instruction (a call that has found its procedure's entry before).
-void Execute(Runtime& rt, Instr* start = nullptr);
+// Runs from the read position.
+void Execute(Runtime& rt);
+// Runs from `start`, the first instruction of a procedure that a call has
+// just entered: PushCallFrame has made the new depth's local variables, and
+// the caller has counted the level (EnterLevel or CountLevel), which the
+// executor gives back when the level ends.
+void RunLevel(Runtime& rt, Instr* start);
 
 [[noreturn, gnu::noinline, gnu::cold]] void StepBudgetExhausted();
 // A statement's start while a trace or a step budget is active.

@@ -2,10 +2,14 @@
 // and 38 with 63, and stores through record parameters) and copying (opcodes
 // 40 and 41).
 #include "engine/codes/opcodes.h"
+#include "engine/codes/operands.h"
+#include "engine/expressions/expr_code.h"
+#include "engine/expressions/record_reads.h"
 #include "engine/errors.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/state/records.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/statements.h"
 
 #include <cstring>
@@ -76,18 +80,6 @@ int32_t OwnReference(Runtime& rt, int slot) {
     return rt.frames.refs[size_t(i)].index;
 }
 
-// A copy source: a record parameter, a record variable or a record-array
-// element. fromElement tells the last.
-int64_t ReadSource(Runtime& rt, bool& fromElement) {
-    uint8_t form = rt.U8();
-    fromElement = false;
-    if (form == kSourceParameter) return OwnReference(rt, rt.U8());
-    if (form == kSourceRecord) return rt.I16();
-    int32_t arrayNo = rt.I16();
-    fromElement = true;
-    return LocateRecordReference(rt, arrayNo, false);
-}
-
 // Kind 21: a failed location or store is abandoned; the value expression is
 // still read so that execution goes on with the next statement.
 void StoreFixedField(Runtime& rt, int64_t recordNo, int field, const FieldSubscripts& s) {
@@ -107,39 +99,6 @@ void StoreFixedField(Runtime& rt, int64_t recordNo, int field, const FieldSubscr
 
 } // namespace
 
-void StoreRecordField(Runtime& rt, int64_t recordNo) {
-    uint8_t kind = rt.U8();
-    int field = rt.U16();
-    if (kind >= kByte && kind <= kDouble) {
-        Evaluate(rt);
-        WriteFieldNumber(RecordAt(rt, recordNo), recordNo, field, kind, rt.evalNumber);
-    } else if (kind == kFixedString) {
-        Evaluate(rt);
-        WriteFieldText(RecordAt(rt, recordNo), recordNo, field, rt.evalString);
-    } else if (kind == kFieldArrayLast) {
-        FieldSubscripts s;
-        ReadFieldSubscripts(rt, s);
-        StoreFixedField(rt, recordNo, field, s);
-    } else if (kind >= kFieldArrayFirst && kind < kFieldArrayLast) {
-        uint8_t type = uint8_t(kind - kArrayKindBase);
-        FieldSubscripts s;
-        ReadFieldSubscripts(rt, s);
-        size_t entry = LocateFieldElement(rt, recordNo, field, type, s);
-        Kind k = Evaluate(rt);
-        StoreElement(rt, type, entry, k == Kind::String);
-    } else if (kind == 0 || (kind >= kVariant && kind < kFieldArrayFirst)) {
-        Evaluate(rt);  // these kinds store nothing
-    } else {
-        ThrowLimit("Invalid record field kind " + std::to_string(kind) + " in a field store");
-    }
-}
-
-void AssignRecordParameter(Runtime& rt, int32_t record) {
-    if (rt.U8() != kOpAssignField) return;
-    if (rt.U8() != kFieldStore) return;
-    StoreRecordField(rt, record);
-}
-
 // ---- decoded record statements ----
 //
 // Instr fields: form; a: the record variable, or the record array of an
@@ -151,7 +110,7 @@ void AssignRecordParameter(Runtime& rt, int32_t record) {
 
 namespace {
 
-enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement, kStoreParameterField };
+enum RecordForm : uint8_t { kStoreField, kStoreElementField, kCopy, kCopyToElement, kStoreParameterField, kGeneral };
 
 struct Bytes {
     const uint8_t* code;
@@ -319,7 +278,238 @@ int64_t Source(Runtime& rt, const Instr& in, bool& fromElement) {
 
 } // namespace
 
-bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in, const Keep& keep) {
+
+// ---- record statements in every other form ----
+//
+// Statements the form above does not take (subscripts that are not numbers
+// only, the field kinds that store nothing or are invalid, a first byte that
+// ends the statement, operands cut short by the image's end) are decoded
+// when first run, with the reads of the statement reader: the fixed
+// operands once, the subscripts' codes where the table decoder gives their
+// extents. A subscript whose evaluation ends elsewhere than that has the
+// rest of the statement read from the position it reached.
+
+struct FieldStoreRef {
+    uint8_t kind = 0;
+    int32_t field = 0;
+    int32_t after = 0;   // after the field number: the subscripts, or the value
+    SubscriptList list;  // array fields
+};
+
+struct SourceRef {
+    uint8_t form = 0;
+    int32_t index = 0;   // slot, record or record array
+    int32_t after = 0;   // after the operands without subscripts
+    SubscriptList list;  // an element of a record array
+};
+
+struct RecordCode {
+    uint8_t op = 0;
+    bool ends = false;   // a byte that ends the statement: nothing more is read
+    int32_t index = 0;   // record, record array or parameter slot
+    SubscriptList element;
+    int32_t storeAt = -1;  // where the field store starts; -1: known only when run
+    FieldStoreRef store;
+    int32_t sourceAt = -1;  // where a copy's source starts; -1: known only when run
+    SourceRef source;
+    int32_t end = 0;     // after the operands read without evaluating anything
+};
+
+namespace {
+
+void DecodeStore(const Runtime& rt, ByteReader& b, TableExprs& t, FieldStoreRef& f) {
+    f.kind = b.U8();
+    f.field = b.U16();
+    f.after = b.pos;
+    if (IsArrayField(f.kind)) DecodeSubscriptList(rt, const_cast<Runtime&>(rt).expressions, b, t, f.list);
+}
+
+void DecodeSourceRef(const Runtime& rt, ByteReader& b, TableExprs& t, SourceRef& s) {
+    s.form = b.U8();
+    if (s.form == kSourceParameter) {
+        s.index = b.U8();
+    } else {
+        s.index = b.I16();
+        if (s.form != kSourceRecord) DecodeSubscriptList(rt, const_cast<Runtime&>(rt).expressions, b, t, s.list);
+    }
+    s.after = b.pos;
+}
+
+void DecodeGeneral(Runtime& rt, int32_t at, RecordCode& c) {
+    Decoded d;
+    const bool table = DecodeStatement(CodeSpan{rt.code, 0, size_t(rt.size)}, size_t(at), &d);
+    TableExprs t{table ? &d : nullptr};
+    ByteReader b{rt.code, rt.size, at + 1};
+    c.op = rt.code[at];
+    switch (c.op) {
+        case kOpAssignField:
+        case kOpAssignElementField:
+            if (b.U8() != kFieldStore) {
+                c.ends = true;
+                break;
+            }
+            c.index = b.I16();
+            if (c.op == kOpAssignElementField &&
+                !DecodeSubscriptList(rt, rt.expressions, b, t, c.element))
+                break;
+            c.storeAt = b.pos;
+            DecodeStore(rt, b, t, c.store);
+            break;
+        case kOpAssignParam:
+            b.U8();  // the record kind
+            c.index = b.U8();
+            c.ends = b.U8() != kOpAssignField || b.U8() != kFieldStore;
+            if (c.ends) break;
+            c.storeAt = b.pos;
+            DecodeStore(rt, b, t, c.store);
+            break;
+        case kOpCopyRecord:
+            c.index = b.I16();
+            c.sourceAt = b.pos;
+            DecodeSourceRef(rt, b, t, c.source);
+            break;
+        default:  // COPYRECORDELEMENT
+            c.index = b.I16();
+            if (!DecodeSubscriptList(rt, rt.expressions, b, t, c.element)) break;
+            c.sourceAt = b.pos;
+            DecodeSourceRef(rt, b, t, c.source);
+            break;
+    }
+    c.end = b.pos;
+}
+
+// The element of a record array a statement names: the array checked, the
+// subscripts evaluated, the sum truncated and located, the record checked.
+int64_t StatementElement(Runtime& rt, const SubscriptList& l, int32_t arrayNo, int32_t& pos) {
+    const ArrayDescriptor& d = RecordArrayDescriptor(rt, arrayNo);
+    double value[kMaxDims];
+    pos = RunSubscriptList(rt, l, value);
+    const int64_t entry = LocateReferenceAt(d, arrayNo, value, l.count, false);
+    RecordAt(rt, entry);  // the element exists
+    return entry;
+}
+
+// The store's value evaluated and stored by the field's kind; pos ends where
+// the evaluation stopped.
+void RunStore(Runtime& rt, const FieldStoreRef& f, int64_t record, int32_t& pos) {
+    const uint8_t kind = f.kind;
+    const int field = f.field;
+    rt.pos = f.after;
+    if (kind >= kByte && kind <= kDouble) {
+        Evaluate(rt);
+        WriteFieldNumber(RecordAt(rt, record), record, field, kind, rt.evalNumber);
+    } else if (kind == kFixedString) {
+        Evaluate(rt);
+        WriteFieldText(RecordAt(rt, record), record, field, rt.evalString);
+    } else if (IsArrayField(kind)) {
+        FieldSubscripts s;
+        rt.pos = RunSubscriptList(rt, f.list, s.value);
+        s.count = f.list.count;
+        if (kind == kFieldArrayLast) {
+            StoreFixedField(rt, record, field, s);
+        } else {
+            const uint8_t type = uint8_t(kind - kArrayKindBase);
+            const size_t entry = LocateFieldElement(rt, record, field, type, s);
+            const Kind k = Evaluate(rt);
+            StoreElement(rt, type, entry, k == Kind::String);
+        }
+    } else if (kind == 0 || (kind >= kVariant && kind < kFieldArrayFirst)) {
+        Evaluate(rt);  // these kinds store nothing
+    } else {
+        ThrowLimit("Invalid record field kind " + std::to_string(kind) + " in a field store");
+    }
+    pos = rt.pos;
+}
+
+int64_t RunSourceRef(Runtime& rt, const SourceRef& s, int32_t& pos, bool& fromElement) {
+    fromElement = false;
+    pos = s.after;
+    if (s.form == kSourceParameter) return OwnReference(rt, s.index);
+    if (s.form == kSourceRecord) return s.index;
+    fromElement = true;
+    return StatementElement(rt, s.list, s.index, pos);
+}
+
+void RunGeneral(Runtime& rt, const RecordCode& c) {
+    int32_t pos = c.end;
+    switch (c.op) {
+        case kOpAssignField:
+            if (!c.ends) RunStore(rt, c.store, c.index, pos);
+            break;
+        case kOpAssignElementField: {
+            if (c.ends) break;
+            const int64_t record = StatementElement(rt, c.element, c.index, pos);
+            FieldStoreRef local;
+            const FieldStoreRef* f = &c.store;
+            if (pos != c.storeAt) {
+                ByteReader b{rt.code, rt.size, pos};
+                TableExprs none;
+                DecodeStore(rt, b, none, local);
+                f = &local;
+            }
+            RunStore(rt, *f, record, pos);
+            break;
+        }
+        case kOpAssignParam: {
+            // The parameter's slot as a parameter store finds it, before the
+            // bytes that say what is stored.
+            if (rt.callDepth < 1) ThrowLimit("Parameter used outside a procedure");
+            const int64_t i = CallFrames::SlotIndex(rt.callDepth, c.index);
+            if (size_t(i) >= rt.frames.numbers.size() || size_t(i) >= rt.frames.refs.size()) ThrowListIndex(i);
+            if (!c.ends) RunStore(rt, c.store, rt.frames.refs[size_t(i)].index, pos);
+            break;
+        }
+        case kOpCopyRecord: {
+            bool fromElement;
+            const int64_t source = RunSourceRef(rt, c.source, pos, fromElement);
+            CopyRecord(rt, c.index, source, false);
+            break;
+        }
+        default: {  // COPYRECORDELEMENT
+            const int64_t destination = StatementElement(rt, c.element, c.index, pos);
+            SourceRef local;
+            const SourceRef* s = &c.source;
+            if (pos != c.sourceAt) {
+                ByteReader b{rt.code, rt.size, pos};
+                TableExprs none;
+                DecodeSourceRef(rt, b, none, local);
+                s = &local;
+            }
+            bool fromElement;
+            const int64_t source = RunSourceRef(rt, *s, pos, fromElement);
+            CopyRecord(rt, destination, source, fromElement);
+            break;
+        }
+    }
+    rt.pos = pos;
+}
+
+// A statement of the general form, decoded when first run.
+[[gnu::noinline]] void RunGeneralInstruction(Runtime& rt, Instr& in) {
+    if (in.record == nullptr) {
+        auto made = std::make_shared<RecordCode>();
+        DecodeGeneral(rt, in.at, *made);
+        in.record = made.get();
+        rt.decoded.recordCodes.push_back(std::move(made));
+    }
+    RunGeneral(rt, *in.record);
+}
+
+} // namespace
+
+void AssignRecordParameter(Runtime& rt, int32_t record) {
+    if (rt.U8() != kOpAssignField || rt.U8() != kFieldStore) return;
+    ByteReader b{rt.code, rt.size, rt.pos};
+    TableExprs none;
+    FieldStoreRef f;
+    DecodeStore(rt, b, none, f);
+    int32_t pos;
+    RunStore(rt, f, record, pos);
+}
+
+namespace {
+
+bool DecodeTyped(const uint8_t* code, int32_t size, int32_t at, Instr& in, const Keep& keep) {
     Bytes b{code, size, at};
     uint8_t op;
     if (!b.Read(op)) return false;
@@ -369,7 +559,23 @@ bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr&
     }
 }
 
-void RunRecordInstruction(Runtime& rt, const Instr& in) {
+} // namespace
+
+// Every record statement but a declaration (opcode 37 followed by 0) is a
+// record instruction: of the forms above when its operands decode that way,
+// else of the general form, decoded when first run.
+bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in, const Keep& keep) {
+    if (DecodeTyped(code, size, at, in, keep)) return true;
+    if (code[at] == kOpAssignField && (at + 1 >= size || code[at + 1] == kDeclaration)) return false;
+    Instr general;
+    general.at = at;
+    general.form = kGeneral;
+    general.next = -1;
+    in = general;
+    return true;
+}
+
+void RunRecordInstruction(Runtime& rt, Instr& in) {
     switch (in.form) {
         case kStoreField: StoreField(rt, in, in.a); break;
         case kStoreElementField: StoreField(rt, in, LocateElement(rt, in.a, *in.subscripts, in.n)); break;
@@ -389,6 +595,10 @@ void RunRecordInstruction(Runtime& rt, const Instr& in) {
             break;
         }
         default: {
+            if (in.form == kGeneral) {
+                RunGeneralInstruction(rt, in);
+                break;
+            }
             const int64_t destination = LocateElement(rt, in.a, *in.subscripts, in.n);
             bool fromElement;
             const int64_t source = Source(rt, in, fromElement);
@@ -399,42 +609,17 @@ void RunRecordInstruction(Runtime& rt, const Instr& in) {
     }
 }
 
+// A record statement read where it stands: a declaration, or any other
+// form decoded there and run.
 void RunRecordStatement(Runtime& rt, uint8_t opcode) {
-    switch (opcode) {
-        case kOpAssignField: {
-            uint8_t first = rt.U8();
-            if (first == kDeclaration) {
-                DeclarationStatement(rt);
-            } else if (first == kFieldStore) {
-                int32_t record = rt.I16();
-                StoreRecordField(rt, record);
-            }
-            break;
-        }
-        case kOpAssignElementField: {
-            if (rt.U8() != kFieldStore) break;
-            int32_t arrayNo = rt.I16();
-            int32_t record = LocateRecordReference(rt, arrayNo, false);
-            StoreRecordField(rt, record);
-            break;
-        }
-        case kOpCopyRecord: {
-            int32_t destination = rt.I16();
-            bool fromElement;
-            int64_t source = ReadSource(rt, fromElement);
-            CopyRecord(rt, destination, source, false);
-            break;
-        }
-        case kOpCopyRecordElement: {
-            int32_t arrayNo = rt.I16();
-            int32_t destination = LocateRecordReference(rt, arrayNo, false);
-            bool fromElement;
-            int64_t source = ReadSource(rt, fromElement);
-            CopyRecord(rt, destination, source, fromElement);
-            break;
-        }
-        default: break;
+    if (opcode == kOpAssignField && (rt.pos >= rt.size || rt.code[rt.pos] == kDeclaration)) {
+        rt.U8();
+        DeclarationStatement(rt);
+        return;
     }
+    RecordCode c;
+    DecodeGeneral(rt, rt.pos - 1, c);
+    RunGeneral(rt, c);
 }
 
 } // namespace tarn

@@ -20,31 +20,21 @@ void SortStatement(Runtime& rt);
 // Stores the last evaluated value into an array element entry (as located).
 void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
 
-// Control flow.
-void JumpIfFalseStatement(Runtime& rt);
-void ForStatement(Runtime& rt);
-void NextStatement(Runtime& rt);
-// NEXT with its jump target worked out: the counter steps, and the loop
-// either goes on at target or ends, leaving the read position as it is.
-void ExitForStatement(Runtime& rt);
-void GosubStatement(Runtime& rt);
-void ReturnStatement(Runtime& rt);
-void SelectStatement(Runtime& rt);
-void CaseStatement(Runtime& rt);
-// SELECT and CASE decoded once, with expressions of any kind (decoded.h):
-// the selection's value is read from its offset; a CASE's items are read
-// from theirs, and the rest of it from the bytes when an item's evaluation
-// stops elsewhere than its end, which leaves the read position after the
-// CASE (or where it jumped to).
+// Control flow, decoded once (decoded.h). SELECT and CASE with expressions
+// of any kind: the selection's value is read from its offset; a CASE's
+// items from theirs. FOR with bounds of any kind, each read from its offset.
+// When an evaluation stops elsewhere than the end the decoder found, the
+// rest of the statement is the one decoded from there.
 struct Instr;
 void SelectByValue(Runtime& rt, const Instr& in);
-enum class CaseResult : uint8_t { NotMatched, Matched, Elsewhere };
-CaseResult CaseByValue(Runtime& rt, const Instr& in);
-// FOR decoded once with bounds of any kind, each read from its offset; the
-// rest from the bytes when a bound's evaluation stops elsewhere than its
-// end, which leaves the read position where the walk goes on.
-enum class ForResult : uint8_t { Runs, Skips, Elsewhere };
-ForResult ForByValue(Runtime& rt, const Instr& in);
+// The instruction whose next and target apply, and whether the CASE matched
+// or the loop does not run at all.
+struct ByValue {
+    Instr* in;
+    bool yes;
+};
+ByValue CaseByValue(Runtime& rt, Instr* in);
+ByValue ForByValue(Runtime& rt, Instr* in);
 void RestoreStatement(Runtime& rt);
 
 // Procedures. Calls return after the callee (and any block after the call).
@@ -83,7 +73,8 @@ inline size_t ArgumentSlot(Runtime& rt, int32_t depth, int slot) {
 // ArgumentSlot for depth CallDepth + 1.
 inline size_t NextArgumentSlot(Runtime& rt, int slot) {
     int64_t i = rt.NextSlotIndex(slot);
-    if (__builtin_expect(i < 0 || i >= rt.frames.SlotCount(), 0)) return GrowToArgumentSlot(rt, i);
+    // One comparison for both ends: a negative index is a very large one.
+    if (__builtin_expect(uint64_t(i) >= uint64_t(rt.frames.SlotCount()), 0)) return GrowToArgumentSlot(rt, i);
     return size_t(i);
 }
 // Reads a variable argument list (separator, EXPR ... 0x0B) into VarArgs.
@@ -118,7 +109,7 @@ void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
 bool DecodeRecordStatement(const uint8_t* code, int32_t size, int32_t at, Instr& in,
                            const std::function<const NExpr*(NExpr&&)>& keep);
 // Runs one; leaves the read position after the statement.
-void RunRecordInstruction(Runtime& rt, const Instr& in);
+void RunRecordInstruction(Runtime& rt, Instr& in);
 void SetScratchStatement(Runtime& rt, int which);
 
 } // namespace tarn

@@ -97,6 +97,20 @@ TEST(DecodedCode, AJumpIntoAStatementsBytesRunsWhatItFindsThere) {
     EXPECT_EQ(r.out, innerBytes + "\n" + innerBytes + "\ninner\n");
 }
 
+// IF p < 2, on the DOUBLE parameter in `slot`, jumping to the next statement.
+void JumpUnlessParam(CodeStream& m, uint8_t slot) {
+    iw::Label after = m.NewLabel();
+    m.Sub(kSubJumpIfFalse);
+    m.U8(kTokParam);
+    m.U8(kDouble);
+    m.U8(slot);
+    m.LitTyped(kByte, 2);
+    m.U8(kTokLt);
+    m.End();
+    m.Off32(after);
+    m.Bind(after);
+}
+
 TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
     struct Case {
         const char* what;
@@ -209,6 +223,21 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Parameter used outside a procedure"},
+        // A comparison or a function result on a DOUBLE parameter has codes
+        // of its own, for a slot of the procedure's own frame and for any other.
+        {"comparison of a parameter of the own frame outside a procedure",
+         [](CodeStream& m) { JumpUnlessParam(m, 0); }, "Parameter read outside a procedure"},
+        {"comparison of a parameter beyond the own frame outside a procedure",
+         [](CodeStream& m) { JumpUnlessParam(m, 20); }, "Parameter read outside a procedure"},
+        {"function result set to a parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Op(kOpSetResult);
+             m.U8(kTokParam);
+             m.U8(kDouble);
+             m.U8(3);
+             m.End();
+         },
+         "Parameter read outside a procedure"},
         {"field of a record parameter read outside a procedure",
          [](CodeStream& m) {
              m.Op(kOpAssign);
@@ -550,6 +579,94 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.U8(1);
          },
          "Malformed expression: + without its operands"},
+        {"SELECT of a level out of range",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(11);  // levels 0 to 10 are kept
+             m.LitTyped(kByte, 1);
+             m.End();
+         },
+         "SELECT nested deeper than 10 levels"},
+        {"SELECT of a level out of range, checked before its malformed value",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(200);
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "SELECT nested deeper than 10 levels"},
+        {"JUMP to before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubJump);
+             m.I32(-100000);
+         },
+         "Jump to offset -"},
+        {"GOSUB to before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubGosub);
+             m.I32(-100000);
+         },
+         "Jump to offset -"},
+        {"text IF jumping to before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubJumpIfFalse);
+             m.LitString("a");
+             m.LitString("b");
+             m.U8(kTokEq);
+             m.End();
+             m.I32(-100000);
+         },
+         "Jump to offset -"},
+        {"CASE not matched jumping to before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(1);
+             m.U8(kCaseEquals);
+             m.LitTyped(kByte, 2);
+             m.End();
+             m.I32(-100000);
+         },
+         "Jump to offset -", 7},
+        {"NEXT of a loop going on, jumping to before the image",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(kForGlobal);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 2);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.I32(0);
+             m.Sub(kSubNext);
+             m.I32(-100000);
+         },
+         "Jump to offset -", 22},
+        {"FOR on a text counter type, whose NEXT ends the loop",
+         [](CodeStream& m) {
+             m.Sub(kSubFor);
+             m.U8(kForGlobal);
+             m.U8(kString);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 2);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.I32(0);
+             m.Sub(kSubNext);
+             m.I32(-100000);
+             m.Sub(kSubNext);  // no loop runs any more
+             m.I32(0);
+         },
+         "NEXT without a running FOR loop", 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -581,6 +698,148 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
         EXPECT_EQ(r.out, "x\nx\nx\n");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, bad) + c.into) + ":"), std::string::npos)
+            << r.err;
+    }
+}
+
+// Control statements cut short by the image's end, reached after a jump:
+// the missing bytes read as zeros and nothing after them is run, as the
+// statements' routines read them; what they have of their operands still
+// runs (a call in a bound, a counter checked, a loop stepped).
+TEST(DecodedCode, ControlStatementsCutShortByTheImagesEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(CodeStream&, iw::ProcId)> cut;
+        const char* out;
+        const char* message = nullptr;  // the error, at the cut statement
+        int into = 0;                   // where that starts, after the cut code's start
+    } cases[] = {
+        {"CASE ending after its first item, which calls",
+         [](CodeStream& m, iw::ProcId f) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(kCaseEquals);
+             m.U8(kTokCallFn);
+             m.U8(kDouble);
+             m.U8(0);
+             m.Addr32(f);
+             m.End();
+         },
+         "f\n"},
+        {"CASE ending inside a range, after its lower bound calls",
+         [](CodeStream& m, iw::ProcId f) {
+             m.Sub(kSubSelect);
+             m.U8(0);
+             m.LitString("a");
+             m.End();
+             m.Sub(kSubCase);
+             m.U8(2);
+             m.U8(3);
+             m.U8(kTokCallFn);
+             m.U8(kDouble);
+             m.U8(0);
+             m.Addr32(f);
+             m.End();
+         },
+         "f\n"},
+        {"FOR ending after its counter type",
+         [](CodeStream& m, iw::ProcId) {
+             m.Sub(kSubFor);
+             m.U8(kForGlobal);
+             m.U8(kLong);
+         },
+         "", "Variable 0 of type LONG is not declared"},
+        {"FOR ending inside its limit, which calls",
+         [](CodeStream& m, iw::ProcId f) {
+             m.Sub(kSubFor);
+             m.U8(kForGlobal);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.U8(kTokCallFn);
+             m.U8(kDouble);
+             m.U8(0);
+             m.Addr32(f);
+         },
+         "f\n"},
+        {"text IF ending inside its distance",
+         [](CodeStream& m, iw::ProcId f) {
+             m.Sub(kSubJumpIfFalse);
+             m.U8(kTokCallFn);
+             m.U8(kString);
+             m.U8(0);
+             m.Addr32(f);
+             m.End();
+             m.U8(0);
+             m.U8(0);
+         },
+         "f\n"},
+        {"NEXT ending inside its distance, its loop going on",
+         [](CodeStream& m, iw::ProcId) {
+             m.Sub(kSubFor);
+             m.U8(kForGlobal);
+             m.U8(kDouble);
+             m.I16(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.LitTyped(kByte, 2);
+             m.End();
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.I32(0);
+             Print(m, "body");
+             m.Sub(kSubNext);
+             m.U8(0);
+         },
+         "body\n"},
+        {"SELECT ending after a level out of range",
+         [](CodeStream& m, iw::ProcId) {
+             m.Sub(kSubSelect);
+             m.U8(11);
+         },
+         "", "SELECT nested deeper than 10 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageWriter w;
+        // f prints "f" and gives nothing.
+        iw::ProcId f = w.DeclareProc();
+        CodeStream& body = w.BeginProc(f);
+        Print(body, "f");
+        body.Op(kOpEndProc);
+        CodeStream& m = w.Main();
+        DeclareCounter(m);
+        iw::Label loop = m.NewLabel(), skip = m.NewLabel();
+        m.Bind(loop);
+        Count(m);
+        Print(m, "x");
+        m.Sub(kSubJumpIfFalse);
+        m.Var(kDouble, 0);
+        m.LitTyped(kByte, 3);
+        m.U8(kTokLt);
+        m.End();
+        m.Off32(skip);
+        m.Sub(kSubJump);
+        m.Off32(loop);
+        m.Bind(skip);
+        const size_t cut = m.size();
+        c.cut(m, f);
+        auto image = Build(w);
+        ASSERT_EQ(image.size(), size_t(MainOffset(image, m.size())));  // the cut code ends the image
+        auto r = test::RunImage(image);
+        EXPECT_EQ(r.out, std::string("x\nx\nx\n") + c.out);
+        if (c.message == nullptr) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("image offset " + std::to_string(MainOffset(image, cut) + c.into) + ":"), std::string::npos)
             << r.err;
     }
 }
@@ -627,6 +886,83 @@ TEST(DecodedCode, CaseItemEndingAfterACallsBlock) {
     auto r = test::RunImage(Build(w));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "matched\nmatched\nend\n");
+}
+
+// The same for the lower bound of a range: its upper bound is evaluated
+// from where the lower one's evaluation stopped, and decides the match.
+TEST(DecodedCode, CaseRangeEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("b");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (const char* selected : {"b", "c", "d", "a"}) {
+        m.Sub(kSubSelect);
+        m.U8(0);
+        m.LitString(selected);
+        m.End();
+        m.Sub(kSubCase);
+        m.U8(2);
+        m.U8(3);  // a range: "b" TO "c"
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();  // the lower bound's own end
+        m.U8(0);
+        m.LitString("c");
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, std::string("in ") + selected);
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "in b\nin c\nend\n");
+}
+
+// The same for the value of an IF on texts: the comparison and the jump
+// distance are read from where the call's block ended.
+TEST(DecodedCode, IfValueEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("b");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (const char* compared : {"b", "c", "b"}) {
+        m.Sub(kSubJumpIfFalse);
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.LitString(compared);
+        m.U8(kTokEq);
+        m.End();
+        iw::Label next = m.NewLabel();
+        m.Off32(next);
+        Print(m, std::string("is ") + compared);
+        m.Bind(next);
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "is b\nis b\nend\n");
 }
 
 // A CALL whose first text argument is a function call followed by a block,

@@ -1,6 +1,7 @@
 // Records: declarations, byte-exact field stores and reads, array fields with
 // one run per record, record arrays, copying, record parameters, and the
 // errors for what does not exist.
+#include "engine/codes/builtins.h"
 #include "engine/state/records.h"
 #include "support/statement_builder.h"
 
@@ -212,6 +213,175 @@ TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
     const Record& copied = o->rt->records->records.at(o->rt->records->arrays[1]->base + 1);
     EXPECT_EQ(copied.fields->arrays[1], 5);
     EXPECT_EQ(copied.fields->runs[1], 40);
+}
+
+TEST(Records, ArrayFieldsCopiedFromARecordVariableReferToItsElements) {
+    // Record variable 4 has the shape of record array 0's records, with an
+    // array of its own (array 6, one run). Element 3 of the field holds 40
+    // in the variable and 10, 20, 30 in the elements 0, 1, 2.
+    const Bytes fixture = Cat({
+        Doubles(1), ArrayOfRecords(), DeclareRecord(4, Cat({{kInteger}, ArrayField({9}, 16, 6)})),
+        StoreField(4, 16, 1, Num(40), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(0)}), 16, 1, Num(10), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(1)}), 16, 1, Num(20), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(30), Subs({Num(3)})),
+    });
+    auto element = [](double k) { return ElemField(0, Subs({Num(k)}), 16, 1, Subs({Num(3)})); };
+    const Bytes variableIntoTwo = CopyElementStmt(0, Subs({Num(2)}), FromRecord(4));
+    struct Case {
+        const char* name;
+        Bytes steps;
+        Bytes read;
+        double expected;
+    } cases[] = {
+        {"variable into an element: the element reads the variable's elements", variableIntoTwo, element(2), 40},
+        {"a store through that element lands in the variable",
+         Cat({variableIntoTwo, StoreElementField(0, Subs({Num(2)}), 16, 1, Num(77), Subs({Num(3)}))}),
+         Field(4, 16, 1, Subs({Num(3)})), 77},
+        {"a store into the variable is read through the element",
+         Cat({variableIntoTwo, StoreField(4, 16, 1, Num(5), Subs({Num(3)}))}), element(2), 5},
+        {"the element before it keeps its own run", variableIntoTwo, element(1), 20},
+        {"that element copied on into another passes the variable's elements on",
+         Cat({variableIntoTwo, CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)})))}), element(1), 40},
+        // Kept as they were: copies within the array's own runs.
+        {"element into element: the destination keeps its own run",
+         CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)}))), element(1), 20},
+        {"element into the variable: the variable reads the array's first run",
+         CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), Field(4, 16, 1, Subs({Num(3)})), 10},
+        {"and the variable back into an element: the element keeps its own run",
+         Cat({CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), CopyElementStmt(0, Subs({Num(1)}), FromRecord(4))}),
+         element(1), 20},
+    };
+    for (const Case& c : cases) {
+        auto o = RunMain(Cat({fixture, c.steps, Assign(kDouble, 0, c.read)}));
+        EXPECT_EQ(o->exitCode, 0) << c.name << ": " << o->err;
+        if (o->exitCode == 0) {
+            EXPECT_EQ(o->Double(0), c.expected) << c.name;
+        }
+    }
+}
+
+TEST(Records, RecordReadsWithSubscriptsOfAnyKind) {
+    // Subscripts that are no streams of numbers only: built-ins on texts, a
+    // text field's length, a parameter-free join compared.
+    auto len = [](const Bytes& text) { return Cat({Builtin(kFnLen), E(text)}); };
+    auto val = [](const char* text) { return Cat({Builtin(kFnVal), E(Str(text))}); };
+    auto o = RunMain(Cat({
+        Doubles(5), DimScalar(kString, 0), ArrayOfRecords(), DeclareRecord(4, Cat({Fixed(2), {kInteger}})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(29), Subs({Num(9)})),
+        StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(8)), StoreField(4, kFixedString, 0, Str("xy")),
+        Assign(kDouble, 0, ElemField(0, Subs({len(Str("ab"))}), 16, 1, Subs({val("9")}))),
+        Assign(kDouble, 1, ElemField(0, Subs({len(Field(4, kFixedString, 0))}), 16, 1, Subs({Cat({val("4"), val("5"), Op(kTokAdd)})}))),
+        Assign(kDouble, 2, ElemField(0, Subs({Cat({Str("a"), Str("a"), Op(kTokEq), Op(kTokNeg)})}), kInteger, 0)),
+        Assign(kDouble, 3, ElemSize(0, Subs({val("1")}))),
+        Assign(kString, 0, Cat({Field(4, kFixedString, 0), Str("!"), Op(kTokAdd)})),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 29);
+    EXPECT_EQ(o->Double(1), 29);
+    EXPECT_EQ(o->Double(2), 8);
+    EXPECT_EQ(o->Double(3), 8);
+    EXPECT_EQ(o->Text(0), "xy!");
+}
+
+// An element's subscript whose evaluation stops reading elsewhere than the
+// end the table decoder finds: a function call followed by a block, in
+// which an end byte closes the subscript early for the decoder. The field
+// (and the stored value) are read from where the evaluation stopped.
+TEST(Records, ElementSubscriptsEndingAfterACallsBlock) {
+    iw::ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    iw::CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitTyped(kByte, 1);
+    body.End();
+    body.Op(kOpEndProc);
+    iw::CodeStream& m = w.Main();
+    m.Bytes(Cat({Doubles(3), ArrayOfRecords(), StoreElementField(0, Subs({Num(1)}), kInteger, 0, Num(42)),
+                 StoreElementField(0, Subs({Num(1)}), 16, 1, Num(43), Subs({Num(6)}))}));
+    for (uint8_t kind : {uint8_t(kInteger), uint8_t(16)}) {
+        m.Bytes(Bytes{kOpAssign, kDouble});
+        m.I16(kind == kInteger ? 0 : 1);
+        m.U8(kTokElemField);
+        m.I16(0);
+        m.U8(1);
+        m.U8(kTokCallFn);
+        m.U8(kDouble);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();  // the subscript's own end
+        m.U8(kind);
+        m.I16(kind == kInteger ? 0 : 1);
+        if (kind != kInteger) m.Bytes(Subs({Num(6)}));
+        m.End();
+    }
+    // A store into element f() (then a block) of field 0: 44.
+    m.Bytes(Bytes{kOpAssignElementField, kStore});
+    m.I16(0);
+    m.U8(1);
+    m.U8(kTokCallFn);
+    m.U8(kDouble);
+    m.U8(0);
+    m.Addr32(f);
+    m.U8(kCallContinuation);
+    m.Op(kOpSetResult);
+    m.End();
+    m.Op(kOpEndBlock);
+    m.End();
+    m.U8(kInteger);
+    m.I16(0);
+    m.Bytes(E(Num(44)));
+    m.Bytes(Assign(kDouble, 2, ElemField(0, Subs({Num(1)}), kInteger, 0)));
+    m.Bytes(Bytes{2, 2, 2, 2, 2});
+    auto o = RunWriter(w);
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 42);
+    EXPECT_EQ(o->Double(1), 43);
+    EXPECT_EQ(o->Double(2), 44);
+}
+
+TEST(Records, RecordStatementsWithSubscriptsOfAnyKind) {
+    auto len = [](const char* text) { return Cat({Builtin(kFnLen), E(Str(text))}); };
+    auto val = [](const char* text) { return Cat({Builtin(kFnVal), E(Str(text))}); };
+    auto o = RunMain(Cat({
+        Doubles(5), ArrayOfRecords(), DeclareRecordArray(1, {2}, {kInteger, kDouble}),
+        StoreElementField(0, Subs({len("ab")}), kInteger, 0, Num(5)),
+        StoreElementField(0, Subs({len("a")}), 16, 1, Num(6), Subs({val("9")})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(7), Subs({len("abc")})),
+        // A text stored into an Integer element stores the evaluation's number: 0.
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(9), Subs({Num(4)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Str("8"), Subs({len("abcd")})),
+        StoreElementField(1, Subs({val("1")}), kDouble, 1, Num(2.5)),
+        CopyElementStmt(1, Subs({len("ab")}), FromElement(1, Subs({val("1")}))),
+        Assign(kDouble, 0, ElemField(0, Subs({Num(2)}), kInteger, 0)),
+        Assign(kDouble, 1, ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(9)}))),
+        Assign(kDouble, 2, ElemField(0, Subs({Num(2)}), 16, 1, Subs({Num(3)}))),
+        Assign(kDouble, 3, ElemField(1, Subs({Num(2)}), kDouble, 1)),
+        Assign(kDouble, 4, ElemField(0, Subs({Num(2)}), 16, 1, Subs({Num(4)}))),
+    }));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 5);
+    EXPECT_EQ(o->Double(1), 6);
+    EXPECT_EQ(o->Double(2), 7);
+    EXPECT_EQ(o->Double(3), 2.5);
+    EXPECT_EQ(o->Double(4), 0);
+}
+
+TEST(Records, FieldStoresOfKindsThatStoreNothingOrAreInvalid) {
+    // Kinds 0 and 9 to 13 evaluate the value and store nothing; any other
+    // kind is an error, raised before the value is evaluated.
+    auto o = RunMain(Cat({Doubles(1), DeclareRecord(0, {kDouble}), StoreField(0, kDouble, 0, Num(3)),
+                          StoreField(0, kVariant, 0, Num(4)), StoreField(0, 0, 0, Num(5)), StoreField(0, 13, 0, Num(6)),
+                          Assign(kDouble, 0, Field(0, kDouble, 0))}));
+    ASSERT_EQ(o->exitCode, 0) << o->err;
+    EXPECT_EQ(o->Double(0), 3);
+    auto bad = RunMain(Cat({Doubles(1), DeclareRecord(0, {kDouble}), StoreField(0, 30, 0, Var(kLong, 9))}));
+    EXPECT_EQ(bad->exitCode, 1);
+    EXPECT_NE(bad->err.find("Invalid record field kind 30 in a field store"), std::string::npos) << bad->err;
 }
 
 TEST(Records, FixedStringArrayFieldsCutAndPadAndIgnoreFailedStores) {
