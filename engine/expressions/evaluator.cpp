@@ -395,7 +395,9 @@ std::string_view TextOf(Runtime& rt, const TextLoad& t) {
 }
 
 // Runs one token whose byte has been read; the read position is after it.
-void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
+// op: the token's decoded operation (a function call with its operands
+// decoded runs from them).
+void RunToken(Runtime& rt, uint8_t token, EvalStacks& st, const EOp& op) {
     switch (token) {
         case kTokVar: {
             uint8_t type = rt.U8();
@@ -442,7 +444,10 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
         case kTokCallFn:
         case kTokCallFnV:
         case kTokCallFnI:
-        case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
+        case kTokCallFnIV:
+            if (op.code == kECall) CallFunctionDecoded(rt, op, st);
+            else CallFunctionToken(rt, token, st);
+            break;
         case kTokDllFn:
             if (rt.sandbox) SandboxRefusal("Native library calls");
             CallDllFunctionToken(rt, st);
@@ -459,17 +464,6 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
         case kTokCharAt: RunOperator(rt, token, st); break;
         default: break;  // no-operation codes
     }
-}
-
-// A generic token by its routine from its offset, or a function call from
-// its decoded operands; apart from the loop, which stays as it was.
-[[gnu::noinline]] void RunTokenOp(Runtime& rt, const EOp& op, EvalStacks& st) {
-    if (op.code == kECall) {
-        CallFunctionDecoded(rt, op, st);
-        return;
-    }
-    rt.pos = op.a + 1;
-    RunToken(rt, rt.code[op.a], st);
 }
 
 // Runs decoded value operations from `first` on the stacks. A token whose
@@ -609,7 +603,8 @@ again:
                 if (op.code == kERecord) {
                     RunRecordRead(rt, *op.record, st);
                 } else {
-                    RunTokenOp(rt, op, st);
+                    rt.pos = op.a + 1;
+                    RunToken(rt, rt.code[op.a], st, op);
                 }
                 load();
                 if (rt.pos != op.next) goto elsewhere;
