@@ -59,18 +59,6 @@ Quick ShortForm(const NExpr& e) {
         q.form = kQOne;
         return q;
     }
-    if (ops.size() == 2 && ops[0].code >= kNFrameParamAddLit && ops[0].code <= kNFrameParamDivLit) {
-        // A parameter with a literal under + - * /.
-        q.left.kind = kQParamAsIs;
-        q.left.type = ops[0].type;
-        q.left.index = ops[0].a;
-        q.right.kind = kQLiteral;
-        q.right.value = ops[0].value;
-        q.op = uint8_t(kNAdd + (ops[0].code - kNFrameParamAddLit));
-        q.token = ops[0].token;
-        q.form = kQTwo;
-        return q;
-    }
     if (ops.size() == 2 && ops[0].code >= kNVarAddLit && ops[0].code <= kNVarDivLit) {
         q.left = GlobalDouble(ops[0].a);
         q.right.kind = kQLiteral;
@@ -373,6 +361,7 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    keywordCodes_.clear();
     callArgs_.clear();
     tails_.clear();
     objectCodes.clear();
@@ -507,13 +496,6 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.next = -1;
         return true;
     }
-    // Console and system statements: run by their family's routine.
-    if (op == kOpKeyword && (IsConsoleStatement(code[in.at + 1]) || IsSystemStatement(code[in.at + 1]))) {
-        in.code = IsConsoleStatement(code[in.at + 1]) ? kIConsole : kISystem;
-        in.n = code[in.at + 1];
-        in.next = -1;
-        return true;
-    }
     // Control statements are always decoded: typed below when their bytes
     // decode whole and their expressions are numbers only, else as their
     // routines read them.
@@ -522,6 +504,22 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr)
         return control && asRead();
+    // The keyword statements of the long tail: run by their family's
+    // routine, which takes its expressions' codes from the instruction.
+    if (op == kOpKeyword) {
+        if (const KeywordRoutine routine = KeywordRoutineOf(d.sub)) {
+            KeywordCode k;
+            k.routine = routine;
+            for (const Operand& x : d.operands)
+                if (x.part == Part::Expr) k.exprs.push_back(KeywordOperand{int32_t(x.at), nullptr});
+            keywordCodes_.push_back(std::move(k));
+            in.keyword = &keywordCodes_.back();
+            in.code = kIKeyword;
+            in.n = d.sub;
+            in.next = -1;
+            return true;
+        }
+    }
     const std::vector<Operand>& o = d.operands;
     for (const Operand& x : o)
         if (x.part == Part::Stop) return false;
