@@ -313,6 +313,14 @@ private:
             ops.pop_back();
             return true;
         }
+        if (last.code == kNLiteral && op.code <= kNDiv && ops.size() >= 2 && ops[ops.size() - 2].code == kNFrameParam) {
+            NOp& param = ops[ops.size() - 2];
+            param.code = uint8_t(kNFrameParamAddLit + (op.code - kNAdd));
+            param.value = last.value;
+            param.token = token;
+            ops.pop_back();
+            return true;
+        }
         if (last.code == kNLiteral && op.code == kNMod && last.value > -2147483648.5 && last.value < 2147483647.5 &&
             Whole(last.value) != 0) {
             // The divisor's whole value cannot fail and is the same every time.
@@ -753,6 +761,7 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         TARN_IN(false, recordEntry), TARN_IN(false, arrayField), TARN_IN(false, paramField),
         TARN_IN(false, paramRecord), TARN_IN(false, argumentCall), TARN_IN(true, begin), TARN_TYPED_IN(true, storeGlobal),
         TARN_TYPED_IN(true, storeLocal), TARN_IN(true, next_), TARN_IN(true, varLitThen), &&frameParam,
+        &&frameParamAddLit, &&frameParamSubLit, &&frameParamMulLit, &&frameParamDivLit,
     };
 #undef TARN_TYPED
 #undef TARN_FORMS
@@ -803,6 +812,19 @@ double RunOps(Runtime& rt, const NOp* op, double* stack, double** end = nullptr)
         t = v;
         NEXT();
     }
+#define FRAME_PARAM_LIT(label, code, body)            \
+    OP(label, code) : {                               \
+        const double a = FrameParamNumber(rt, op->a); \
+        const double b = op->value;                   \
+        *sp++ = t;                                    \
+        body;                                         \
+        NEXT();                                       \
+    }
+    FRAME_PARAM_LIT(frameParamAddLit, kNFrameParamAddLit, t = Checked(a + b, a, b))
+    FRAME_PARAM_LIT(frameParamSubLit, kNFrameParamSubLit, t = Checked(a - b, a, b))
+    FRAME_PARAM_LIT(frameParamMulLit, kNFrameParamMulLit, t = Checked(a * b, a, b))
+    FRAME_PARAM_LIT(frameParamDivLit, kNFrameParamDivLit, t = Divided(a, b))
+#undef FRAME_PARAM_LIT
     OP(literal, kNLiteral) : *sp++ = t; t = op->value; NEXT();
     OP(keep, kNKeep) : sp -= op->n; t = *sp; NEXT();
     OP(not_, kNNot) : t = ~Whole(t); NEXT();
@@ -933,7 +955,8 @@ int StackEffect(const NOp& op) {
     if (op.code >= kNGlobal && op.code < kNElement) return 1;
     if (op.code >= kNElement && op.code < kNParam) return 1 - op.n;
     switch (op.code) {
-        case kNParam: case kNFrameParam: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
+        case kNParam: case kNFrameParam: case kNFrameParamAddLit: case kNFrameParamSubLit:
+        case kNFrameParamMulLit: case kNFrameParamDivLit: case kNLiteral: case kNVarAddLit: case kNVarSubLit: case kNVarMulLit: case kNVarDivLit:
             return 1;
         case kNKeep: return -op.n;
         default: break;

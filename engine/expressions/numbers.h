@@ -79,6 +79,11 @@ enum NCode : uint8_t {
     // kNParam of a SINGLE or DOUBLE parameter (read as it is) whose slot a
     // is one of the procedure's own frame (below kSlotsPerFrame).
     kNFrameParam,
+    // kNFrameParam (a) with a literal (value) under + - * / (token its token).
+    kNFrameParamAddLit,
+    kNFrameParamSubLit,
+    kNFrameParamMulLit,
+    kNFrameParamDivLit,
     kNCodeCount,
 };
 inline constexpr int kNOperatorForms = kNAddLit - kNAdd;

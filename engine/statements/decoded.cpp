@@ -59,6 +59,18 @@ Quick ShortForm(const NExpr& e) {
         q.form = kQOne;
         return q;
     }
+    if (ops.size() == 2 && ops[0].code >= kNFrameParamAddLit && ops[0].code <= kNFrameParamDivLit) {
+        // A parameter with a literal under + - * /.
+        q.left.kind = kQParamAsIs;
+        q.left.type = ops[0].type;
+        q.left.index = ops[0].a;
+        q.right.kind = kQLiteral;
+        q.right.value = ops[0].value;
+        q.op = uint8_t(kNAdd + (ops[0].code - kNFrameParamAddLit));
+        q.token = ops[0].token;
+        q.form = kQTwo;
+        return q;
+    }
     if (ops.size() == 2 && ops[0].code >= kNVarAddLit && ops[0].code <= kNVarDivLit) {
         q.left = GlobalDouble(ops[0].a);
         q.right.kind = kQLiteral;
