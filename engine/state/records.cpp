@@ -65,7 +65,6 @@ Record BuildRecord(Runtime& rt, const std::vector<FieldSpec>& fields, int64_t ru
         table->offsets.push_back(int32_t(size));
         table->arrays.push_back(f.kind == 0 ? uint16_t(f.arrayNo) : 0);
         table->runs.push_back(0);
-        table->refers.emplace_back();
         size += f.size;
         if (size > rt.storeLimit) ThrowLimit("Record of more than " + std::to_string(rt.storeLimit) + " bytes");
     }
@@ -169,7 +168,7 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     // alike keep sharing their table.
     const FieldTable& src = *from.fields;
     auto refers = [&](int i) {
-        FieldTable::RunRef r = src.refers[size_t(i)];
+        FieldTable::RunRef r = src.Refers(i);
         if (r.element < 0 && src.runs[size_t(i)] > 0) r = {from.element, src.runs[size_t(i)]};
         const int32_t length = withRuns ? src.runs[size_t(i)] : to.fields->runs[size_t(i)];
         if (r.element == to.element && r.length == length) r = {};
@@ -177,13 +176,14 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     };
     bool same = true;
     for (int i = 0; i < fieldsBoth && same; ++i) {
-        const FieldTable::RunRef r = refers(i), now = to.fields->refers[size_t(i)];
+        const FieldTable::RunRef r = refers(i), now = to.fields->Refers(i);
         same = to.fields->arrays[size_t(i)] == src.arrays[size_t(i)] &&
                (!withRuns || to.fields->runs[size_t(i)] == src.runs[size_t(i)]) && r.element == now.element &&
                r.length == now.length;
     }
     if (same) return;
     auto table = std::make_shared<FieldTable>(*to.fields);
+    table->refers.resize(table->sizes.size());
     for (int i = 0; i < fieldsBoth; ++i) {
         table->refers[size_t(i)] = refers(i);
         table->arrays[size_t(i)] = src.arrays[size_t(i)];
@@ -214,7 +214,7 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
     const Record& r = RecordAt(rt, recordNo);
     if (field < 0 || field >= r.FieldCount()) NoField(recordNo, field);
     int arrayNo = r.fields->arrays[size_t(field)];
-    const FieldTable::RunRef& refers = r.fields->refers[size_t(field)];
+    const FieldTable::RunRef refers = r.fields->Refers(field);
     int64_t run = refers.element < 0 ? r.fields->runs[size_t(field)] : refers.length;
     int64_t element = refers.element < 0 ? r.element : refers.element;
     const ArrayDescriptor& d = TypedDescriptor(rt, type, arrayNo);

@@ -43,12 +43,13 @@ struct FieldTable {
     std::vector<int32_t> runs;      // run length: bytes (numeric) or entries (fixed strings), else 0
     // The run an array field refers to once a copy gave it another record's
     // elements: that record's number within its record array and its run
-    // length. element -1: the record's own run.
+    // length. element -1: the record's own run. Empty until a copy sets one.
     struct RunRef {
         int32_t element = -1;
         int32_t length = 0;
     };
     std::vector<RunRef> refers;
+    RunRef Refers(int field) const { return size_t(field) < refers.size() ? refers[size_t(field)] : RunRef{}; }
 };
 
 struct Record {
