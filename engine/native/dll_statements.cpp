@@ -2,21 +2,23 @@
 #include "engine/codes/opcodes.h"
 #include "engine/expressions/evaluator.h"
 #include "engine/native/native_calls.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
 
-void RunDllStatement(Runtime& rt, uint8_t sub) {
+void RunDllStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     switch (sub) {
         case kSubCallDll:
-            CallNativeRoutine(rt);
+            CallNativeRoutine(ops);
             RunCallContinuation(rt);
             break;
         case kSubCallDllFunction:
-            CallNativeFunction(rt);  // the result is dropped
+            CallNativeFunction(ops);  // the result is dropped
             RunCallContinuation(rt);
             break;
-        case kSubForgetLibrary: ForgetLibrary(rt, EvaluateText(rt)); break;
+        case kSubForgetLibrary: ForgetLibrary(rt, ops.Text()); break;
         default: break;
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/objects/simple_message.h"
 #include "engine/objects/system/shell_routines.h"
 #include "engine/objects/system/tray_icon.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 #include <dlfcn.h>
@@ -84,11 +85,12 @@ struct Argument {
 
 // Reads one argument: its type byte and its operand (an expression for
 // types below 30, an object index otherwise).
-Argument ReadArgument(Runtime& rt) {
+Argument ReadArgument(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
     Argument a;
     a.type = rt.U8();
     if (a.type < kObjectArgument) {
-        a.isString = Evaluate(rt) == Kind::String;
+        a.isString = ops.Value() == Kind::String;
         a.number = rt.evalNumber;
         a.text = rt.evalString;
     } else {
@@ -119,8 +121,8 @@ void ResolveObjects(Runtime& rt, std::vector<Argument>& args) {
     }
 }
 
-void SkipArguments(Runtime& rt, int count) {
-    for (int k = 0; k < count; ++k) ReadArgument(rt);
+void SkipArguments(OperandCursor& ops, int count) {
+    for (int k = 0; k < count; ++k) ReadArgument(ops);
 }
 
 void MissingLibrary(Runtime& rt, const std::string& name) {
@@ -342,10 +344,10 @@ void Invoke(Runtime& rt, Routine routine, std::vector<Argument>& args, bool gene
     CopyToSlots(rt, args, general);
 }
 
-std::vector<Argument> ReadArguments(Runtime& rt, int count) {
+std::vector<Argument> ReadArguments(OperandCursor& ops, int count) {
     std::vector<Argument> args;
     args.reserve(size_t(count));
-    for (int k = 0; k < count; ++k) args.push_back(ReadArgument(rt));
+    for (int k = 0; k < count; ++k) args.push_back(ReadArgument(ops));
     return args;
 }
 
@@ -396,7 +398,8 @@ void UnloadLibraries(Runtime& rt) {
     rt.dll->libraries.clear();
 }
 
-void CallNativeFunction(Runtime& rt) {
+void CallNativeFunction(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
     std::string library = ReadName(rt);
     void* handle = LoadListedLibrary(rt, library);
     std::string routine = ReadName(rt);
@@ -409,33 +412,34 @@ void CallNativeFunction(Runtime& rt) {
         MissingRoutine(rt, routine);
     }
     if (!fn) {
-        SkipArguments(rt, argc.count);
+        SkipArguments(ops, argc.count);
         rt.evalNumber = 0;
         rt.evalString.clear();
         return;
     }
-    std::vector<Argument> args = ReadArguments(rt, argc.count);
+    std::vector<Argument> args = ReadArguments(ops, argc.count);
     Invoke(rt, fn, args, argc.general, resultType);
 }
 
-void CallNativeRoutine(Runtime& rt) {
+void CallNativeRoutine(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
     std::string library = ReadName(rt);
     void* handle = LoadListedLibrary(rt, library);
     if (!handle) {
         MissingLibrary(rt, library);
         ReadName(rt);
-        SkipArguments(rt, ReadCount(rt).count);
+        SkipArguments(ops, ReadCount(rt).count);
         return;
     }
     std::string routine = ReadName(rt);
     Routine fn = FindRoutine(handle, routine);
     if (!fn) {
         MissingRoutine(rt, routine);
-        SkipArguments(rt, ReadCount(rt).count);
+        SkipArguments(ops, ReadCount(rt).count);
         return;
     }
     ArgumentCount argc = ReadCount(rt);
-    std::vector<Argument> args = ReadArguments(rt, argc.count);
+    std::vector<Argument> args = ReadArguments(ops, argc.count);
     Invoke(rt, fn, args, argc.general, kNoResult);
 }
 
@@ -445,7 +449,8 @@ void CallDllFunctionToken(Runtime& rt, EvalStacks& st) {
         RunCallContinuation(rt);
         return;
     }
-    CallNativeFunction(rt);
+    OperandCursor ops(rt);
+    CallNativeFunction(ops);
     double n = rt.evalNumber;
     switch (type) {
         case kString: st.PushString(rt.evalString); break;

@@ -53,10 +53,11 @@ void UnloadLibraries(Runtime& rt);
 // The call routine of the expression form (after DLLFN's own result type):
 // reads library, routine, argument count, result type and arguments, calls
 // the routine and leaves its result in EvalNumber or EvalString.
-void CallNativeFunction(Runtime& rt);
+class OperandCursor;  // its operands, read through the cursor (keyword_operands.h)
+void CallNativeFunction(OperandCursor& ops);
 // CALLDLL: reads library, routine, argument count and arguments and calls
 // the routine for its effect.
-void CallNativeRoutine(Runtime& rt);
+void CallNativeRoutine(OperandCursor& ops);
 
 // ---- callbacks ----
 // The native entry point for n int arguments (n = 0..6).

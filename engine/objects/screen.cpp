@@ -7,6 +7,7 @@
 #include "engine/objects/message_boxes.h"
 #include "engine/objects/object_layer.h"
 #include "engine/runtime.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -19,22 +20,23 @@ int32_t TruncatedArg(Runtime& rt) { return Truncated(NumberArg(rt)); }
 constexpr int32_t kStandardCursorHandle = 0x10000;
 constexpr int32_t kLowestStandardCursor = -22;
 
-int32_t MessageDialogArgs(Runtime& rt) {
-    std::string text = TextArg(rt);
-    int32_t type = WholeArg(rt);
-    int32_t buttons = WholeArg(rt);
-    int32_t help = WholeArg(rt);
-    return ShowMessageDialog(rt, text, type, buttons, help);
+int32_t MessageDialogArgs(OperandCursor& ops) {
+    std::string text = ops.Text();
+    int32_t type = Whole(ops.Number());
+    int32_t buttons = Whole(ops.Number());
+    int32_t help = Whole(ops.Number());
+    return ShowMessageDialog(ops.rt, text, type, buttons, help);
 }
 
 } // namespace
 
-void RunScreenStatement(Runtime& rt, uint8_t sub) {
+void RunScreenStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     ObjectLayer& layer = Objects(rt);
     switch (sub) {
-        case kSubMessage: ShowMessageText(rt, TextArg(rt)); break;
+        case kSubMessage: ShowMessageText(rt, ops.Text()); break;
         case kSubMouseCursor: {
-            int32_t cursor = int16_t(TruncatedArg(rt));
+            int32_t cursor = int16_t(Truncated(ops.Number()));
             layer.screenCursor = cursor;
             if (Platform* p = layer.LoadedGui()) p->SetScreenCursor(cursor);
             break;
@@ -47,25 +49,25 @@ void RunScreenStatement(Runtime& rt, uint8_t sub) {
             }
             break;
         case kSubMessageBox: {
-            std::string text = TextArg(rt);
-            std::string caption = TextArg(rt);
-            int32_t flags = TruncatedArg(rt);
+            std::string text = ops.Text();
+            std::string caption = ops.Text();
+            int32_t flags = Truncated(ops.Number());
             ShowMessageBox(rt, text, caption, flags);
             break;
         }
         case kSubRemoveMessage: {
-            int32_t window = TruncatedArg(rt);
-            int32_t message = TruncatedArg(rt);
+            int32_t window = Truncated(ops.Number());
+            int32_t message = Truncated(ops.Number());
             if (Platform* p = layer.LoadedGui()) p->RemoveMessage(window, message);
             break;
         }
-        case kSubMessageDialog: MessageDialogArgs(rt); break;
+        case kSubMessageDialog: MessageDialogArgs(ops); break;
         case kSubSendMessage:
         case kSubPostMessage: {
-            int32_t window = TruncatedArg(rt);
-            int32_t message = TruncatedArg(rt);
-            int32_t wParam = TruncatedArg(rt);
-            int32_t lParam = TruncatedArg(rt);
+            int32_t window = Truncated(ops.Number());
+            int32_t message = Truncated(ops.Number());
+            int32_t wParam = Truncated(ops.Number());
+            int32_t lParam = Truncated(ops.Number());
             // Window handles exist only once the window layer made windows.
             if (Platform* p = layer.LoadedGui()) {
                 if (sub == kSubSendMessage) p->SendMessage(window, message, wParam, lParam);
@@ -75,8 +77,8 @@ void RunScreenStatement(Runtime& rt, uint8_t sub) {
             break;
         }
         case kSubSetCursorImage: {
-            int32_t index = TruncatedArg(rt);
-            int32_t handle = TruncatedArg(rt);
+            int32_t index = Truncated(ops.Number());
+            int32_t handle = Truncated(ops.Number());
             layer.cursorImages[index] = handle;
             break;
         }
@@ -109,7 +111,11 @@ void RunScreenBuiltin(Runtime& rt, uint8_t code, EvalStacks& st) {
             st.PushNumber(ShowMessageBox(rt, text, caption, flags));
             break;
         }
-        case kFnMessageDialog: st.PushNumber(MessageDialogArgs(rt)); break;
+        case kFnMessageDialog: {
+            OperandCursor ops(rt);
+            st.PushNumber(MessageDialogArgs(ops));
+            break;
+        }
         default: break;
     }
 }

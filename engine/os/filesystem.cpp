@@ -8,6 +8,7 @@
 #include "engine/expressions/values.h"
 #include "engine/os/printer.h"
 #include "engine/os/system_state.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 #include <fcntl.h>
@@ -77,9 +78,10 @@ void RenamePath(const std::string& from, const std::string& to) {
     if (err == EXDEV) MoveAcrossFileSystems(from.c_str(), to.c_str());
 }
 
-void ExtractResource(Runtime& rt) {
-    int32_t position = Truncated(EvaluateNumber(rt));
-    std::string name = EvaluateText(rt);
+void ExtractResource(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    int32_t position = Truncated(ops.Number());
+    std::string name = ops.Text();
     int32_t saved = rt.pos;
     struct Restore {
         Runtime& rt;
@@ -124,28 +126,29 @@ std::string IoErrorMessage(int err, const char* path) {
 
 void ThrowIoError(int err, const char* path) { ThrowError(ErrorKind::InputOutput, IoErrorMessage(err, path)); }
 
-void RunFileStatement(Runtime& rt, uint8_t sub) {
+void RunFileStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     switch (sub) {
         case kSubChdir: {
-            std::string path = EvaluateText(rt);
+            std::string path = ops.Text();
             if (chdir(path.c_str()) != 0) ThrowIoError(errno, path.c_str());
             break;
         }
         case kSubChdrive:
             // No drives here: the directory stays as it is.
-            Evaluate(rt);
+            ops.Value();
             break;
-        case kSubMkdir: mkdir(EvaluateText(rt).c_str(), 0777); break;
-        case kSubRmdir: rmdir(EvaluateText(rt).c_str()); break;
-        case kSubDeleteFile: unlink(EvaluateText(rt).c_str()); break;
+        case kSubMkdir: mkdir(ops.Text().c_str(), 0777); break;
+        case kSubRmdir: rmdir(ops.Text().c_str()); break;
+        case kSubDeleteFile: unlink(ops.Text().c_str()); break;
         case kSubRename: {
-            std::string from = EvaluateText(rt);
-            std::string to = EvaluateText(rt);
+            std::string from = ops.Text();
+            std::string to = ops.Text();
             RenamePath(from, to);
             break;
         }
-        case kSubExtractResource: ExtractResource(rt); break;
-        case kSubLprint: LprintStatement(rt); break;
+        case kSubExtractResource: ExtractResource(ops); break;
+        case kSubLprint: LprintStatement(ops); break;
         case kSubEndPrint: EndPrintStatement(rt); break;
         default: break;
     }

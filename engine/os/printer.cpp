@@ -6,6 +6,7 @@
 #include "engine/expressions/format.h"
 #include "engine/os/filesystem.h"
 #include "engine/os/processes.h"
+#include "engine/statements/keyword_operands.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -101,13 +102,14 @@ int WriteAll(int fd, std::string_view text) {
     return err;
 }
 
-void LprintStatement(Runtime& rt) {
+void LprintStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
     PrinterState& p = Printer(rt);
     if (!p.open) OpenJob(p);
     std::string text;
-    if (Evaluate(rt) == Kind::String) text = rt.evalString;
+    if (ops.Value() == Kind::String) text = rt.evalString;
     else text = FormatPrintNumber(rt.evalNumber, rt.Format());
-    if (rt.U8() != kEnd) text += '\n';
+    if (ops.U8() != kEnd) text += '\n';
     if (int err = WriteAll(p.fd, text)) ThrowIoError(err);
 }
 

@@ -26,7 +26,8 @@ struct PrinterState {
     ~PrinterState();  // ends a running job without reporting errors
 };
 
-void LprintStatement(Runtime& rt);
+class OperandCursor;
+void LprintStatement(OperandCursor& ops);
 void EndPrintStatement(Runtime& rt);
 
 // Ends the running print job, if any. With report, a failure (the spooler

@@ -8,90 +8,86 @@
 #include "engine/expressions/values.h"
 #include "engine/sandbox.h"
 #include "engine/statements/decoded.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
 
 namespace {
 
-int32_t TruncatedOperand(Runtime& rt) { return Truncated(EvaluateNumber(rt)); }
-
-// Writes the operand to the console as PRINT does: a string unchanged, a
-// number by the console's number rule.
-void WritePrintItem(Runtime& rt, Crt& crt) {
-    if (Evaluate(rt) == Kind::String) crt.Write(rt.evalString);
-    else crt.Write(FormatPrintNumber(rt.evalNumber, rt.Format()));
-}
+int32_t TruncatedOperand(OperandCursor& ops) { return Truncated(ops.Number()); }
 
 // The operand as STDOUT and the memory pages write it.
-std::string PlainText(Runtime& rt) {
-    if (Evaluate(rt) == Kind::String) return rt.evalString;
-    return FormatPlainNumber(rt.evalNumber, rt.Format());
+std::string PlainText(OperandCursor& ops) {
+    if (ops.Value() == Kind::String) return ops.rt.evalString;
+    return FormatPlainNumber(ops.rt.evalNumber, ops.rt.Format());
 }
 
-void ColorStatement(Runtime& rt) {
-    Crt& crt = rt.Console();
-    if (rt.U8() != kEnd) {
-        crt.SetForeground(TruncatedOperand(rt));
-        if (rt.U8() == kEnd) return;
+void ColorStatement(OperandCursor& ops) {
+    Crt& crt = ops.rt.Console();
+    if (ops.U8() != kEnd) {
+        crt.SetForeground(TruncatedOperand(ops));
+        if (ops.U8() == kEnd) return;
     }
-    crt.SetBackground(TruncatedOperand(rt));
+    crt.SetBackground(TruncatedOperand(ops));
 }
 
 // LOCATE [row] [, column] [, size]: markers say which operands follow.
-void LocateStatement(Runtime& rt) {
-    Crt& crt = rt.Console();
+void LocateStatement(OperandCursor& ops) {
+    Crt& crt = ops.rt.Console();
     constexpr uint8_t kSizeOnly = kLocateSize;  // after the row: only a size follows
-    if (rt.U8() != kEnd) {
-        int32_t row = TruncatedOperand(rt);
-        uint8_t next = rt.U8();
+    if (ops.U8() != kEnd) {
+        int32_t row = TruncatedOperand(ops);
+        uint8_t next = ops.U8();
         if (next == kEnd) {
             crt.MoveCursor(crt.CursorColumn(), row);
             return;
         }
         if (next == kSizeOnly) {
             crt.MoveCursor(crt.CursorColumn(), row);
-            crt.SetCursorSize(TruncatedOperand(rt));
+            crt.SetCursorSize(TruncatedOperand(ops));
             return;
         }
-        int32_t column = TruncatedOperand(rt);
+        int32_t column = TruncatedOperand(ops);
         crt.MoveCursor(column, row);
-        if (rt.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(rt));
+        if (ops.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(ops));
         return;
     }
-    if (rt.U8() != kEnd) {
-        int32_t column = TruncatedOperand(rt);
+    if (ops.U8() != kEnd) {
+        int32_t column = TruncatedOperand(ops);
         crt.MoveCursor(column, crt.CursorRow());
-        if (rt.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(rt));
+        if (ops.U8() != kEnd) crt.SetCursorSize(TruncatedOperand(ops));
         return;
     }
-    crt.SetCursorSize(TruncatedOperand(rt));
+    crt.SetCursorSize(TruncatedOperand(ops));
 }
 
-void PrintPageStatement(Runtime& rt) {
-    int32_t page = TruncatedOperand(rt);
+void PrintPageStatement(OperandCursor& ops) {
+    int32_t page = TruncatedOperand(ops);
     if (page < 0 || page >= Crt::kPages) page = 0;
-    Crt& crt = rt.Console();
+    Crt& crt = ops.rt.Console();
     if (page == 0) {
-        WritePrintItem(rt, crt);
-        if (rt.U8() != kEnd) crt.NewLine();
+        if (ops.Value() == Kind::String) crt.Write(ops.rt.evalString);
+        else crt.Write(FormatPrintNumber(ops.rt.evalNumber, ops.rt.Format()));
+        if (ops.U8() != kEnd) crt.NewLine();
         return;
     }
-    crt.PrintToPage(page, PlainText(rt));
-    if (rt.U8() != kEnd) crt.PageNewLine();
+    crt.PrintToPage(page, PlainText(ops));
+    if (ops.U8() != kEnd) crt.PageNewLine();
 }
 
-void StdoutStatement(Runtime& rt) {
-    Crt& crt = rt.Console();
-    crt.Write(PlainText(rt));
-    if (rt.U8() != kEnd) crt.Write("\n");
+void StdoutStatement(OperandCursor& ops) {
+    Crt& crt = ops.rt.Console();
+    crt.Write(PlainText(ops));
+    if (ops.U8() != kEnd) crt.Write("\n");
 }
 
 } // namespace
 
 void PrintStatement(Runtime& rt) {
     Crt& crt = rt.Console();
-    WritePrintItem(rt, crt);
+    if (Evaluate(rt) == Kind::String) crt.Write(rt.evalString);
+    else crt.Write(FormatPrintNumber(rt.evalNumber, rt.Format()));
     if (rt.U8() != kEnd) crt.NewLine();
 }
 
@@ -112,65 +108,39 @@ void RunPrintInstruction(Runtime& rt, Instr& in) {
     if (rt.U8() != kEnd) crt.NewLine();
 }
 
-bool IsConsoleStatement(uint8_t sub) {
+void RunConsoleStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     switch (sub) {
-        case kSubColor: case kSubLocate: case kSubCls: case kSubConsoleTitle: case kSubCopyPage:
-        case kSubPokeScreen: case kSubPrintPage: case kSubPokePage: case kSubStdout: case kSubRawKeys:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// As the walk runs it: the sandbox's refusal first, with the read position
-// after the sub-opcode.
-void RunConsoleInstruction(Runtime& rt, const Instr& in) {
-    rt.pos = in.at + 2;
-    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(in.n)) {
-        const StatementInfo* info = FindSubOpcode(in.n);
-        SandboxRefusal(info ? info->name : "statement");
-    }
-    RunConsoleStatement(rt, in.n);
-}
-
-void RunKeywordInstruction(Runtime& rt, Instr& in) {
-    if (in.code == kIPrint) RunPrintInstruction(rt, in);
-    else if (in.code == kIConsole) RunConsoleInstruction(rt, in);
-    else RunSystemInstruction(rt, in);
-}
-
-void RunConsoleStatement(Runtime& rt, uint8_t sub) {
-    switch (sub) {
-        case kSubColor: ColorStatement(rt); break;
-        case kSubLocate: LocateStatement(rt); break;
+        case kSubColor: ColorStatement(ops); break;
+        case kSubLocate: LocateStatement(ops); break;
         case kSubCls: rt.Console().ClearConsole(); break;
         case kSubConsoleTitle: {
-            Evaluate(rt);
+            ops.Value();
             rt.Console().SetTitle(rt.evalString);
             break;
         }
         case kSubCopyPage: {
-            int32_t from = TruncatedOperand(rt);
-            int32_t to = TruncatedOperand(rt);
+            int32_t from = TruncatedOperand(ops);
+            int32_t to = TruncatedOperand(ops);
             rt.Console().CopyPage(from, to);
             break;
         }
         case kSubPokeScreen: {
-            int32_t offset = TruncatedOperand(rt);
-            int32_t value = TruncatedOperand(rt);
+            int32_t offset = TruncatedOperand(ops);
+            int32_t value = TruncatedOperand(ops);
             rt.Console().PokeScreen(offset, value);
             break;
         }
         case kSubPokePage: {
-            int32_t page = TruncatedOperand(rt) % Crt::kPages;  // a negative page names none
-            int32_t offset = TruncatedOperand(rt);
-            int32_t value = TruncatedOperand(rt);
+            int32_t page = TruncatedOperand(ops) % Crt::kPages;  // a negative page names none
+            int32_t offset = TruncatedOperand(ops);
+            int32_t value = TruncatedOperand(ops);
             if (page >= 0) rt.Console().PokePage(page, offset, value);
             break;
         }
-        case kSubPrintPage: PrintPageStatement(rt); break;
-        case kSubStdout: StdoutStatement(rt); break;
-        case kSubRawKeys: rt.Console().SetRawKeys(rt.U8() != 0); break;
+        case kSubPrintPage: PrintPageStatement(ops); break;
+        case kSubStdout: StdoutStatement(ops); break;
+        case kSubRawKeys: rt.Console().SetRawKeys(ops.U8() != 0); break;
         default: break;
     }
 }

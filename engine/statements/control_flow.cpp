@@ -5,6 +5,7 @@
 #include "engine/expressions/evaluator.h"
 #include "engine/expressions/values.h"
 #include "engine/statements/decoded.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/loops.h"
 #include "engine/statements/statements.h"
 
@@ -157,8 +158,9 @@ ByValue CaseByValue(Runtime& rt, Instr* f) {
     return {f, matched};
 }
 
-void RestoreStatement(Runtime& rt) {
-    int64_t target = int64_t(rt.dataStart) + rt.I32();
+void RestoreStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    int64_t target = int64_t(rt.dataStart) + ops.I32();
     rt.dataPointer = int32_t(target < 0 ? -1 : (target > rt.size ? rt.size : target));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/expressions/values.h"
 #include "engine/objects/object_hooks.h"
 #include "engine/sandbox.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 #include <algorithm>
@@ -16,9 +17,9 @@ namespace tarn {
 
 namespace {
 
-int32_t FixedLength(Runtime& rt) {
-    int32_t n = Truncated(EvaluateNumber(rt));
-    if (n > rt.storeLimit) ThrowLimit("Fixed-length string of " + std::to_string(n) + " bytes is too long");
+int32_t FixedLength(OperandCursor& ops) {
+    int32_t n = Truncated(ops.Number());
+    if (n > ops.rt.storeLimit) ThrowLimit("Fixed-length string of " + std::to_string(n) + " bytes is too long");
     return n;
 }
 
@@ -144,21 +145,69 @@ void CopyElements(Runtime& rt, uint8_t type, const ArrayDescriptor& from, const 
     }
 }
 
+// Subscripts of one element, evaluated in stream order: the count byte,
+// then max(count, 1) numbers, at most five of them.
+struct Subscripts {
+    int count = 0;
+    double value[kMaxDims];
+};
+
+void ReadSubscripts(OperandCursor& ops, Subscripts& out) {
+    int n = ops.U8();
+    const int count = n < 1 ? 1 : n;
+    for (int j = 0; j < count; ++j) {
+        double v = ops.Number();
+        if (j < kMaxDims) out.value[j] = v;
+    }
+    if (count > kMaxDims) ThrowLimit("More than 5 subscripts");
+    out.count = count;
+}
+
+size_t LocateElement(OperandCursor& ops, uint8_t type, int arrayNo) {
+    Subscripts s;
+    ReadSubscripts(ops, s);
+    return ElementEntry(ops.rt, type, arrayNo, s.value, s.count);
+}
+
+// A dimension list: per dimension an upper bound, or a lower bound, the
+// bound form and the upper bound; then the continuation byte.
+Bounds ReadDimensionList(OperandCursor& ops) {
+    Bounds b;
+    for (;;) {
+        double first = ops.Number();
+        uint8_t form = ops.U8();
+        int32_t lower = 0, upper;
+        if (form == kBoundForm) {
+            lower = Truncated(first);
+            upper = Truncated(ops.Number());
+        } else {
+            upper = Truncated(first);
+        }
+        if (b.count == kMaxDims) ThrowLimit("More than 5 dimensions");
+        b.lower[size_t(b.count)] = lower;
+        b.upper[size_t(b.count)] = upper;
+        ++b.count;
+        if (ops.U8() == kEnd || ops.rt.AtEnd()) break;
+    }
+    return b;
+}
+
 } // namespace
 
-void DimStatement(Runtime& rt) {
-    uint8_t keep = rt.U8();
-    uint8_t form = rt.U8();
+void DimStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    uint8_t keep = ops.U8();
+    uint8_t form = ops.U8();
     if (form == 1) {
-        uint8_t type = rt.U8();
-        int16_t index = rt.I16();
+        uint8_t type = ops.U8();
+        int16_t index = ops.I16();
         if (type >= kFirstClassCode) {
             if (rt.sandbox) SandboxRefusal("Objects");
             CreateObjects(rt, type, index);
             return;
         }
         if (type > kVariant) return;
-        int32_t fixedLength = type == kFixedString ? FixedLength(rt) : 0;
+        int32_t fixedLength = type == kFixedString ? FixedLength(ops) : 0;
         CheckIndex(index);
         if (type == kVariant) {
             DeclareVariant(rt, index, keep == 0);
@@ -168,33 +217,34 @@ void DimStatement(Runtime& rt) {
             DeclareScalar(rt.Locals(), type, index, false, true, fixedLength);
         }
     } else if (form == 3) {
-        Bounds bounds = ReadDimensionList(rt);
-        uint8_t type = rt.U8();
-        int16_t arrayNo = rt.I16();
+        Bounds bounds = ReadDimensionList(ops);
+        uint8_t type = ops.U8();
+        int16_t arrayNo = ops.I16();
         if (type >= kFirstClassCode) {
             if (rt.sandbox) SandboxRefusal("Objects");
             CreateObjectArray(rt, type, arrayNo, bounds);
             return;
         }
         if (type > kVariant) return;
-        int32_t fixedLength = type == kFixedString ? FixedLength(rt) : 0;
+        int32_t fixedLength = type == kFixedString ? FixedLength(ops) : 0;
         DeclareArray(rt, type, arrayNo, bounds, fixedLength);
     }
 }
 
-void RedimStatement(Runtime& rt) {
-    rt.U8();  // not used
-    Bounds bounds = ReadDimensionList(rt);
-    uint8_t keep = rt.U8();
-    uint8_t type = rt.U8();
-    int16_t arrayNo = rt.I16();
+void RedimStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    ops.U8();  // not used
+    Bounds bounds = ReadDimensionList(ops);
+    uint8_t keep = ops.U8();
+    uint8_t type = ops.U8();
+    int16_t arrayNo = ops.I16();
     if (type >= kFirstClassCode) {
         if (rt.sandbox) SandboxRefusal("Objects");
         ResizeObjectArray(rt, type, arrayNo, bounds);
         return;
     }
     if (type > kVariant) return;
-    int32_t fixedLength = type == kFixedString ? FixedLength(rt) : 0;
+    int32_t fixedLength = type == kFixedString ? FixedLength(ops) : 0;
     ArrayDescriptor& d = DescriptorFor(rt, type, arrayNo);
     ArrayDescriptor old = d;
     ArrayDescriptor fresh;
@@ -273,14 +323,15 @@ void AssignElementStatement(Runtime& rt) {
     StoreElement(rt, type, entry, kind == Kind::String);
 }
 
-void FillArrayStatement(Runtime& rt) {
-    uint8_t type = rt.U8();
-    int16_t arrayNo = rt.I16();
+void FillArrayStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    uint8_t type = ops.U8();
+    int16_t arrayNo = ops.I16();
     if (type > kDouble) return;
     int64_t k = 0;
     for (;;) {
-        if (rt.AtEnd() || rt.U8() == kEnd) break;
-        Kind kind = Evaluate(rt);
+        if (rt.AtEnd() || ops.U8() == kEnd) break;
+        Kind kind = ops.Value();
         const ArrayDescriptor& d = TypedDescriptor(rt, type, arrayNo);
         if (k >= d.total)
             ThrowLimit("More values than the " + std::to_string(d.total) + " elements of array " +
@@ -317,14 +368,16 @@ bool TextLess(const std::string& a, const std::string& b) {
 
 } // namespace
 
-void SortStatement(Runtime& rt) {
-    uint8_t type = rt.U8();
-    int16_t arrayNo = rt.I16();
-    size_t first = type <= kFixedString ? LocateElement(rt, type, arrayNo) : (SkipSubscripts(rt), 0);
-    uint8_t type2 = rt.U8();
-    int16_t arrayNo2 = rt.I16();
-    size_t last = type2 <= kFixedString ? LocateElement(rt, type2, arrayNo2) : (SkipSubscripts(rt), 0);
-    bool descending = (Truncated(EvaluateNumber(rt)) & 0xFF) != 0;
+void SortStatement(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    Subscripts skipped;
+    uint8_t type = ops.U8();
+    int16_t arrayNo = ops.I16();
+    size_t first = type <= kFixedString ? LocateElement(ops, type, arrayNo) : (ReadSubscripts(ops, skipped), 0);
+    uint8_t type2 = ops.U8();
+    int16_t arrayNo2 = ops.I16();
+    size_t last = type2 <= kFixedString ? LocateElement(ops, type2, arrayNo2) : (ReadSubscripts(ops, skipped), 0);
+    bool descending = (Truncated(ops.Number()) & 0xFF) != 0;
     if (type > kFixedString || type2 != type || last < first) return;
     ArrayStore& a = rt.arrays;
     switch (type) {

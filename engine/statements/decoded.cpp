@@ -372,6 +372,7 @@ void DecodedCode::Clear() {
     exprs_.clear();
     argLists_.clear();
     caseLists_.clear();
+    keywordCodes_.clear();
     tails_.clear();
     objectCodes.clear();
     recordCodes.clear();
@@ -501,13 +502,6 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
         in.next = -1;
         return true;
     }
-    // Console and system statements: run by their family's routine.
-    if (op == kOpKeyword && (IsConsoleStatement(code[in.at + 1]) || IsSystemStatement(code[in.at + 1]))) {
-        in.code = IsConsoleStatement(code[in.at + 1]) ? kIConsole : kISystem;
-        in.n = code[in.at + 1];
-        in.next = -1;
-        return true;
-    }
     // Control statements are always decoded: typed below when their bytes
     // decode whole and their expressions are numbers only, else as their
     // routines read them.
@@ -516,6 +510,22 @@ bool DecodedCode::Typed(const Runtime& rt, Instr& in) {
     Decoded& d = scratch_;
     if (!DecodeStatement(CodeSpan{code, 0, size_t(size)}, size_t(in.at), &d) || d.statement == nullptr)
         return control && asRead();
+    // The keyword statements of the long tail: run by their family's
+    // routine, which takes its expressions' codes from the instruction.
+    if (op == kOpKeyword) {
+        if (const KeywordRoutine routine = KeywordRoutineOf(d.sub)) {
+            KeywordCode k;
+            k.routine = routine;
+            for (const Operand& x : d.operands)
+                if (x.part == Part::Expr) k.exprs.push_back(KeywordOperand{int32_t(x.at), nullptr});
+            keywordCodes_.push_back(std::move(k));
+            in.keyword = &keywordCodes_.back();
+            in.code = kIKeyword;
+            in.n = d.sub;
+            in.next = -1;
+            return true;
+        }
+    }
     const std::vector<Operand>& o = d.operands;
     for (const Operand& x : o)
         if (x.part == Part::Stop) return false;

@@ -13,11 +13,16 @@
 // are always decoded: with expressions of any kind each is evaluated from
 // its offset, and bytes cut short by the image's end read as zeros, as the
 // runtime reads them; a SELECT level out of range and a jump to before the
-// image fail when they are reached. Every other statement whose bytes do
-// not decode that way (a text expression, a truncated operand, a malformed
-// stream) becomes a generic instruction that runs the statement's routine
-// over the image bytes; a malformed statement therefore fails when it is
-// reached, with the routine's message. Decoding reads the image only through bounded reads, and decodes
+// image fail when they are reached. The keyword statements of the long
+// tail (console, system, files and printer, screen and messages, native
+// calls, DIM, REDIM, RESTORE, SORT, FILLARRAY) become one keyword
+// instruction holding their family's routine and the decoded code of each
+// expression operand (keyword_operands.h). Every other statement whose
+// bytes do not decode that way (a text expression, a truncated operand, a
+// malformed stream) becomes a generic instruction that runs the statement's
+// routine over the image bytes; a malformed statement therefore fails when
+// it is reached, with the routine's message. Decoding reads the image only
+// through bounded reads, and decodes
 // only what runs, so its memory follows the code reached.
 #pragma once
 
@@ -83,8 +88,10 @@ enum ICode : uint8_t {
     // goes on.
     kINextLoop,
     kIPrint,          // PRINT: item: its expression, found when first run; a: where that starts
-    kIConsole,        // a console statement (COLOR, LOCATE ...); n: its sub-opcode (console_output.cpp)
-    kISystem,         // a process or system statement; n: its sub-opcode (system_statements.cpp)
+    // A keyword statement of the long tail (console, system, file, printer,
+    // screen, native calls, declarations); n: its sub-opcode, keyword: its
+    // routine and operands (keyword_operands.h).
+    kIKeyword,
     // A conditional jump on a value of any kind: a: the value's offset, b: its
     // end (-1: only its evaluation tells).
     kIJumpIfFalseValue,
@@ -142,6 +149,21 @@ struct CaseItem {
 // tells where it ends (nothing of the statement is decoded after it).
 enum : uint8_t { kCaseLiteral = 1, kCaseUpperLiteral = 2, kCaseRest = 4 };
 
+// A keyword statement of the long tail, decoded once through the code
+// tables: its family's routine, and its expression operands in stream
+// order, each by its offset and its code (found when first run). Its
+// bytes (markers, types, indexes) are read where they stand.
+class OperandCursor;
+using KeywordRoutine = void (*)(OperandCursor& ops, uint8_t sub);
+struct KeywordOperand {
+    int32_t at = 0;
+    const ExprCode* code = nullptr;
+};
+struct KeywordCode {
+    KeywordRoutine routine = nullptr;
+    std::vector<KeywordOperand> exprs;
+};
+
 struct Instr {
     uint8_t code = kIGeneric;
     uint8_t type = 0;
@@ -170,6 +192,7 @@ struct Instr {
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
     const RecordCode* record = nullptr;  // a record statement of the general form, once run
+    KeywordCode* keyword = nullptr;  // kIKeyword: its routine and operands
 };
 
 class DecodedCode {
@@ -238,6 +261,7 @@ private:
     std::deque<NExpr> exprs_;
     std::deque<std::vector<const NExpr*>> argLists_;
     std::deque<std::vector<CaseItem>> caseLists_;
+    std::deque<KeywordCode> keywordCodes_;
     std::unordered_map<int32_t, Instr*> index_;
     // The instructions found last, by offset: procedure entries and the
     // statements after calls are asked for again and again.

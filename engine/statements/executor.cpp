@@ -11,6 +11,7 @@
 #include "engine/source_lines.h"
 #include "engine/statements/decoded.h"
 #include "engine/statements/loops.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 namespace tarn {
@@ -27,6 +28,12 @@ struct ExecLevel {
 
 enum class Flow { Continue, EndLevel };
 
+// A keyword statement of the long tail run over its bytes.
+void RunOverBytes(Runtime& rt, KeywordRoutine routine, uint8_t sub) {
+    OperandCursor ops(rt);
+    routine(ops, sub);
+}
+
 // Apart from RunStatement, so that the common statements do not pay for its frame.
 [[gnu::noinline]] Flow RunKeyword(Runtime& rt, uint8_t sub) {
     if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(sub)) {
@@ -34,7 +41,6 @@ enum class Flow { Continue, EndLevel };
         SandboxRefusal(info ? info->name : "statement");
     }
     switch (sub) {
-        case kSubDim: DimStatement(rt); break;
         case kSubPrint: PrintStatement(rt); break;
         case kSubCall: CallStatement(rt, false); break;
         // The control statements (jumps, FOR, NEXT, GOSUB, RETURN, SELECT,
@@ -44,64 +50,14 @@ enum class Flow { Continue, EndLevel };
         case kSubCallVarArgs: CallVarArgsStatement(rt, false); break;
         case kSubCallAddress: CallStatement(rt, true); break;
         case kSubCallAddressVarArgs: CallVarArgsStatement(rt, true); break;
-        case kSubRedim: RedimStatement(rt); break;
-        case kSubRestore: RestoreStatement(rt); break;
         case kSubSetScratch1: SetScratchStatement(rt, 1); break;
         case kSubSetScratch2: SetScratchStatement(rt, 2); break;
-        case kSubSort: SortStatement(rt); break;
-        case kSubFillArray: FillArrayStatement(rt); break;
 
-        case kSubColor:
-        case kSubLocate:
-        case kSubCls:
-        case kSubConsoleTitle:
-        case kSubCopyPage:
-        case kSubPokeScreen:
-        case kSubPrintPage:
-        case kSubPokePage:
-        case kSubStdout:
-        case kSubRawKeys: RunConsoleStatement(rt, sub); break;
-
-        case kSubChdir:
-        case kSubChdrive:
-        case kSubMkdir:
-        case kSubRmdir:
-        case kSubDeleteFile:
-        case kSubRename:
-        case kSubLprint:
-        case kSubEndPrint:
-        case kSubExtractResource: RunFileStatement(rt, sub); break;
-
-        case kSubCallDll:
-        case kSubCallDllFunction:
-        case kSubForgetLibrary: RunDllStatement(rt, sub); break;
-
-        case kSubMessage:
-        case kSubMouseCursor:
-        case kSubProcessEvents:
-        case kSubMessageBox:
-        case kSubRemoveMessage:
-        case kSubMessageDialog:
-        case kSubSendMessage:
-        case kSubPostMessage:
-        case kSubSetCursorImage: RunScreenStatement(rt, sub); break;
-
-        case kSubSleep:
-        case kSubRandomize:
-        case kSubRunWait:
-        case kSubRun:
-        case kSubPlaySound:
-        case kSubMemCopy:
-        case kSubOutWord:
-        case kSubSetEnv:
-        case kSubSetDecimal:
-        case kSubSetArg:
-        case kSubOutByte:
-        case kSubSound:
-        case kSubPlayResource:
-        case kSubMemFill: RunSystemStatement(rt, sub); break;
-
-        default: break;  // no-operation sub-opcodes: only the byte is consumed
+        default:
+            // The long tail's families; no-operation sub-opcodes consume
+            // only their byte.
+            if (const KeywordRoutine routine = KeywordRoutineOf(sub)) RunOverBytes(rt, routine, sub);
+            break;
     }
     return Flow::Continue;
 }
@@ -629,7 +585,7 @@ void RunLevel(Runtime& rt, Instr* start) {
         &&assignParam, &&for_, &&exitFor, &&gosub, &&return_, &&select, &&case_, &&endSelect, &&call,
         TARN_TYPED(assignGlobal), TARN_TYPED(assignLocal), TARN_TYPED(assignElement), &&record,
         &&unlessEq, &&unlessNe, &&unlessGt, &&unlessLt, &&unlessGe, &&unlessLe,
-        &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&console, &&system,
+        &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&keyword,
         &&jumpIfFalseValue, &&jumpOutside,
         &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
         &&setResultParam,
@@ -681,8 +637,7 @@ void RunLevel(Runtime& rt, Instr* start) {
                 in = ObjectStep(rt, code, in);
                 DISPATCH();
             CASE(print, kIPrint) :
-            CASE(console, kIConsole) :
-            CASE(system, kISystem) :
+            CASE(keyword, kIKeyword) :
                 BEGIN();
                 RunKeywordInstruction(rt, *in);
                 if (rt.pos != in->next || in->follow == nullptr) {

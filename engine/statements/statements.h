@@ -3,20 +3,23 @@
 #pragma once
 
 #include "engine/runtime.h"
+#include "engine/statements/decoded.h"
 #include "engine/statements/executor.h"
 
 #include <functional>
 
 namespace tarn {
 
+class OperandCursor;  // keyword_operands.h
+
 // Declarations, assignment and arrays.
-void DimStatement(Runtime& rt);
-void RedimStatement(Runtime& rt);
+void DimStatement(OperandCursor& ops);
+void RedimStatement(OperandCursor& ops);
 void AssignStatement(Runtime& rt);
 void AssignLocalStatement(Runtime& rt);
 void AssignElementStatement(Runtime& rt);
-void FillArrayStatement(Runtime& rt);
-void SortStatement(Runtime& rt);
+void FillArrayStatement(OperandCursor& ops);
+void SortStatement(OperandCursor& ops);
 // Stores the last evaluated value into an array element entry (as located).
 void StoreElement(Runtime& rt, uint8_t type, size_t entry, bool isString);
 
@@ -35,7 +38,7 @@ struct ByValue {
 };
 ByValue CaseByValue(Runtime& rt, Instr* in);
 ByValue ForByValue(Runtime& rt, Instr* in);
-void RestoreStatement(Runtime& rt);
+void RestoreStatement(OperandCursor& ops);
 
 // Procedures. Calls return after the callee (and any block after the call).
 void CallStatement(Runtime& rt, bool computed);
@@ -84,23 +87,25 @@ void RunCallContinuation(Runtime& rt);
 
 // Console output.
 void PrintStatement(Runtime& rt);
-void RunConsoleStatement(Runtime& rt, uint8_t sub);
+void RunConsoleStatement(OperandCursor& ops, uint8_t sub);
 // PRINT as a decoded instruction: its item's expression found once.
 void RunPrintInstruction(Runtime& rt, Instr& in);
-// Console and system statements as decoded instructions, their sub-opcode
-// read once; the routines read the operands.
-bool IsConsoleStatement(uint8_t sub);
-bool IsSystemStatement(uint8_t sub);
-void RunConsoleInstruction(Runtime& rt, const Instr& in);
-void RunSystemInstruction(Runtime& rt, const Instr& in);
-// Any of the three above, by the instruction's code.
+
+// The keyword statements of the long tail (keyword_statements.cpp): the
+// console, system, file and printer, screen and message and native call
+// families, DIM, REDIM, RESTORE, SORT and FILLARRAY. Each routine reads its
+// operands through the cursor, which the walk gives no operands. Null for
+// any other sub-opcode.
+KeywordRoutine KeywordRoutineOf(uint8_t sub);
+// PRINT (kIPrint), or a keyword statement decoded with its operands
+// (kIKeyword): the sandbox's refusal first, then the routine.
 void RunKeywordInstruction(Runtime& rt, Instr& in);
 
 // Families with units of their own.
-void RunSystemStatement(Runtime& rt, uint8_t sub);     // process and system
-void RunScreenStatement(Runtime& rt, uint8_t sub);     // message boxes, window messages, mouse cursor
-void RunFileStatement(Runtime& rt, uint8_t sub);       // file system and printer
-void RunDllStatement(Runtime& rt, uint8_t sub);        // native library calls
+void RunSystemStatement(OperandCursor& ops, uint8_t sub);   // process and system
+void RunScreenStatement(OperandCursor& ops, uint8_t sub);   // message boxes, window messages, mouse cursor
+void RunFileStatement(OperandCursor& ops, uint8_t sub);     // file system and printer
+void RunDllStatement(OperandCursor& ops, uint8_t sub);      // native library calls
 void RunRecordStatement(Runtime& rt, uint8_t opcode);  // records
 // Record statements decoded once: field stores of a record variable or of a
 // record-array element, and record copies. False: the bytes do not decode

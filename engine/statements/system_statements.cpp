@@ -11,7 +11,7 @@
 #include "engine/os/sound.h"
 #include "engine/os/system_state.h"
 #include "engine/sandbox.h"
-#include "engine/statements/decoded.h"
+#include "engine/statements/keyword_operands.h"
 #include "engine/statements/statements.h"
 
 #include <cerrno>
@@ -61,20 +61,22 @@ void SetEnv(const std::string& text) {
     setenv(name.c_str(), value.c_str(), 1);
 }
 
-void SetArg(Runtime& rt) {
-    int32_t index = Truncated(EvaluateNumber(rt));
-    std::string text = EvaluateText(rt);
+void SetArg(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    int32_t index = Truncated(ops.Number());
+    std::string text = ops.Text();
     if (index < 0) ThrowListIndex(index);
     if (int64_t(index) >= rt.storeLimit) ThrowLimit("SETARG: index " + std::to_string(index) + " is too large");
     if (size_t(index) >= rt.args.size()) rt.args.resize(size_t(index) + 1);
     rt.args[size_t(index)] = std::move(text);
 }
 
-void Randomize(Runtime& rt) {
+void Randomize(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     rt.randomSeed = uint32_t(now.tv_sec) * 1000003u ^ uint32_t(now.tv_nsec);
-    if (rt.U8() != kEnd) rt.randomSeed = uint32_t(Truncated(EvaluateNumber(rt)));
+    if (ops.U8() != kEnd) rt.randomSeed = uint32_t(Truncated(ops.Number()));
 }
 
 SoundPlayer& Player(Runtime& rt) {
@@ -83,9 +85,10 @@ SoundPlayer& Player(Runtime& rt) {
     return *s.sound;
 }
 
-void PlaySound(Runtime& rt) {
-    std::string name = EvaluateText(rt);
-    uint32_t flags = uint32_t(Truncated(EvaluateNumber(rt))) | kSoundFileName;
+void PlaySound(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    std::string name = ops.Text();
+    uint32_t flags = uint32_t(Truncated(ops.Number())) | kSoundFileName;
     name.resize(strlen(name.c_str()));
     if (name.empty()) {
         if (rt.system && rt.system->sound) rt.system->sound->Stop();
@@ -94,8 +97,9 @@ void PlaySound(Runtime& rt) {
     Player(rt).PlayFile(name, flags);
 }
 
-void PlayResource(Runtime& rt) {
-    int32_t number = rt.I16();
+void PlayResource(OperandCursor& ops) {
+    Runtime& rt = ops.rt;
+    int32_t number = ops.I16();
     if (number < 0 || size_t(number) >= rt.resources.size())
         ThrowLimit("PLAYRESOURCE: resource " + std::to_string(number) + " does not exist");
     int32_t saved = rt.pos;
@@ -106,13 +110,13 @@ void PlayResource(Runtime& rt) {
     if (fits) scratch.assign(rt.code + rt.pos, rt.code + rt.pos + length);
     rt.pos = saved;
     if (!fits) ThrowLimit("PLAYRESOURCE: resource " + std::to_string(number) + " is damaged");
-    uint32_t flags = uint32_t(Truncated(EvaluateNumber(rt))) | kSoundMemory;
+    uint32_t flags = uint32_t(Truncated(ops.Number())) | kSoundMemory;
     Player(rt).Play(scratch, flags);
 }
 
-void Sound(Runtime& rt) {
-    int32_t frequency = Truncated(EvaluateNumber(rt)) & 0xFFFF;
-    int32_t duration = Truncated(EvaluateNumber(rt));
+void Sound(OperandCursor& ops) {
+    int32_t frequency = Truncated(ops.Number()) & 0xFFFF;
+    int32_t duration = Truncated(ops.Number());
     // The speaker is driven through the timer ports, which user programs
     // cannot reach here: above 18 Hz the first port write fails at once;
     // otherwise the pause runs and switching the speaker off fails.
@@ -123,54 +127,33 @@ void Sound(Runtime& rt) {
 
 } // namespace
 
-bool IsSystemStatement(uint8_t sub) {
+void RunSystemStatement(OperandCursor& ops, uint8_t sub) {
+    Runtime& rt = ops.rt;
     switch (sub) {
-        case kSubSleep: case kSubRandomize: case kSubRunWait: case kSubRun: case kSubPlaySound:
-        case kSubMemCopy: case kSubOutWord: case kSubSetEnv: case kSubSetDecimal: case kSubSetArg:
-        case kSubOutByte: case kSubSound: case kSubPlayResource: case kSubMemFill:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// As the walk runs it: the sandbox's refusal first, with the read position
-// after the sub-opcode.
-void RunSystemInstruction(Runtime& rt, const Instr& in) {
-    rt.pos = in.at + 2;
-    if (__builtin_expect(rt.sandbox, 0) && SandboxRefusesStatement(in.n)) {
-        const StatementInfo* info = FindSubOpcode(in.n);
-        SandboxRefusal(info ? info->name : "statement");
-    }
-    RunSystemStatement(rt, in.n);
-}
-
-void RunSystemStatement(Runtime& rt, uint8_t sub) {
-    switch (sub) {
-        case kSubSleep: SleepMilliseconds(Truncated(EvaluateNumber(rt) * 1000)); break;
-        case kSubRandomize: Randomize(rt); break;
+        case kSubSleep: SleepMilliseconds(Truncated(ops.Number() * 1000)); break;
+        case kSubRandomize: Randomize(ops); break;
         case kSubRunWait: {
-            std::string command = EvaluateText(rt);
+            std::string command = ops.Text();
             if (rt.crt) rt.crt->ReleaseKeyboard();
             rt.System().runStatus = RunCommandAndWait(command);
             break;
         }
-        case kSubRun: RunCommand(EvaluateText(rt)); break;
-        case kSubPlaySound: PlaySound(rt); break;
-        case kSubPlayResource: PlayResource(rt); break;
-        case kSubSetEnv: SetEnv(EvaluateText(rt)); break;
+        case kSubRun: RunCommand(ops.Text()); break;
+        case kSubPlaySound: PlaySound(ops); break;
+        case kSubPlayResource: PlayResource(ops); break;
+        case kSubSetEnv: SetEnv(ops.Text()); break;
         case kSubSetDecimal:
-            if (Evaluate(rt) == Kind::String) {
+            if (ops.Value() == Kind::String) {
                 if (!rt.evalString.empty()) rt.Format().decimalSeparator = rt.evalString[0];
             } else {
                 rt.Format().decimalSeparator = char(uint8_t(Truncated(rt.evalNumber)));
             }
             break;
-        case kSubSetArg: SetArg(rt); break;
+        case kSubSetArg: SetArg(ops); break;
         case kSubMemCopy: {
-            double destination = EvaluateNumber(rt);
-            double source = EvaluateNumber(rt);
-            int32_t count = Truncated(EvaluateNumber(rt));
+            double destination = ops.Number();
+            double source = ops.Number();
+            int32_t count = Truncated(ops.Number());
             if (count <= 0) break;
             const void* from = reinterpret_cast<const void*>(CheckedAddress(source, "read"));
             void* to = reinterpret_cast<void*>(CheckedAddress(destination, "write"));
@@ -178,19 +161,19 @@ void RunSystemStatement(Runtime& rt, uint8_t sub) {
             break;
         }
         case kSubMemFill: {
-            double address = EvaluateNumber(rt);
-            int32_t value = Truncated(EvaluateNumber(rt));
-            int32_t count = Truncated(EvaluateNumber(rt));
+            double address = ops.Number();
+            int32_t value = Truncated(ops.Number());
+            int32_t count = Truncated(ops.Number());
             if (count <= 0) break;
             std::memset(reinterpret_cast<void*>(CheckedAddress(address, "write")), value & 0xFF, size_t(count));
             break;
         }
         case kSubOutWord:
         case kSubOutByte:
-            Truncated(EvaluateNumber(rt));
-            Truncated(EvaluateNumber(rt));
+            Truncated(ops.Number());
+            Truncated(ops.Number());
             PrivilegedInstruction();
-        case kSubSound: Sound(rt); break;
+        case kSubSound: Sound(ops); break;
         default: break;
     }
 }

@@ -62,6 +62,21 @@ void Count(CodeStream& m) {
     m.End();
 }
 
+// DIM of the LONG array 0 with `count` dimensions of 0 TO 2.
+void DimOfDimensions(CodeStream& m, int count) {
+    m.Sub(kSubDim);
+    m.U8(0);
+    m.U8(kDimArray);
+    for (int k = 0; k < count; ++k) {
+        m.LitTyped(kByte, 2);
+        m.End();
+        m.U8(kDimUpperOnly);
+        m.U8(k + 1 < count ? 1 : kEnd);
+    }
+    m.U8(kLong);
+    m.I16(0);
+}
+
 TEST(DecodedCode, AJumpIntoAStatementsBytesRunsWhatItFindsThere) {
     // The text of a PRINT holds a statement of its own: the outer PRINT runs
     // first, then a jump lands on the inner one, which counts and prints.
@@ -594,6 +609,41 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.I32(0);
          },
          "NEXT without a running FOR loop", 28},
+        {"LOCATE whose row is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubLocate);
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"DIM of six dimensions (decoded with its operands)",
+         [](CodeStream& m) { DimOfDimensions(m, 6); },
+         "More than 5 dimensions"},
+        {"DIM of nine dimensions (bytes the code tables refuse)",
+         [](CodeStream& m) { DimOfDimensions(m, 9); },
+         "More than 5 dimensions"},
+        {"SORT whose last element has too many subscripts",
+         [](CodeStream& m) {
+             DimOfDimensions(m, 1);
+             m.Sub(kSubSort);
+             m.U8(kLong);
+             m.I16(0);
+             m.U8(1);
+             m.LitTyped(kByte, 0);
+             m.End();
+             m.U8(kLong);
+             m.I16(0);
+             m.U8(6);
+             for (int k = 0; k < 6; ++k) {
+                 m.LitTyped(kByte, 0);
+                 m.End();
+             }
+             m.LitTyped(kByte, 0);
+             m.End();
+         },
+         "More than 5 subscripts", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -890,6 +940,78 @@ TEST(DecodedCode, IfValueEndingAfterACallsBlock) {
     auto r = test::RunImage(Build(w));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "is b\nis b\nend\n");
+}
+
+// A keyword statement's first operand whose evaluation stops reading
+// elsewhere than the end the table decoder finds (a function call followed
+// by a block with an end byte of its own): the operands after it are read
+// from where the evaluation stopped, as the walk reads them. PRINTPAGE to
+// page 0 writes its item as PRINT does.
+TEST(DecodedCode, KeywordOperandEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitTyped(kByte, 0);
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    DeclareCounter(m);
+    iw::Label loop = m.NewLabel(), done = m.NewLabel();
+    m.Bind(loop);
+    Count(m);
+    m.Sub(kSubPrintPage);
+    m.U8(kTokCallFn);
+    m.U8(kDouble);
+    m.U8(0);
+    m.Addr32(f);
+    m.U8(kCallContinuation);
+    m.Op(kOpSetResult);  // the block: a result of nothing
+    m.End();
+    m.Op(kOpEndBlock);
+    m.End();  // the page's own end
+    m.Var(kDouble, 0);
+    m.End();
+    m.U8(1);
+    m.Sub(kSubJumpIfFalse);
+    m.Var(kDouble, 0);
+    m.LitTyped(kByte, 3);
+    m.U8(kTokLt);
+    m.End();
+    m.Off32(done);
+    m.Sub(kSubJump);
+    m.Off32(loop);
+    m.Bind(done);
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n2\n3\nend\n");
+}
+
+// In the sandbox a refused statement stops before any of its operands
+// runs, decoded or not: the function in MKDIR's operand never prints.
+TEST(DecodedCode, SandboxRefusesAKeywordStatementBeforeItsOperands) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    Print(body, "operand ran");
+    body.Op(kOpSetResult);
+    body.LitString("dir");
+    body.End();
+    body.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    Print(m, "before");
+    m.Sub(kSubMkdir);
+    m.U8(kTokCallFn);
+    m.U8(kString);
+    m.U8(0);
+    m.Addr32(f);
+    m.End();
+    Print(m, "not reached");
+    auto r = test::RunImage(Build(w), {}, [](Runtime& rt) { rt.sandbox = true; });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "before\n");
+    EXPECT_NE(r.err.find("MKDIR"), std::string::npos) << r.err;
 }
 
 // DATA items the compiler does not write: an expression item (any stream,
