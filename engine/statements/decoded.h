@@ -28,6 +28,7 @@
 
 #include "engine/codes/operands.h"
 #include "engine/expressions/numbers.h"
+#include "engine/statements/call_args.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +109,7 @@ enum ICode : uint8_t {
     kIJumpUnlessGeParam,
     kIJumpUnlessLeParam,
     kISetResultParam,
+    kICallArgs,       // CALL, CALLADDRESS and their variable-list forms with arguments of any kind: call (call_args.h)
     kICodeCount,
 };
 
@@ -193,6 +195,7 @@ struct Instr {
     const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
     const RecordCode* record = nullptr;  // a record statement of the general form, once run
     KeywordCode* keyword = nullptr;  // kIKeyword: its routine and operands
+    CallArgs* call = nullptr;        // kICallArgs: the decoded address and arguments
 };
 
 class DecodedCode {
@@ -256,6 +259,11 @@ private:
     bool ControlAsRead(const Runtime& rt, Instr& in, uint8_t sub);
     Instr* KeepTail(uint64_t key, Instr&& tail);
     std::unordered_map<uint64_t, Instr*> tails_;
+    // A call statement with arguments of any kind (call_args.cpp).
+    bool CallArgsDecoded(const Runtime& rt, Instr& in);
+    // Kept apart, each in its own block, so that the code's pointers to
+    // them stay valid (and nothing is allocated before a call is decoded).
+    std::vector<std::unique_ptr<CallArgs>> callArgs_;
     Decoded scratch_;  // the table decoder's fields of the statement decoded last
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;
