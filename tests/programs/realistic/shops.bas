@@ -78,8 +78,8 @@ FOR q = 1 TO 4
 NEXT
 PRINT "all quarters: "; sum
 
-' a record variable copied from an element reads the array field of the
-' first element
+' a record variable copied from an element refers to that element's
+' array field: Carrow's own quarters
 probe = shops(3)
 PRINT "copy of "; RTRIM$(probe.town); ": "; probe.total; " "; probe.sales(1); " "; probe.sales(4)
 copy.town = "Fenwick": copy.sales(1) = 10: copy.sales(2) = 20: copy.sales(3) = 20: copy.sales(4) = 5
