@@ -395,7 +395,9 @@ std::string_view TextOf(Runtime& rt, const TextLoad& t) {
 }
 
 // Runs one token whose byte has been read; the read position is after it.
-void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
+// op: the token's decoded operation (a function call with its operands
+// decoded runs from them).
+void RunToken(Runtime& rt, uint8_t token, EvalStacks& st, const EOp& op) {
     switch (token) {
         case kTokVar: {
             uint8_t type = rt.U8();
@@ -442,7 +444,10 @@ void RunToken(Runtime& rt, uint8_t token, EvalStacks& st) {
         case kTokCallFn:
         case kTokCallFnV:
         case kTokCallFnI:
-        case kTokCallFnIV: CallFunctionToken(rt, token, st); break;
+        case kTokCallFnIV:
+            if (op.code == kECall) CallFunctionDecoded(rt, op, st);
+            else CallFunctionToken(rt, token, st);
+            break;
         case kTokDllFn:
             if (rt.sandbox) SandboxRefusal("Native library calls");
             CallDllFunctionToken(rt, st);
@@ -593,13 +598,13 @@ again:
                 load();
                 if (__builtin_expect(rt.pos != op.next, 0)) goto elsewhere;
                 break;
-            default:  // kEToken, kERecord
+            default:  // kEToken, kERecord, kECall
                 sync();
                 if (op.code == kERecord) {
                     RunRecordRead(rt, *op.record, st);
                 } else {
                     rt.pos = op.a + 1;
-                    RunToken(rt, rt.code[op.a], st);
+                    RunToken(rt, rt.code[op.a], st, op);
                 }
                 load();
                 if (rt.pos != op.next) goto elsewhere;

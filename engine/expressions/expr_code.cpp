@@ -249,6 +249,12 @@ void ExprStore::DecodeMixed(const Runtime& rt, ExprCode& c) {
                     }
                     break;
                 }
+                case kTokCallFn:
+                case kTokCallFnV:
+                case kTokCallFnI:
+                case kTokCallFnIV:
+                    CallOperand(d, op);
+                    break;
                 case kTokBuiltin:
                     op.code = kEBuiltin;
                     op.token = rt.code[pos + 1];
@@ -278,6 +284,22 @@ void ExprStore::RecordOperand(const Runtime& rt, const Decoded* d, EOp& op) {
     DecodeRecordRead(rt, *this, op.a, d, r);
     op.code = kERecord;
     op.record = &r;
+}
+
+// A function call with its operands decoded: the result type, the count
+// byte, the address or its expression, the arguments; a generic token when
+// they do not decode that way.
+void ExprStore::CallOperand(const Decoded& d, EOp& op) {
+    if (d.operands.empty() || d.operands[0].part != Part::Byte) return;
+    const bool computed = d.code == kTokCallFnI || d.code == kTokCallFnIV;
+    const bool varArgs = d.code == kTokCallFnV || d.code == kTokCallFnIV;
+    CallArgs c;
+    if (!DecodeCallOperands(d, 1, computed, varArgs, c)) return;
+    op.code = kECall;
+    op.token = d.code;
+    op.type = uint8_t(d.operands[0].value);
+    calls_.push_back(std::make_unique<CallArgs>(std::move(c)));
+    op.call = calls_.back().get();
 }
 
 const ArgCodes* ExprStore::DecodeArguments(const Runtime& rt, const Decoded& call) {
@@ -361,6 +383,7 @@ void ExprStore::Clear() {
     numbers_.clear();
     args_.clear();
     records_.clear();
+    calls_.clear();
 }
 
 } // namespace tarn

@@ -22,9 +22,11 @@
 
 #include "engine/expressions/numbers.h"
 #include "engine/expressions/record_reads.h"
+#include "engine/statements/call_args.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +73,10 @@ enum ECode : uint8_t {
     // operands in `right` (and `left`).
     kECompareText,    // the text on the stack with `right`
     kECompareTexts,   // `left` with `right`
+    // A function call (CALLFN, CALLFNV, CALLFNI, CALLFNIV) with its address
+    // and arguments decoded (call_args.h): token, type: the result type;
+    // a: the token, next: after it.
+    kECall,
 };
 
 // A text load folded into another operation: its load code (kEGlobalText,
@@ -92,6 +98,7 @@ struct EOp {
     union {
         const ArgCodes* args = nullptr;  // kEBuiltin: its argument streams, when all are expressions
         const RecordRead* record;        // kERecord: its decoded operands
+        CallArgs* call;                  // kECall: its address and arguments
     };
     bool direct = false;             // kEBuiltin: run by RunDirectTextCall (text_calls.h)
     TextLoad left, right;            // kECompareText, kECompareTexts
@@ -149,6 +156,7 @@ private:
     void DecodeMixed(const Runtime& rt, ExprCode& code);
     const ArgCodes* DecodeArguments(const Runtime& rt, const Decoded& call);
     void RecordOperand(const Runtime& rt, const Decoded* d, EOp& op);
+    void CallOperand(const Decoded& d, EOp& op);
     static constexpr uint32_t kRecent = 256;
     struct Recent {
         int32_t offset = -1;
@@ -160,6 +168,7 @@ private:
     std::deque<NExpr> numbers_;
     std::deque<ArgCodes> args_;
     std::deque<RecordRead> records_;
+    std::vector<std::unique_ptr<CallArgs>> calls_;  // each apart: nothing allocated before a call is decoded
 };
 
 } // namespace tarn

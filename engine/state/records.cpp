@@ -163,17 +163,31 @@ void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns)
     if (n) std::memmove(to.data.data(), from.data.data(), n);
     int fieldsBoth = std::min(to.FieldCount(), from.FieldCount());
     if (fieldsBoth == 0) return;
-    // Records that share their array numbers and run lengths (elements of
-    // one record array, mostly) keep their table as it is.
+    // The run each array field of the source refers to; the destination's
+    // own run where that is the same one, so that records which end up
+    // alike keep sharing their table.
+    const FieldTable& src = *from.fields;
+    auto refers = [&](int i) {
+        FieldTable::RunRef r = src.Refers(i);
+        if (r.element < 0 && src.runs[size_t(i)] > 0) r = {from.element, src.runs[size_t(i)]};
+        const int32_t length = withRuns ? src.runs[size_t(i)] : to.fields->runs[size_t(i)];
+        if (r.element == to.element && r.length == length) r = {};
+        return r;
+    };
     bool same = true;
-    for (int i = 0; i < fieldsBoth && same; ++i)
-        same = to.fields->arrays[size_t(i)] == from.fields->arrays[size_t(i)] &&
-               (!withRuns || to.fields->runs[size_t(i)] == from.fields->runs[size_t(i)]);
+    for (int i = 0; i < fieldsBoth && same; ++i) {
+        const FieldTable::RunRef r = refers(i), now = to.fields->Refers(i);
+        same = to.fields->arrays[size_t(i)] == src.arrays[size_t(i)] &&
+               (!withRuns || to.fields->runs[size_t(i)] == src.runs[size_t(i)]) && r.element == now.element &&
+               r.length == now.length;
+    }
     if (same) return;
     auto table = std::make_shared<FieldTable>(*to.fields);
+    table->refers.resize(table->sizes.size());
     for (int i = 0; i < fieldsBoth; ++i) {
-        table->arrays[size_t(i)] = from.fields->arrays[size_t(i)];
-        if (withRuns) table->runs[size_t(i)] = from.fields->runs[size_t(i)];
+        table->refers[size_t(i)] = refers(i);
+        table->arrays[size_t(i)] = src.arrays[size_t(i)];
+        if (withRuns) table->runs[size_t(i)] = src.runs[size_t(i)];
     }
     to.fields = std::move(table);
 }
@@ -200,8 +214,9 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
     const Record& r = RecordAt(rt, recordNo);
     if (field < 0 || field >= r.FieldCount()) NoField(recordNo, field);
     int arrayNo = r.fields->arrays[size_t(field)];
-    int64_t run = r.fields->runs[size_t(field)];
-    int64_t element = r.element;
+    const FieldTable::RunRef refers = r.fields->Refers(field);
+    int64_t run = refers.element < 0 ? r.fields->runs[size_t(field)] : refers.length;
+    int64_t element = refers.element < 0 ? r.element : refers.element;
     const ArrayDescriptor& d = TypedDescriptor(rt, type, arrayNo);
 
     auto outside = [&](const std::string& what) {
@@ -229,8 +244,7 @@ size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type
     const FieldArrayRegion& region = Records(rt).regions[type][size_t(arrayNo)];
     const bool ownRegion = region.base == d.base;
     int64_t count = ownRegion ? region.count : d.total;
-    // An array of one run belongs to a record variable: an element whose
-    // field was copied from that variable refers to the variable's elements.
+    // An array of one run has no run but the first.
     if (ownRegion && region.count == d.total) element = 0;
     int64_t entry = first + linear + element * (run / width);
     int64_t stored = numeric ? int64_t(rt.arrays.numbers.Count(type)) : int64_t(rt.arrays.fixed.size());

@@ -8,8 +8,10 @@
 //
 // Array fields live in the global typed arrays. A record array's field array
 // holds one run of elements per record; element k of the record array uses
-// run k. A record variable's field array holds one run: an element that took
-// such a field by a copy reads and writes the variable's elements. The 4 bytes of an array field keep a stable handle to the first
+// run k, a record variable's field array holds one run. A copy passes the
+// source's elements on: after it the destination reads and writes the run
+// the source refers to, whichever record array or variable that run
+// belongs to. The 4 bytes of an array field keep a stable handle to the first
 // element of the field's array (its byte offset in the numeric store, or its
 // entry number for fixed-length strings), not a machine address: the stores
 // may move while a program runs, and an address would not fit 4 bytes anyway.
@@ -39,6 +41,15 @@ struct FieldTable {
     std::vector<int32_t> offsets;   // sum of the sizes before each field
     std::vector<uint16_t> arrays;   // global array number of an array field, else 0
     std::vector<int32_t> runs;      // run length: bytes (numeric) or entries (fixed strings), else 0
+    // The run an array field refers to once a copy gave it another record's
+    // elements: that record's number within its record array and its run
+    // length. element -1: the record's own run. Empty until a copy sets one.
+    struct RunRef {
+        int32_t element = -1;
+        int32_t length = 0;
+    };
+    std::vector<RunRef> refers;
+    RunRef Refers(int field) const { return size_t(field) < refers.size() ? refers[size_t(field)] : RunRef{}; }
 };
 
 struct Record {
@@ -86,7 +97,8 @@ void DeclareRecordArray(Runtime& rt, int32_t arrayNo, const Bounds& bounds, cons
 
 // Copies the source's bytes over the destination's from the first byte (as
 // many as both hold), then its field array numbers and, with withRuns, its
-// run lengths. Array fields are copied as locations.
+// run lengths. Array fields are copied as locations: the destination then
+// refers to the run of elements the source refers to.
 void CopyRecord(Runtime& rt, int64_t destination, int64_t source, bool withRuns);
 
 // Field access, checked against the record's bytes and field table.
@@ -193,7 +205,8 @@ struct FieldSubscripts {
 };
 // The entry (vector index in the numeric store, entry of the fixed-string
 // list) of an element of the array field `field` of record recordNo, within
-// the record's own run. Raises for subscripts outside the field's bounds.
+// the run the record refers to (its own unless a copy gave it another's).
+// Raises for subscripts outside the field's bounds.
 size_t LocateFieldElement(Runtime& rt, int64_t recordNo, int field, uint8_t type, const FieldSubscripts& s);
 
 // Address of a record's bytes for native calls (0 for a record of no bytes).

@@ -7,6 +7,7 @@
 #include "engine/codes/tokens.h"
 #include "engine/codes/types.h"
 #include "engine/runtime.h"
+#include "engine/statements/call_args.h"
 #include "engine/state/frames.h"
 #include "engine/statements/statements.h"
 
@@ -373,6 +374,7 @@ void DecodedCode::Clear() {
     argLists_.clear();
     caseLists_.clear();
     keywordCodes_.clear();
+    callArgs_.clear();
     tails_.clear();
     objectCodes.clear();
     recordCodes.clear();
@@ -463,8 +465,12 @@ Instr* DecodedCode::Decode(const Runtime& rt, int32_t at) {
     } else if (!Typed(rt, in)) {
         in = Instr{};
         in.at = at;
-        in.code = kIGeneric;
-        in.next = -1;
+        if (!CallArgsDecoded(rt, in)) {
+            in = Instr{};
+            in.at = at;
+            in.code = kIGeneric;
+            in.next = -1;
+        }
     }
     (void)code;
     instrs_.push_back(in);

@@ -32,6 +32,7 @@
 
 #include "engine/codes/operands.h"
 #include "engine/expressions/numbers.h"
+#include "engine/statements/call_args.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,7 @@ enum ICode : uint8_t {
     kIJumpUnlessGeParam,
     kIJumpUnlessLeParam,
     kISetResultParam,
+    kICallArgs,       // CALL, CALLADDRESS and their variable-list forms with arguments of any kind: call (call_args.h)
     // A store of a value of any kind (value_stores.cpp): form: which store
     // (below), type: the variable's type or the parameter kind (an array's
     // element type), a: its index, slot or array, b: the value's offset,
@@ -183,13 +185,13 @@ struct Instr {
     uint8_t code = kIGeneric;
     uint8_t type = 0;
     uint8_t n = 0;         // subscript count of an element store
-    uint8_t form = 0;      // record statements: which one
+    uint8_t form = 0;      // record statements: which one; a value store: which store
     uint8_t m = 0;         // record statements: subscript count of an array field
     int32_t at = 0;        // image offset of the statement
     int32_t next = 0;      // offset after it (generic: where it ended last)
     int32_t target = 0;    // where a jump lands
     int32_t a = 0;         // variable, array or slot
-    int32_t b = 0;         // record statements: field, or a copy's source
+    int32_t b = 0;         // record statements: field, or a copy's source; a value store: the value's offset
     const NExpr* value = nullptr;       // the expression (kINextLoop: the loop's stream)
     const NExpr* subscripts = nullptr;  // an element store's subscripts, one number each
     const NExpr* fieldSubscripts = nullptr;  // record statements: an array field's subscripts
@@ -205,9 +207,10 @@ struct Instr {
     uint8_t count = 0;        // arguments or CASE items
     Instr* entry = nullptr;   // a called procedure's first instruction, once known
     ObjectCode* object = nullptr;  // an object statement's decoded form, once run
-    const ExprCode* item = nullptr;  // PRINT: the item's expression, once run
+    const ExprCode* item = nullptr;  // PRINT, a value store: the expression's code, once run
     const RecordCode* record = nullptr;  // a record statement of the general form, once run
     KeywordCode* keyword = nullptr;  // kIKeyword: its routine and operands
+    CallArgs* call = nullptr;        // kICallArgs: the decoded address and arguments
 };
 
 class DecodedCode {
@@ -271,6 +274,11 @@ private:
     bool ControlAsRead(const Runtime& rt, Instr& in, uint8_t sub);
     Instr* KeepTail(uint64_t key, Instr&& tail);
     std::unordered_map<uint64_t, Instr*> tails_;
+    // A call statement with arguments of any kind (call_args.cpp).
+    bool CallArgsDecoded(const Runtime& rt, Instr& in);
+    // Kept apart, each in its own block, so that the code's pointers to
+    // them stay valid (and nothing is allocated before a call is decoded).
+    std::vector<std::unique_ptr<CallArgs>> callArgs_;
     Decoded scratch_;  // the table decoder's fields of the statement decoded last
     std::deque<Instr> instrs_;
     std::deque<NExpr> exprs_;

@@ -396,6 +396,19 @@ TARN_APART bool CaseMatches(Runtime& rt, const Instr& in) {
 
 namespace {
 
+// CALL with arguments of any kind (call_args.h), apart from the loop; goes on
+// after a block that followed the call, or where the walk of the
+// statement's rest left off.
+[[gnu::noinline, gnu::cold]] Instr* CallArgsStep(Runtime& rt, Instr* in) {
+    BeginStatement(rt, in->at);
+    RunCallArgs(rt, *in);
+    if (rt.pos != in->next || in->follow == nullptr) {
+        in->next = rt.pos;
+        in->follow = rt.decoded.At(rt, rt.pos);
+    }
+    return in->follow;
+}
+
 // CALL of a procedure with value arguments: each argument stored in its
 // slot of the next depth as soon as it is known, then the procedure run
 // from its first instruction, found once.
@@ -588,7 +601,8 @@ void RunLevel(Runtime& rt, Instr* start) {
         &&selectValue, &&caseValue, &&forValue, &&object, &&nextFirst, &&nextLoop, &&print, &&keyword,
         &&jumpIfFalseValue, &&jumpOutside,
         &&unlessEqParam, &&unlessNeParam, &&unlessGtParam, &&unlessLtParam, &&unlessGeParam, &&unlessLeParam,
-        &&setResultParam, &&valueStore, &&exitProc, &&end,
+        &&setResultParam,
+        &&callArgs, &&valueStore, &&exitProc, &&end,
     };
 #undef TARN_TYPED
 #define CASE(label, code) label
@@ -806,7 +820,11 @@ void RunLevel(Runtime& rt, Instr* start) {
             TYPED(assignGlobal, kIAssignGlobal, AssignGlobal);
             TYPED(assignLocal, kIAssignLocal, AssignLocal);
             TYPED(assignElement, kIAssignElement, AssignElement);
-#else
+#endif
+            CASE(callArgs, kICallArgs) :
+                in = CallArgsStep(rt, in);
+                DISPATCH();
+#if !TARN_COMPUTED_GOTO
             default:
                 BEGIN();
                 RunTypedStore(rt, *in);

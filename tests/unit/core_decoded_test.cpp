@@ -389,6 +389,79 @@ TEST(DecodedCode, MalformedCodeFailsWhenReachedWithItsOffset) {
              m.End();
          },
          "Call to address 1073741824, outside the image"},
+        // CALL with arguments of every kind, decoded once: a fault is
+        // raised by the argument that has it, in the routine's order.
+        {"CALL whose text argument joins without a second text",
+         [](CodeStream& m) {
+             m.Sub(kSubCall);
+             m.U8(2);
+             m.I32(1 << 30);
+             m.U8(kString);
+             m.LitString("a");
+             m.End();
+             m.U8(kString);
+             m.LitString("b");
+             m.U8(kTokAdd);
+             m.End();
+         },
+         "Malformed expression: + without its operands"},
+        {"CALL passing on a reference parameter outside a procedure",
+         [](CodeStream& m) {
+             m.Sub(kSubCall);
+             m.U8(2);
+             m.I32(1 << 30);
+             m.U8(kString);
+             m.LitString("a");
+             m.End();
+             m.U8(kArrayKindBase + kLong);
+             m.I16(-1);
+             m.U8(0);
+         },
+         "Parameter used outside a procedure"},
+        {"CALL with an element of a VARIANT array never declared, its subscript a call",
+         [](CodeStream& m) {
+             m.Sub(kSubCall);
+             m.U8(1);
+             m.I32(1 << 30);
+             m.U8(kVariant);
+             m.I16(4);
+             m.U8(kRefArrayElement);
+             m.U8(1);
+             m.U8(kTokCallFn);  // would run first if the array were not checked before
+             m.U8(kDouble);
+             m.U8(0);
+             m.I32(1 << 29);
+             m.End();
+         },
+         "Array 4 of type VARIANT"},
+        {"CALL of an address outside the image, after a VARIANT and a text",
+         [](CodeStream& m) {
+             m.Sub(kSubCall);
+             m.U8(2);
+             m.I32(-5);
+             m.U8(kVariant);
+             m.I16(0);
+             m.U8(kRefVariable);
+             m.U8(kString);
+             m.LitString("t");
+             m.End();
+         },
+         "Call to address -5, outside the image"},
+        {"computed CALL with a variable list whose second value is malformed",
+         [](CodeStream& m) {
+             m.Sub(kSubCallAddressVarArgs);
+             m.U8(0);
+             m.LitTyped(kByte, 1);
+             m.End();
+             m.U8(1);
+             m.LitString("a");
+             m.End();
+             m.U8(1);
+             m.U8(kTokAdd);
+             m.End();
+             m.U8(kEnd);
+         },
+         "Malformed expression: + without its operands"},
         {"CASE item with an operator without operands",
          [](CodeStream& m) {
              m.Sub(kSubSelect);
@@ -1128,6 +1201,54 @@ TEST(DecodedCode, SandboxRefusesAKeywordStatementBeforeItsOperands) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "before\n");
     EXPECT_NE(r.err.find("MKDIR"), std::string::npos) << r.err;
+}
+
+// A CALL whose first text argument is a function call followed by a block,
+// in which an end byte closes the argument early for the table decoder:
+// the rest of the call is read from where the evaluation stopped, as the
+// walk reads it, and the statement after the call follows from there.
+TEST(DecodedCode, CallArgumentEndingAfterACallsBlock) {
+    ImageWriter w;
+    iw::ProcId f = w.DeclareProc();
+    CodeStream& body = w.BeginProc(f);
+    body.Op(kOpSetResult);
+    body.LitString("y");
+    body.End();
+    body.Op(kOpEndProc);
+    iw::ProcId show = w.DeclareProc();
+    CodeStream& s = w.BeginProc(show);
+    for (int slot = 0; slot < 2; ++slot) {
+        s.Sub(kSubPrint);
+        s.U8(kTokParam);
+        s.U8(kString);
+        s.U8(uint8_t(slot));
+        s.End();
+        s.U8(1);
+    }
+    s.Op(kOpEndProc);
+    CodeStream& m = w.Main();
+    for (int round = 0; round < 3; ++round) {
+        m.Sub(kSubCall);
+        m.U8(2);
+        m.Addr32(show);
+        m.U8(kString);
+        m.U8(kTokCallFn);
+        m.U8(kString);
+        m.U8(0);
+        m.Addr32(f);
+        m.U8(kCallContinuation);
+        m.Op(kOpSetResult);  // the block: a result of nothing
+        m.End();
+        m.Op(kOpEndBlock);
+        m.End();  // the argument's own end
+        m.U8(kString);
+        m.LitString(round == 0 ? "a" : round == 1 ? "b" : "c");
+        m.End();
+    }
+    Print(m, "end");
+    auto r = test::RunImage(Build(w));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "y\na\ny\nb\ny\nc\nend\n");
 }
 
 // DATA items the compiler does not write: an expression item (any stream,

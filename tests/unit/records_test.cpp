@@ -193,11 +193,12 @@ TEST(Records, RecordAddressesAreTheAddressesOfTheirBytes) {
 TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
     // Record array 1 has an array field of its own (array 6). Element 1 of it
     // takes element 2 of record array 0: its bytes, array number 5 and run
-    // length 40; it then reads array 5 in its own run, run 1.
+    // length 40; it then reads element 2's run of array 5, not run 1.
     auto o = RunMain(Cat({
         Doubles(4), ArrayOfRecords(), DeclareRecordArray(1, {1}, Cat({{kInteger}, ArrayField({3}, 16, 6)})),
         StoreElementField(0, Subs({Num(0)}), 16, 1, Num(11), Subs({Num(3)})),
         StoreElementField(0, Subs({Num(1)}), 16, 1, Num(22), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(2)}), 16, 1, Num(33), Subs({Num(3)})),
         StoreElementField(0, Subs({Num(2)}), kInteger, 0, Num(7)),
         CopyElementStmt(1, Subs({Num(1)}), FromElement(0, Subs({Num(2)}))),
         Assign(kDouble, 0, ElemField(1, Subs({Num(1)}), kInteger, 0)),
@@ -207,7 +208,7 @@ TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
     }));
     ASSERT_EQ(o->exitCode, 0) << o->err;
     EXPECT_EQ(o->Double(0), 7);
-    EXPECT_EQ(o->Double(1), 22);
+    EXPECT_EQ(o->Double(1), 33);
     EXPECT_EQ(o->Double(2), 0);  // element 0 was not copied over: it still reads array 6
     EXPECT_EQ(o->Double(3), 11);
     const Record& copied = o->rt->records->records.at(o->rt->records->arrays[1]->base + 1);
@@ -218,16 +219,26 @@ TEST(Records, CopyingAnElementTakesItsArrayLocationsAndRunLengths) {
 TEST(Records, ArrayFieldsCopiedFromARecordVariableReferToItsElements) {
     // Record variable 4 has the shape of record array 0's records, with an
     // array of its own (array 6, one run). Element 3 of the field holds 40
-    // in the variable and 10, 20, 30 in the elements 0, 1, 2.
+    // in the variable and 10, 20, 30 in the elements 0, 1, 2; the Integer
+    // field holds 2 in the variable and 7 in element 2. Record array 1, of
+    // the same shape with array 7, has five elements, more than array 0.
     const Bytes fixture = Cat({
         Doubles(1), ArrayOfRecords(), DeclareRecord(4, Cat({{kInteger}, ArrayField({9}, 16, 6)})),
-        StoreField(4, 16, 1, Num(40), Subs({Num(3)})),
+        DeclareRecordArray(1, {4}, Cat({{kInteger}, ArrayField({9}, 16, 7)})),
+        StoreField(4, 16, 1, Num(40), Subs({Num(3)})), StoreField(4, kInteger, 0, Num(2)),
         StoreElementField(0, Subs({Num(0)}), 16, 1, Num(10), Subs({Num(3)})),
         StoreElementField(0, Subs({Num(1)}), 16, 1, Num(20), Subs({Num(3)})),
         StoreElementField(0, Subs({Num(2)}), 16, 1, Num(30), Subs({Num(3)})),
+        StoreElementField(0, Subs({Num(2)}), kInteger, 0, Num(7)),
     });
     auto element = [](double k) { return ElemField(0, Subs({Num(k)}), 16, 1, Subs({Num(3)})); };
+    auto other = [](double k) { return ElemField(1, Subs({Num(k)}), 16, 1, Subs({Num(3)})); };
+    auto storeElement = [](double k, double v) { return StoreElementField(0, Subs({Num(k)}), 16, 1, Num(v), Subs({Num(3)})); };
+    const Bytes variable = Field(4, 16, 1, Subs({Num(3)}));
     const Bytes variableIntoTwo = CopyElementStmt(0, Subs({Num(2)}), FromRecord(4));
+    const Bytes twoIntoVariable = CopyRecordStmt(4, FromElement(0, Subs({Num(2)})));
+    const Bytes twoIntoOne = CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)})));
+    const Bytes twoIntoOtherFour = CopyElementStmt(1, Subs({Num(4)}), FromElement(0, Subs({Num(2)})));
     struct Case {
         const char* name;
         Bytes steps;
@@ -243,14 +254,38 @@ TEST(Records, ArrayFieldsCopiedFromARecordVariableReferToItsElements) {
         {"the element before it keeps its own run", variableIntoTwo, element(1), 20},
         {"that element copied on into another passes the variable's elements on",
          Cat({variableIntoTwo, CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)})))}), element(1), 40},
-        // Kept as they were: copies within the array's own runs.
-        {"element into element: the destination keeps its own run",
-         CopyElementStmt(0, Subs({Num(1)}), FromElement(0, Subs({Num(2)}))), element(1), 20},
-        {"element into the variable: the variable reads the array's first run",
-         CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), Field(4, 16, 1, Subs({Num(3)})), 10},
-        {"and the variable back into an element: the element keeps its own run",
-         Cat({CopyRecordStmt(4, FromElement(0, Subs({Num(2)}))), CopyElementStmt(0, Subs({Num(1)}), FromRecord(4))}),
-         element(1), 20},
+        {"element into the variable: the variable reads that element's elements", twoIntoVariable, variable, 30},
+        {"a store through the variable lands in the element", Cat({twoIntoVariable, StoreField(4, 16, 1, Num(66), Subs({Num(3)}))}),
+         element(2), 66},
+        {"the element that was copied keeps its own run", Cat({twoIntoVariable, storeElement(2, 31)}), element(2), 31},
+        {"the variable's own elements are no longer read",
+         Cat({twoIntoVariable, StoreField(4, 16, 1, Num(66), Subs({Num(3)}))}), element(0), 10},
+        {"and the variable back into another element passes them on",
+         Cat({twoIntoVariable, CopyElementStmt(0, Subs({Num(1)}), FromRecord(4))}), element(1), 30},
+        {"element into the variable: the Integer field is copied as a value", twoIntoVariable,
+         Field(4, kInteger, 0), 7},
+        {"element into element of the same array: the destination reads the source's elements", twoIntoOne,
+         element(1), 30},
+        {"a store through that destination lands in the source", Cat({twoIntoOne, storeElement(1, 55)}), element(2),
+         55},
+        {"the destination's own run is left as it was", Cat({twoIntoOne, storeElement(1, 55)}),
+         ElemField(0, Subs({Num(1)}), 16, 1, Subs({Num(4)})), 0},
+        {"an element copied onto itself keeps its own run",
+         CopyElementStmt(0, Subs({Num(2)}), FromElement(0, Subs({Num(2)}))), element(2), 30},
+        {"element into an element of another array, beyond the source array's elements", twoIntoOtherFour, other(4),
+         30},
+        {"element 0 into an element of another array", CopyElementStmt(1, Subs({Num(3)}), FromElement(0, Subs({Num(0)}))),
+         other(3), 10},
+        {"a store through the other array's element lands in the source",
+         Cat({twoIntoOtherFour, StoreElementField(1, Subs({Num(4)}), 16, 1, Num(88), Subs({Num(3)}))}), element(2), 88},
+        {"the other array's element takes the Integer field as a value", twoIntoOtherFour,
+         ElemField(1, Subs({Num(4)}), kInteger, 0), 7},
+        {"a store into that Integer field leaves the source's",
+         Cat({twoIntoOtherFour, StoreElementField(1, Subs({Num(4)}), kInteger, 0, Num(9))}),
+         ElemField(0, Subs({Num(2)}), kInteger, 0), 7},
+        {"and copied on back into the first array",
+         Cat({twoIntoOtherFour, CopyElementStmt(0, Subs({Num(0)}), FromElement(1, Subs({Num(4)})))}), element(0), 30},
+        {"the other array's elements not copied over keep their own run", twoIntoOtherFour, other(3), 0},
     };
     for (const Case& c : cases) {
         auto o = RunMain(Cat({fixture, c.steps, Assign(kDouble, 0, c.read)}));

@@ -1,7 +1,8 @@
 ' A class roster of records with an array field of marks and a fixed-length
 ' text array of notes. Array fields are copied as locations: after
 ' roster(2) = best, roster(2)'s marks and notes are best's, read and written
-' alike; copies within the roster keep each element's own marks.
+' alike, and so in every direction: after roster(4) = roster(3) or
+' spare = roster(3), both refer to roster(3)'s marks.
 TYPE Pupil
   id AS LONG
   marks(1 TO 3) AS SHORT
@@ -38,10 +39,11 @@ Show best
 ' The elements beside it keep their own.
 Show roster(1)
 Show roster(3)
-' An element into another of the roster: the bytes are copied, and the
-' destination keeps its own marks.
+' An element into another of the roster: the id is copied as a value, the
+' marks and notes are roster(3)'s.
 roster(4) = roster(3)
 roster(4).marks(1) = 0
+roster(4).id = 44
 Show roster(4)
 Show roster(3)
 ' The element that took best's marks passes them on.
@@ -52,8 +54,8 @@ PRINT best.marks(3); " "; roster(2).marks(3)
 ' Through a record parameter.
 SetMark roster(1), 2, 77
 PRINT best.marks(2); " "; roster(2).marks(2)
-' An element into a variable reads the roster's first marks, and back into
-' an element that element keeps its own.
+' An element into a variable reads that element's marks, and back into
+' that element it keeps its own.
 spare = roster(3)
 PRINT spare.id; " "; spare.marks(1)
 roster(3) = spare
