@@ -303,7 +303,12 @@ void Checker::DeclareProc(Stmt& s) {
     sym.proc = proc;
     prog_.procs.push_back(std::move(p));
     s.proc = proc;
-    if (!Define(module_, s.name, s.pos, sym)) return;
+    if (!Define(module_, s.name, s.pos, sym)) {
+        // A procedure named after a built-in is refused once, here; its
+        // parameters are still declared, so that its body is checked
+        // without a follow-on error for every use of them.
+        if (!FindBuiltinByName(s.name.c_str()) && !IsPseudoFunction(s.name)) return;
+    }
 
     if (proc->isDll) {
         if (proc->varArgs) Error(s.pos, "a DLL routine has a fixed argument list");

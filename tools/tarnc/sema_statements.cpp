@@ -202,6 +202,14 @@ void Checker::CheckProcBody(Stmt& s) {
     Scope scope;
     scope.parent = &module_;
     scope.proc = proc;
+    // A procedure whose name was refused (a built-in's) is known inside its
+    // own body, so that its result stores raise no further errors.
+    if (!module_.names.count(proc->name)) {
+        Symbol self;
+        self.kind = Symbol::kProc;
+        self.proc = proc;
+        scope.names[proc->name] = self;
+    }
     for (Variable* v : proc->params) {
         if (scope.names.count(v->name) || v->name == proc->name) {
             Error(v->pos, "parameter '" + v->name + "' is already declared");
